@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/TStringList.h"
+
+namespace orbitrelle {
+
+// Appends the ten lines of the HTML page that shows the graph file in the viewer applet; the
+// graph id and the file name are escaped for HTML.
+void WriteViewerPage(TStringList& lines, std::string_view graphId, std::string_view graphFileName);
+
+}  // namespace orbitrelle

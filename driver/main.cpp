@@ -1,0 +1,10 @@
+#include <string>
+#include <vector>
+
+#include "driver/Run.h"
+#include "platform/Console.h"
+
+int main(int argc, char** argv) {
+    orbitrelle::TConsole console;
+    return orbitrelle::Run(std::vector<std::string>(argv + 1, argv + argc), console);
+}

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/TStringList.h"
+
+namespace orbitrelle {
+
+// Appends the document's seven head lines; the graph id is escaped for XML.
+void WriteDocumentHead(TStringList& document, std::string_view graphId);
+
+// Appends the two closing lines.
+void WriteDocumentTail(TStringList& document);
+
+}  // namespace orbitrelle

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/Console.h"
+#include "platform/TStringList.h"
+#include "table/TZytoPrimitiveTable.h"
+
+namespace orbitrelle {
+
+// Appends an edge for every pair i < j whose cell (i, j) exceeds threshold, labelled with the
+// value to two decimals, then the joining edges that chain the kind's connected components
+// together (found by a breadth-first traversal), then one empty line. Prints a progress figure
+// per row and the final figure. Raises EInvalidArgument, its context naming the row and column,
+// for a cell without a value that it reads.
+void WriteEdgesWithin(TStringList& document, const TZytoPrimitiveTable& table, double threshold,
+                      std::string_view prefix, std::string_view colour,
+                      std::string_view lineStyle, bool showIsolated, TConsole& console);
+
+}  // namespace orbitrelle

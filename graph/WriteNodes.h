@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/Console.h"
+#include "platform/TStringList.h"
+#include "table/TZytoPrimitiveTable.h"
+
+namespace orbitrelle {
+
+// Appends one node line per row of the table (named prefix + row index, labelled with the row
+// name), then one empty line; prints a progress figure after each node and the final figure.
+// An empty fill colour, image or data reference base leaves out the piece that uses it.
+void WriteNodes(TStringList& document, const TZytoPrimitiveTable& table, std::string_view prefix,
+                std::string_view lineColour, std::string_view fillColour, std::string_view image,
+                std::string_view dataReferenceBase, TConsole& console);
+
+}  // namespace orbitrelle

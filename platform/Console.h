@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orbitrelle {
+
+// The console: the standard error stream, unbuffered, each Write one write call so a progress
+// figure shows at once. Constructed with a capture string, it appends there instead (tests).
+class TConsole {
+public:
+    TConsole() = default;
+    explicit TConsole(std::string* capture) : FCapture(capture) {}
+    TConsole(const TConsole&) = delete;
+    TConsole& operator=(const TConsole&) = delete;
+
+    void Write(std::string_view text);
+
+    // "\b\b\b\b\b\b%5.2f%": six backspaces, the value as %5.2f writes it, a percent sign.
+    void Progress(double percent);
+    // The same with 100 and a newline after the percent sign.
+    void FinalProgress();
+
+    // True when nothing has been written yet or the last byte written was a newline.
+    bool AtLineStart() const noexcept { return FAtLineStart; }
+
+private:
+    std::string* FCapture = nullptr;
+    bool FAtLineStart = true;
+};
+
+}  // namespace orbitrelle

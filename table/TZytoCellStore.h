@@ -1,0 +1,39 @@
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "table/TZytoCell.h"
+
+namespace orbitrelle {
+
+// Storage of a table's cells: the cells the table makes come from large blocks, so a table of
+// millions of cells makes a few hundred allocations; cells a caller hands over (SetCell) are
+// adopted one by one. Block cells are never moved while the store lives.
+class TZytoCellStore {
+public:
+    TZytoCellStore() = default;
+    TZytoCellStore(const TZytoCellStore&) = delete;
+    TZytoCellStore& operator=(const TZytoCellStore&) = delete;
+
+    // count new unavailable cells, contiguous in memory.
+    TZytoCell* Make(std::size_t count);
+    // The store takes the cell over.
+    void Adopt(std::unique_ptr<TZytoCell> cell);
+    // The cell leaves the table: an adopted cell is freed now, a block cell with its block.
+    void Free(TZytoCell* cell) noexcept;
+
+private:
+    struct TBlock {
+        std::unique_ptr<TZytoCell[]> Cells;
+        std::size_t Used = 0;
+        std::size_t Size = 0;
+    };
+
+    std::vector<TBlock> FBlocks;
+    std::unordered_map<TZytoCell*, std::unique_ptr<TZytoCell>> FAdopted;
+};
+
+}  // namespace orbitrelle

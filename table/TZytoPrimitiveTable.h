@@ -1,0 +1,155 @@
+#pragma once
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/THashedStringList.h"
+#include "platform/TList.h"
+#include "platform/TObjectList.h"
+#include "platform/TStringList.h"
+#include "platform/TValueArray.h"
+#include "table/TZytoCell.h"
+#include "table/TZytoCellStore.h"
+
+namespace orbitrelle {
+
+using TCellList = TList<TZytoCell>;
+
+// A matrix of cells whose rows and columns bear names, unique within their list when ASCII
+// letter case is ignored. Cell (i, j) is element j of row i. The table owns its cells: a cell
+// handed out (GetCell, the sorted cell lists) stays the same object until its own row or column
+// is deleted, SetCell replaces it, or the table is destroyed.
+//
+// Index errors: a row index outside the rows, or a column index outside the columns, raises
+// EListError with that index (the row index is tried first). The by-name operations look both
+// names up and go on with -1 for a missing name.
+class TZytoPrimitiveTable {
+public:
+    TZytoPrimitiveTable() = default;
+    // AddColumn for every column name, then AddRow for every row name, in order.
+    TZytoPrimitiveTable(const TStringList& rowNames, const TStringList& columnNames);
+    // The table that the lines describe in the text matrix format: line 0 the header (a corner
+    // field, then the column names), every later line a row (its name, then one field per
+    // column). An empty field or one that is not a number leaves its cell unavailable. Raises
+    // the AddRow/AddColumn errors for a repeated name and EListError for a non-empty field
+    // beyond the last column; the error's context then carries the 1-based line number.
+    explicit TZytoPrimitiveTable(const TStringList& lines);
+    virtual ~TZytoPrimitiveTable() = default;
+    TZytoPrimitiveTable(const TZytoPrimitiveTable&) = delete;
+    TZytoPrimitiveTable& operator=(const TZytoPrimitiveTable&) = delete;
+
+    virtual int GetRowCount() const;
+    virtual int GetColumnCount() const;
+
+    virtual double GetValue(std::string_view row, std::string_view column) const;
+    virtual bool IsAvailable(std::string_view row, std::string_view column) const;
+    // The cell's GetValue: EInvalidArgument "The cell's value is unavailable." passes through.
+    virtual double GetValue(int row, int column) const;
+    virtual bool IsAvailable(int row, int column) const;
+    virtual void SetValue(std::string_view row, std::string_view column, double value);
+    virtual void SetValue(int row, int column, double value);
+    // The cell becomes unavailable and keeps its value.
+    virtual void SetUnavailable(std::string_view row, std::string_view column);
+    virtual void SetUnavailable(int row, int column);
+    // The table's own cell; the caller must not free it.
+    virtual TZytoCell* GetCell(std::string_view row, std::string_view column) const;
+    virtual TZytoCell* GetCell(int row, int column) const;
+    // Puts cell in the place of the cell at (row, column) and frees the replaced one; the table
+    // takes cell over and empties the caller's pointer. When cell is the very cell standing
+    // there, nothing changes. On an invalid position it raises before anything changes and the
+    // caller keeps the cell. REQUIRES: cell is not null and belongs to no table.
+    virtual void SetCell(std::string_view row, std::string_view column,
+                         std::unique_ptr<TZytoCell>&& cell);
+    virtual void SetCell(int row, int column, std::unique_ptr<TZytoCell>&& cell);
+
+    // The live name lists: read them, do not change them.
+    virtual const THashedStringList& GetRowNames() const;
+    virtual const THashedStringList& GetColumnNames() const;
+
+    // Deleting frees the row's (column's) cells at once; those behind it move up (left).
+    // By name: raises Exception "The row named \"<name>\" was not existing." (the column
+    // likewise) for a missing name. By index: EStringListError with the index outside the list.
+    virtual void DeleteRow(std::string_view name);
+    virtual void DeleteRow(int index);
+    virtual void DeleteColumn(std::string_view name);
+    virtual void DeleteColumn(int index);
+
+    // Appends a row (column) of new unavailable cells and returns its index. Raises Exception
+    // "The row named \"<name>\" was already existing." (the column likewise) when the name is
+    // there, letter case ignored; the table is then unchanged.
+    virtual int AddRow(std::string_view name);
+    virtual int AddColumn(std::string_view name);
+
+    // Makes this table a copy of source (names, order, availability, value and extra value),
+    // keeping the cell objects at positions that exist in both.
+    virtual void Assign(const TZytoPrimitiveTable& source);
+    // Makes this table the transpose of source. REQUIRES: &source != this.
+    virtual void AssignTransposed(const TZytoPrimitiveTable& source);
+
+    // Copies availability and value (never the extra value) of one source cell; an unavailable
+    // source cell makes the target unavailable with its own value kept.
+    virtual void ImportCell(const TZytoPrimitiveTable& source, int sourceRow, int sourceColumn,
+                            int row, int column);
+    // Merge one source line into the line of this table that bears its name (added when
+    // missing), matching the cross lines by name; addMissing adds cross lines this table lacks,
+    // otherwise those are skipped. Return the target line's index. A source index outside the
+    // source raises EStringListError before this table changes.
+    virtual int ImportRow(const TZytoPrimitiveTable& source, int sourceRow, bool addMissingColumns);
+    virtual int ImportRowAsColumn(const TZytoPrimitiveTable& source, int sourceRow,
+                                  bool addMissingRows);
+    virtual int ImportColumn(const TZytoPrimitiveTable& source, int sourceColumn,
+                             bool addMissingRows);
+    virtual int ImportColumnAsRow(const TZytoPrimitiveTable& source, int sourceColumn,
+                                  bool addMissingColumns);
+
+    virtual int GetAvailableCountInRow(int row) const;
+    virtual int GetAvailableCountInColumn(int column) const;
+
+    // The cells of rows A and B at the columns where both are available, each list sorted by
+    // itself with CompareCells. The lists are cleared first.
+    virtual void GetCommonSortedRows(int rowA, int rowB, TCellList& listA, TCellList& listB) const;
+    // The available cells of the row (column), sorted by CompareCells. The list is cleared first.
+    virtual void GetSortedRow(int row, TCellList& list) const;
+    virtual void GetSortedColumn(int column, TCellList& list) const;
+
+    // Every cell unavailable; the values stay in the cells.
+    virtual void SetAllUnavailable();
+
+    // Append the values of the row's (column's) available cells to values, in order.
+    virtual void GetRowValues(int row, TValueArray& values) const;
+    virtual void GetColumnValues(int column, TValueArray& values) const;
+
+    // Appends the fields of line to fields: commas separate them except inside quotes (the
+    // double quote and the apostrophe switch one inside-quotes state); quote characters are
+    // dropped; outside quotes white space (codes 9 to 13 and 32) is dropped.
+    virtual void SplitLine(std::string_view line, TStringList& fields) const;
+
+    // For each name in order: DeleteRow, then DeleteColumn, by that name; the same result and
+    // the same first error as those calls one after another, in one pass over the table.
+    void DeleteRowsAndColumns(const TStringList& names);
+
+    // The cells of a row in column order, for loops that read a whole row. Valid until the
+    // table changes. REQUIRES: 0 <= row < GetRowCount().
+    TZytoCell* const* RowCells(int row) const noexcept { return FRows[row]->Cells.data(); }
+
+private:
+    struct TRow {
+        std::vector<TZytoCell*> Cells;
+    };
+
+    TZytoCell* CellAt(int row, int column) const;
+    void Release(TZytoCell* cell) noexcept;
+
+    THashedStringList FRowNames;
+    THashedStringList FColumnNames;
+    TObjectList<TRow> FRows;
+    TZytoCellStore FStore;
+};
+
+// The order of two cells for the sorts: 0 when their values lie within 1e-6 of each other
+// (toolkit's EqualsWithin), else -1 when the first is greater, 1 when it is less. So the larger
+// value comes first. REQUIRES: both cells available.
+int CompareCells(const TZytoCell* first, const TZytoCell* second);
+
+}  // namespace orbitrelle
