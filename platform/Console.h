@@ -8,7 +8,7 @@ namespace orbitrelle {
 // The console: the standard error stream, unbuffered, each Write one write call so a progress
 // figure shows at once. Constructed with a capture string, it appends there instead (tests).
 class TConsole {
-public:
+  public:
     TConsole() = default;
     explicit TConsole(std::string* capture) : FCapture(capture) {}
     TConsole(const TConsole&) = delete;
@@ -24,7 +24,7 @@ public:
     // True when nothing has been written yet or the last byte written was a newline.
     bool AtLineStart() const noexcept { return FAtLineStart; }
 
-private:
+  private:
     std::string* FCapture = nullptr;
     bool FAtLineStart = true;
 };

@@ -10,92 +10,94 @@ namespace orbitrelle {
 // whoever knows more (the loader knows the file, a writer the row and column); the driver prints
 // it next to the message, never inside it.
 struct ErrorContext {
-    std::string File;                  // empty when unknown
-    int Line = 0;                      // 1-based line in File (or in the lines given); 0 when unknown
-    std::optional<std::string> Row;    // row name of the cell concerned
-    std::optional<std::string> Column; // column name of the cell concerned
+    std::string File;                // empty when unknown
+    int Line = 0;                    // 1-based line in File (or in the lines given); 0 when unknown
+    std::optional<std::string> Row;  // row name of the cell concerned
+    std::optional<std::string> Column;  // column name of the cell concerned
 };
 
 // Root of the error hierarchy. what() is the message text exactly as the system words it.
 class Exception : public std::runtime_error {
-public:
+  public:
     explicit Exception(const std::string& message) : std::runtime_error(message) {}
 
     ErrorContext& Context() noexcept { return FContext; }
     const ErrorContext& Context() const noexcept { return FContext; }
 
-private:
+  private:
     ErrorContext FContext;
 };
 
 // Text that is not a number.
 class EConvertError : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 // A list refused an index; Index() is the refused index.
 class EListError : public Exception {
-public:
+  public:
     explicit EListError(int index);
     int Index() const noexcept { return FIndex; }
 
-protected:
+  protected:
     EListError(const std::string& message, int index) : Exception(message), FIndex(index) {}
 
-private:
+  private:
     int FIndex;
 };
 
 // A text line list refused an index.
 class EStringListError : public EListError {
-public:
+  public:
     explicit EStringListError(int index);
+    // A clearer sentence where the caller knows why the index was refused.
+    EStringListError(const std::string& message, int index) : EListError(message, index) {}
 };
 
 // A file that cannot be opened or read. The message names the file.
 class EFOpenError : public Exception {
-public:
+  public:
     EFOpenError(const std::string& fileName, const std::string& reason);
 };
 
 // A file that cannot be created or written completely. The message names the file.
 class EFCreateError : public Exception {
-public:
+  public:
     EFCreateError(const std::string& fileName, const std::string& reason);
 };
 
 // The hardware/math family: EExternal <- EMathError <- EInvalidArgument.
 class EExternal : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 
 class EMathError : public EExternal {
-public:
+  public:
     using EExternal::EExternal;
 };
 
 class EInvalidArgument : public EMathError {
-public:
+  public:
     using EMathError::EMathError;
 };
 
 // A value array refused an index outside 0 .. Length() - 1.
 class DynArrayOutOfRange : public Exception {
-public:
+  public:
     DynArrayOutOfRange(int index, int length);
     int Index() const noexcept { return FIndex; }
     int Length() const noexcept { return FLength; }
 
-private:
+  private:
     int FIndex;
     int FLength;
 };
 
 // Memory ran out while a file was being loaded or a table built; the message names what.
 class EOutOfMemory : public Exception {
-public:
+  public:
     using Exception::Exception;
 };
 

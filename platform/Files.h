@@ -15,7 +15,7 @@ std::string ReadWholeFile(const std::string& fileName);
 // EFCreateError naming the file on any failure, leaving an existing file as it was and no
 // temporary file behind.
 class TFileWriter {
-public:
+  public:
     explicit TFileWriter(std::string fileName);
     ~TFileWriter();  // discards the temporary file unless Commit succeeded
     TFileWriter(const TFileWriter&) = delete;
@@ -24,8 +24,9 @@ public:
     void Write(std::string_view bytes);
     void Commit();
 
-private:
+  private:
     void Flush();
+    void WriteAll(std::string_view bytes);
     [[noreturn]] void Fail(const std::string& reason);
 
     std::string FFileName;

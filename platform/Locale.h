@@ -8,4 +8,7 @@ namespace orbitrelle {
 // output keeps the point.
 char DecimalSeparator();
 
+// The same, read from the environment now rather than kept.
+char LocaleDecimalSeparator();
+
 }  // namespace orbitrelle

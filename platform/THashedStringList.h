@@ -13,15 +13,15 @@ namespace orbitrelle {
 // lookup rebuilds it. Where a name (letter case ignored) stands twice, IndexOf gives the highest
 // index; a missing name gives -1.
 class THashedStringList : public TStringList {
-public:
+  public:
     THashedStringList() = default;
 
     int IndexOf(std::string_view name) const override;
 
-protected:
+  protected:
     void Changed() override;
 
-private:
+  private:
     void Rebuild() const;
     void Insert(int index) const;
 

@@ -11,7 +11,7 @@ namespace orbitrelle {
 // EListError carrying the index.
 template <typename T>
 class TList {
-public:
+  public:
     using TCompare = int (*)(const T*, const T*);
 
     TList() = default;
@@ -44,7 +44,7 @@ public:
         if (!FItems.empty() && last >= 0) QuickSort(compare, 0, Count() - 1, last + 1);
     }
 
-private:
+  private:
     std::size_t Checked(int index) const {
         if (index < 0 || index >= Count()) throw EListError(index);
         return static_cast<std::size_t>(index);

@@ -12,7 +12,7 @@ namespace orbitrelle {
 // and all of them when the list is destroyed. An index outside the list raises EListError.
 template <typename T>
 class TObjectList {
-public:
+  public:
     TObjectList() = default;
     TObjectList(const TObjectList&) = delete;
     TObjectList& operator=(const TObjectList&) = delete;
@@ -38,7 +38,7 @@ public:
         FItems.resize(kept);
     }
 
-private:
+  private:
     std::size_t Checked(int index) const {
         if (index < 0 || index >= Count()) throw EListError(index);
         return static_cast<std::size_t>(index);

@@ -13,7 +13,7 @@ namespace orbitrelle {
 // and appending a line is one copy into the buffer. A string_view handed out stays valid until
 // the next change of the list.
 class TStringList {
-public:
+  public:
     TStringList() = default;
     virtual ~TStringList() = default;
     TStringList(const TStringList&) = delete;
@@ -55,11 +55,11 @@ public:
     // fails; an existing file is then left as it was and no temporary file remains.
     void SaveToFile(const std::string& fileName) const;
 
-protected:
-    // Called after every change of the list's content or order.
+  protected:
+    // Called after every change of the list's content or order other than an append.
     virtual void Changed() {}
 
-private:
+  private:
     struct Span {
         std::uint64_t Offset;
         std::uint64_t Length;

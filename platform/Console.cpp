@@ -1,0 +1,37 @@
+#include "platform/Console.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+namespace orbitrelle {
+
+void TConsole::Write(std::string_view text) {
+    if (text.empty()) return;
+    FAtLineStart = text.back() == '\n';
+    if (FCapture != nullptr) {
+        FCapture->append(text);
+        return;
+    }
+    while (!text.empty()) {
+        const ssize_t put = write(STDERR_FILENO, text.data(), text.size());
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return;  // a closed or broken console must not end the run
+        text.remove_prefix(static_cast<std::size_t>(put));
+    }
+}
+
+void TConsole::Progress(double percent) {
+    char figure[64];
+    const int length = std::snprintf(figure, sizeof figure, "\b\b\b\b\b\b%5.2f%%", percent);
+    Write(std::string_view(figure, static_cast<std::size_t>(length)));
+}
+
+void TConsole::FinalProgress() {
+    char figure[64];
+    const int length = std::snprintf(figure, sizeof figure, "\b\b\b\b\b\b%5.2f%%\n", 100.0);
+    Write(std::string_view(figure, static_cast<std::size_t>(length)));
+}
+
+}  // namespace orbitrelle

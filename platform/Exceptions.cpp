@@ -1,0 +1,27 @@
+#include "platform/Exceptions.h"
+
+namespace orbitrelle {
+
+namespace {
+std::string OutOfBounds(int index) {
+    return "List index out of bounds (" + std::to_string(index) + ").";
+}
+}  // namespace
+
+EListError::EListError(int index) : EListError(OutOfBounds(index), index) {}
+
+EStringListError::EStringListError(int index) : EListError(OutOfBounds(index), index) {}
+
+EFOpenError::EFOpenError(const std::string& fileName, const std::string& reason)
+    : Exception("Cannot open file \"" + fileName + "\": " + reason + ".") {}
+
+EFCreateError::EFCreateError(const std::string& fileName, const std::string& reason)
+    : Exception("Cannot create file \"" + fileName + "\": " + reason + ".") {}
+
+DynArrayOutOfRange::DynArrayOutOfRange(int index, int length)
+    : Exception("Index " + std::to_string(index) + " is outside the array of length " +
+                std::to_string(length) + "."),
+      FIndex(index),
+      FLength(length) {}
+
+}  // namespace orbitrelle

@@ -1,0 +1,148 @@
+#include "platform/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "platform/Exceptions.h"
+#include "platform/Paths.h"
+
+namespace orbitrelle {
+
+namespace {
+std::string Reason(int error) { return std::strerror(error); }
+
+// Closes the descriptor when the scope ends.
+class TFd {
+  public:
+    explicit TFd(int fd) : FFd(fd) {}
+    ~TFd() {
+        if (FFd >= 0) close(FFd);
+    }
+    TFd(const TFd&) = delete;
+    TFd& operator=(const TFd&) = delete;
+    int Get() const noexcept { return FFd; }
+
+  private:
+    int FFd;
+};
+
+constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
+}  // namespace
+
+std::string ReadWholeFile(const std::string& fileName) {
+    const TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) throw EFOpenError(fileName, Reason(errno));
+    struct stat info {};
+    if (fstat(fd.Get(), &info) != 0) throw EFOpenError(fileName, Reason(errno));
+    if (S_ISDIR(info.st_mode)) throw EFOpenError(fileName, "it is a directory");
+
+    std::string content;
+    try {
+        // A regular file is read into a buffer of its size; anything else (a pipe) grows as it
+        // comes. The final read of 0 bytes confirms the end in both cases.
+        std::size_t capacity = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1
+                                                     : std::size_t{1} << 16;
+        content.resize(capacity);
+        std::size_t size = 0;
+        for (;;) {
+            if (size == content.size()) content.resize(content.size() * 2);
+            const ssize_t got = read(fd.Get(), content.data() + size, content.size() - size);
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                throw EFOpenError(fileName, "reading failed: " + Reason(errno));
+            }
+            if (got == 0) break;
+            size += static_cast<std::size_t>(got);
+        }
+        content.resize(size);
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory("Not enough memory to load file \"" + fileName + "\" (" +
+                           std::to_string(info.st_size) + " bytes).");
+    } catch (const std::length_error&) {
+        throw EOutOfMemory("Not enough memory to load file \"" + fileName + "\" (" +
+                           std::to_string(info.st_size) + " bytes).");
+    }
+    return content;
+}
+
+TFileWriter::TFileWriter(std::string fileName) : FFileName(std::move(fileName)) {
+    struct stat existing {};
+    const bool exists = stat(FFileName.c_str(), &existing) == 0;
+    if (exists && S_ISDIR(existing.st_mode)) Fail("it is a directory");
+
+    std::string pattern = FFileName + ".tmp-XXXXXX";
+    FFd = mkostemp(pattern.data(), O_CLOEXEC);
+    if (FFd < 0) Fail(Reason(errno));
+    FTempName = std::move(pattern);
+
+    // mkstemp makes the file private; give it what a plain create would, or the old file's mode.
+    mode_t mode = 0;
+    if (exists) {
+        mode = existing.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    if (fchmod(FFd, mode) != 0) Fail(Reason(errno));
+}
+
+TFileWriter::~TFileWriter() {
+    if (FFd >= 0) close(FFd);
+    if (!FTempName.empty()) unlink(FTempName.c_str());
+}
+
+void TFileWriter::Write(std::string_view bytes) {
+    if (FPending.size() + bytes.size() < kWriteChunk) {
+        FPending.append(bytes);
+        return;
+    }
+    Flush();
+    if (bytes.size() >= kWriteChunk)
+        WriteAll(bytes);  // large pieces go out as they are, without another copy
+    else
+        FPending.append(bytes);
+}
+
+void TFileWriter::Flush() {
+    WriteAll(FPending);
+    FPending.clear();
+}
+
+void TFileWriter::WriteAll(std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t put = write(FFd, bytes.data(), bytes.size());
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            Fail(Reason(errno));
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(put));
+    }
+}
+
+void TFileWriter::Commit() {
+    Flush();
+    if (fsync(FFd) != 0) Fail(Reason(errno));
+    const int fd = FFd;
+    FFd = -1;
+    if (close(fd) != 0) Fail(Reason(errno));
+    if (rename(FTempName.c_str(), FFileName.c_str()) != 0) Fail(Reason(errno));
+    FTempName.clear();
+}
+
+void TFileWriter::Fail(const std::string& reason) {
+    if (FFd >= 0) close(FFd);
+    FFd = -1;
+    if (!FTempName.empty()) unlink(FTempName.c_str());
+    FTempName.clear();
+    throw EFCreateError(FFileName, reason);
+}
+
+}  // namespace orbitrelle
