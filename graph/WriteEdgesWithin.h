@@ -14,7 +14,7 @@ namespace orbitrelle {
 // per row and the final figure. Raises EInvalidArgument, its context naming the row and column,
 // for a cell without a value that it reads.
 void WriteEdgesWithin(TStringList& document, const TZytoPrimitiveTable& table, double threshold,
-                      std::string_view prefix, std::string_view colour,
-                      std::string_view lineStyle, bool showIsolated, TConsole& console);
+                      std::string_view prefix, std::string_view colour, std::string_view lineStyle,
+                      bool showIsolated, TConsole& console);
 
 }  // namespace orbitrelle

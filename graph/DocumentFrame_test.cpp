@@ -1,0 +1,43 @@
+#include "graph/DocumentFrame.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "graph/GraphTestSupport.h"
+
+namespace orbitrelle {
+namespace {
+
+using graphtest::Lines;
+using ::testing::ElementsAre;
+
+TEST(DocumentFrameTest, HeadAndTailFrameTheBlocks) {
+    TStringList document;
+    WriteDocumentHead(document, "ratings");
+    document.Add("    <node />");
+    WriteDocumentTail(document);
+    EXPECT_THAT(Lines(document), ElementsAre("<?xml version=\"1.0\"?>", "",
+                                             "<!DOCTYPE GraphXML SYSTEM \"GraphXML.dtd\">", "",
+                                             "<GraphXML>", "  <graph id=\"ratings\">", "",
+                                             "    <node />", "  </graph>", "</GraphXML>"));
+}
+
+TEST(DocumentFrameTest, GraphIdIsEscaped) {
+    static const struct {
+        std::string_view id;
+        std::string_view line;
+    } cases[] = {
+        {"", "  <graph id=\"\">"},
+        {"Rock & Roll", "  <graph id=\"Rock &amp; Roll\">"},
+        {"\"><script>", "  <graph id=\"&quot;&gt;&lt;script&gt;\">"},
+    };
+    for (const auto& c : cases) {
+        TStringList document;
+        WriteDocumentHead(document, c.id);
+        ASSERT_EQ(7, document.Count());
+        EXPECT_EQ(c.line, document[5]) << c.id;
+    }
+}
+
+}  // namespace
+}  // namespace orbitrelle

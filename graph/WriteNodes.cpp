@@ -1,0 +1,57 @@
+#include "graph/WriteNodes.h"
+
+#include <string>
+
+#include "graph/AppendDecimal.h"
+#include "graph/XmlEscape.h"
+
+namespace orbitrelle {
+
+void WriteNodes(TStringList& document, const TZytoPrimitiveTable& table, std::string_view prefix,
+                std::string_view lineColour, std::string_view fillColour, std::string_view image,
+                std::string_view dataReferenceBase, TConsole& console) {
+    const THashedStringList& names = table.GetRowNames();
+    std::string line;
+    line.reserve(256);
+    for (int i = 0; i < table.GetRowCount(); ++i) {
+        const std::string_view name = names[i];
+        line.clear();
+        line += "    <node name=\"";
+        line += prefix;
+        AppendDecimal(line, i);
+        line += "\"><label>";
+        AppendXmlEscaped(line, name);
+        line += "</label><style><line colour=\"";
+        line += lineColour;
+        line += "\" />";
+        if (!fillColour.empty() || !image.empty()) {
+            line += "<fill";
+            if (!fillColour.empty()) {
+                line += " colour=\"";
+                line += fillColour;
+                line += '"';
+            }
+            if (!image.empty()) {
+                line += " xlink:href=\"";
+                AppendXmlEscaped(line, image);
+                line += '"';
+            }
+            line += " />";
+        }
+        line += "</style>";
+        if (!dataReferenceBase.empty()) {
+            line += "<dataref><ref xlink:show=\"new\" xlink:href=\"";
+            AppendXmlEscaped(line, dataReferenceBase);
+            AppendXmlEscaped(line, name);
+            line += "/\" /></dataref>";
+        }
+        line += "</node>";
+        document.Add(line);
+        console.Progress(static_cast<double>(i) / table.GetRowCount() * 100);
+    }
+    console.FinalProgress();
+    document.Add("");
+    console.Write("\n");
+}
+
+}  // namespace orbitrelle
