@@ -10,7 +10,7 @@ function(orbitrelle_unit)
   add_library(${U_NAME} STATIC ${sources})
   target_include_directories(${U_NAME} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${U_NAME} PUBLIC ${U_DEPS} PRIVATE orbitrelle_warnings)
-  if(tests)
+  if(tests AND ORBITRELLE_BUILD_TESTS)
     add_executable(${U_NAME}_tests ${tests})
     target_link_libraries(${U_NAME}_tests PRIVATE ${U_NAME} orbitrelle_warnings GTest::gmock
                           GTest::gtest_main)
