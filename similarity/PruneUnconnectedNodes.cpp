@@ -1,0 +1,146 @@
+#include "similarity/PruneUnconnectedNodes.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/Exceptions.h"
+#include "platform/TStringList.h"
+
+namespace orbitrelle {
+
+namespace {
+
+// Cell (row, column) of a similarity table, read as the table's own GetValue by indices would.
+double ReadSimilarity(const TZytoPrimitiveTable& table, TZytoCell* const* cells, int columns,
+                      int row, int column) {
+    if (column >= columns) return table.GetValue(row, column);  // raises the index error
+    try {
+        return cells[column]->GetValue();
+    } catch (Exception& e) {
+        // An empty field in a large matrix is only found again by its row and column.
+        e.Context().Row = std::string(table.GetRowNames()[row]);
+        e.Context().Column = std::string(table.GetColumnNames()[column]);
+        throw;
+    }
+}
+
+// Flag i: row i has a similarity above threshold to another node (the diagonal never counts).
+// Cells are read in column order up to the first hit, so an empty cell raises exactly where a
+// plain scan of the row would meet it.
+std::vector<bool> FindConnected(const TZytoPrimitiveTable& table, double threshold) {
+    const int rows = table.GetRowCount();
+    const int columns = table.GetColumnCount();
+    std::vector<bool> connected(static_cast<std::size_t>(rows), false);
+    for (int i = 0; i < rows; ++i) {
+        TZytoCell* const* cells = table.RowCells(i);
+        for (int j = 0; j < rows; ++j) {
+            if (j != i && ReadSimilarity(table, cells, columns, i, j) > threshold) {
+                connected[i] = true;
+                break;
+            }
+        }
+    }
+    return connected;
+}
+
+// Index in sourceNames of each of names, -1 where the source data lacks the name.
+std::vector<int> SourceIndices(const THashedStringList& names,
+                               const THashedStringList& sourceNames) {
+    std::vector<int> indices(static_cast<std::size_t>(names.Count()));
+    for (int k = 0; k < names.Count(); ++k) indices[k] = sourceNames.IndexOf(names[k]);
+    return indices;
+}
+
+// The source indices of the connected nodes that the source data names; the others have no
+// values there and so save nobody.
+std::vector<int> ConnectedSourceIndices(const std::vector<bool>& connected,
+                                        const std::vector<int>& sourceIndices) {
+    std::vector<int> result;
+    for (std::size_t k = 0; k < connected.size(); ++k)
+        if (connected[k] && sourceIndices[k] >= 0) result.push_back(sourceIndices[k]);
+    return result;
+}
+
+// Flag u: the isolated user u has a value in the source data towards a connected item.
+std::vector<bool> SavedUsers(const TZytoPrimitiveTable& sourceData,
+                             const std::vector<bool>& userConnected,
+                             const std::vector<int>& userRows,
+                             const std::vector<int>& connectedItemColumns) {
+    std::vector<bool> saved(userConnected.size(), false);
+    for (std::size_t u = 0; u < userConnected.size(); ++u) {
+        if (userConnected[u] || userRows[u] < 0) continue;
+        TZytoCell* const* cells = sourceData.RowCells(userRows[u]);
+        for (int column : connectedItemColumns) {
+            if (cells[column]->IsAvailable()) {
+                saved[u] = true;
+                break;
+            }
+        }
+    }
+    return saved;
+}
+
+// Flag t: the isolated item t has a value in the source data from a connected user. Goes
+// through the source rows in memory order, each once, checking the items not yet saved.
+std::vector<bool> SavedItems(const TZytoPrimitiveTable& sourceData,
+                             const std::vector<bool>& itemConnected,
+                             const std::vector<int>& itemColumns,
+                             const std::vector<int>& connectedUserRows) {
+    std::vector<bool> saved(itemConnected.size(), false);
+    std::vector<std::size_t> pending;
+    for (std::size_t t = 0; t < itemConnected.size(); ++t)
+        if (!itemConnected[t] && itemColumns[t] >= 0) pending.push_back(t);
+    for (int row : connectedUserRows) {
+        if (pending.empty()) break;
+        TZytoCell* const* cells = sourceData.RowCells(row);
+        std::size_t kept = 0;
+        for (std::size_t t : pending) {
+            if (cells[itemColumns[t]]->IsAvailable())
+                saved[t] = true;
+            else
+                pending[kept++] = t;
+        }
+        pending.resize(kept);
+    }
+    return saved;
+}
+
+// The names of the rows that are neither connected nor saved, in row order.
+void CollectRemoved(const THashedStringList& names, const std::vector<bool>& connected,
+                    const std::vector<bool>& saved, TStringList& removed) {
+    for (int k = 0; k < names.Count(); ++k)
+        if (!connected[k] && !saved[k]) removed.Add(names[k]);
+}
+
+}  // namespace
+
+void PruneUnconnectedNodes(TZytoPrimitiveTable& users, TZytoPrimitiveTable& items,
+                           const TZytoPrimitiveTable& sourceData, double threshold,
+                           bool showIsolated) {
+    const std::vector<bool> userConnected = FindConnected(users, threshold);
+    const std::vector<bool> itemConnected = FindConnected(items, threshold);
+
+    std::vector<bool> userSaved(userConnected.size(), false);
+    std::vector<bool> itemSaved(itemConnected.size(), false);
+    if (showIsolated) {
+        const std::vector<int> userRows =
+            SourceIndices(users.GetRowNames(), sourceData.GetRowNames());
+        const std::vector<int> itemColumns =
+            SourceIndices(items.GetRowNames(), sourceData.GetColumnNames());
+        userSaved = SavedUsers(sourceData, userConnected, userRows,
+                               ConnectedSourceIndices(itemConnected, itemColumns));
+        itemSaved = SavedItems(sourceData, itemConnected, itemColumns,
+                               ConnectedSourceIndices(userConnected, userRows));
+    }
+
+    // Every decision stands before the first deletion.
+    TStringList removedUsers;
+    TStringList removedItems;
+    CollectRemoved(users.GetRowNames(), userConnected, userSaved, removedUsers);
+    CollectRemoved(items.GetRowNames(), itemConnected, itemSaved, removedItems);
+    users.DeleteRowsAndColumns(removedUsers);
+    items.DeleteRowsAndColumns(removedItems);
+}
+
+}  // namespace orbitrelle
