@@ -15,6 +15,7 @@ namespace orbitrelle {
 class TZytoCellStore {
 public:
     TZytoCellStore() = default;
+    ~TZytoCellStore();
     TZytoCellStore(const TZytoCellStore&) = delete;
     TZytoCellStore& operator=(const TZytoCellStore&) = delete;
 
