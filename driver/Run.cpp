@@ -1,0 +1,226 @@
+#include "driver/Run.h"
+
+#include <exception>
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "driver/WriteViewerPage.h"
+#include "graph/DocumentFrame.h"
+#include "graph/WriteEdgesBetween.h"
+#include "graph/WriteEdgesWithin.h"
+#include "graph/WriteNodes.h"
+#include "platform/Conversions.h"
+#include "platform/Exceptions.h"
+#include "platform/Locale.h"
+#include "platform/Paths.h"
+#include "platform/TStringList.h"
+#include "similarity/LoadSimilarityTable.h"
+#include "similarity/PruneUnconnectedNodes.h"
+#include "table/TZytoPrimitiveTable.h"
+#include "table/TZytoToolkit.h"
+
+namespace orbitrelle {
+
+namespace {
+
+constexpr std::string_view kRule =
+    "======================================================================\n";
+
+constexpr std::string_view kUsage =
+    "orbitrelle.exe sourcedata userssims itemssims threshold neighborssize showisolatednodes\n"
+    "  sourcedata: input file name of source data matrix\n"
+    "  userssims: input file name of users' similarities\n"
+    "  itemssims: input file name of items' similarities\n"
+    "  threshold: similarity threshold\n"
+    "  neighborssize: maximum # of edges per node, 0 denotes no limitation\n"
+    "  isolatednodes: if \"show\", isolated nodes are shown\n"
+    "\n"
+    "Orbitrelle unsuccessfully imcompleted the task.\n"
+    "\n";
+
+constexpr std::size_t kArgumentCount = 6;
+
+// Where the run stands, for the error report: the file that a failure belongs to when the code
+// that fails cannot know it, and what the run was doing should memory run out.
+struct TRunState {
+    std::string File;
+    std::string Activity;
+
+    void Enter(std::string file, std::string activity) {
+        File = std::move(file);
+        Activity = std::move(activity);
+    }
+};
+
+std::string Quoted(std::string_view text) {
+    std::string quoted = "\"";
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+void WriteNameLine(TConsole& console, std::string_view name) {
+    console.Write("  " + Quoted(name) + "\n");
+}
+
+double ConvertThreshold(const std::string& text) {
+    double value = 0.0;
+    if (!TryStrToFloat(text, DecimalSeparator(), value))
+        throw EConvertError("threshold " + Quoted(text) + " is not a valid number");
+    return value;
+}
+
+int ConvertNeighbourLimit(const std::string& text) {
+    int value = 0;
+    if (!TryStrToInt(text, value))
+        throw EConvertError("neighborssize " + Quoted(text) + " is not a valid integer");
+    return value;
+}
+
+// Saving over an input would destroy data the user still needs (a source file named
+// ratings.xml, or a similarity file reached under the output's name), so such a run does nothing.
+void RefuseOverwritingInputs(const std::vector<std::string>& outputs,
+                             const std::vector<std::string>& inputs) {
+    for (const std::string& output : outputs) {
+        for (const std::string& input : inputs) {
+            if (output == input || SameFile(output, input)) {
+                throw Exception("output file " + Quoted(output) +
+                                " would overwrite the input file " + Quoted(input));
+            }
+        }
+    }
+}
+
+std::unique_ptr<TZytoPrimitiveTable> LoadSourceData(const std::string& fileName) {
+    TStringList lines;
+    lines.LoadFromFile(fileName);
+    return std::make_unique<TZytoPrimitiveTable>(lines);
+}
+
+void WriteStartBlock(TConsole& console) {
+    console.Write("\n");
+    console.Write(kRule);
+    console.Write(GetToolkit().GetBanner("Orbitrelle"));
+    console.Write(kRule);
+    console.Write("\n");
+}
+
+void RunSteps(const std::vector<std::string>& arguments, TConsole& console, TRunState& state) {
+    const std::string& sourceData = arguments[0];
+    const std::string& usersSims = arguments[1];
+    const std::string& itemsSims = arguments[2];
+    const double threshold = ConvertThreshold(arguments[3]);
+    const int neighbourLimit = ConvertNeighbourLimit(arguments[4]);
+    const bool showIsolated = arguments[5] == "show";
+
+    const std::string graphId = RemoveFileExt(ExtractFileName(sourceData));
+    const std::string graphPath = ChangeFileExt(sourceData, ".xml");
+    const std::string pagePath = ChangeFileExt(sourceData, ".html");
+    RefuseOverwritingInputs({graphPath, pagePath}, {sourceData, usersSims, itemsSims});
+
+    TStringList document;
+    WriteDocumentHead(document, graphId);
+
+    console.Write("(1/7) Loading the following files.\n");
+    WriteNameLine(console, sourceData);
+    WriteNameLine(console, usersSims);
+    WriteNameLine(console, itemsSims);
+    state.Enter(sourceData, "loading " + Quoted(sourceData));
+    const std::unique_ptr<TZytoPrimitiveTable> source = LoadSourceData(sourceData);
+    state.Enter(usersSims, "loading " + Quoted(usersSims));
+    const std::unique_ptr<TZytoPrimitiveTable> users =
+        LoadSimilarityTable(usersSims, neighbourLimit);
+    state.Enter(itemsSims, "loading " + Quoted(itemsSims));
+    const std::unique_ptr<TZytoPrimitiveTable> items =
+        LoadSimilarityTable(itemsSims, neighbourLimit);
+    // Pruning works on both similarity tables at once, so no single file can be named for it.
+    state.Enter("", "writing the graph");
+    PruneUnconnectedNodes(*users, *items, *source, threshold, showIsolated);
+    console.Write("    ..... completed.\n");
+    console.Write("\n");
+
+    state.File = usersSims;
+    console.Write("(2/7) Adding users' nodes:  0.00%");
+    WriteNodes(document, *users, "row_", "#000000", "#ffdddd", "row_image.png", "", console);
+    state.File = itemsSims;
+    console.Write("(3/7) Adding items' nodes:  0.00%");
+    WriteNodes(document, *items, "column_", "#000000", "#ddddff", "column_image.png", "", console);
+    state.File = usersSims;
+    console.Write("(4/7) Adding edges among users:  0.00%");
+    WriteEdgesWithin(document, *users, threshold, "row_", "#ff0000", "line", showIsolated, console);
+    state.File = itemsSims;
+    console.Write("(5/7) Adding edges among items:  0.00%");
+    WriteEdgesWithin(document, *items, threshold, "column_", "#0000ff", "line", showIsolated,
+                     console);
+    state.File = sourceData;
+    console.Write("(6/7) Adding edges between users and items:  0.00%");
+    WriteEdgesBetween(document, *source, *users, *items, "row_", "column_", "#bbbbbb", "line",
+                      console);
+    WriteDocumentTail(document);
+
+    // A failed save names its file in the message itself.
+    state.File.clear();
+    console.Write("(7/7) Saving the following files.\n");
+    WriteNameLine(console, graphPath);
+    WriteNameLine(console, pagePath);
+    document.SaveToFile(graphPath);
+    document.Clear();
+    WriteViewerPage(document, graphId, ExtractFileName(graphPath));
+    document.SaveToFile(pagePath);
+    console.Write("    ..... completed.\n");
+    console.Write("\n");
+    console.Write("Orbitrelle successfully completed making a graph.\n");
+    console.Write("\n");
+    console.Write(kRule);
+}
+
+// "file:line: " when the file is known, then "row \"r\", column \"c\": " as far as known.
+std::string Location(const ErrorContext& context, const std::string& fallbackFile) {
+    std::string location;
+    const std::string& file = context.File.empty() ? fallbackFile : context.File;
+    if (!file.empty()) {
+        location += file;
+        if (context.Line > 0) location += ":" + std::to_string(context.Line);
+        location += ": ";
+    }
+    if (context.Row) location += "row " + Quoted(*context.Row);
+    if (context.Row && context.Column) location += ", ";
+    if (context.Column) location += "column " + Quoted(*context.Column);
+    if (context.Row || context.Column) location += ": ";
+    return location;
+}
+
+void ReportError(TConsole& console, const std::string& message) {
+    if (!console.AtLineStart()) console.Write("\n");
+    console.Write("Error: " + message + "\n");
+}
+
+}  // namespace
+
+int Run(const std::vector<std::string>& arguments, TConsole& console) {
+    TRunState state;
+    try {
+        WriteStartBlock(console);
+        if (arguments.size() != kArgumentCount) {
+            console.Write(kUsage);
+            console.Write(kRule);
+            return 1;
+        }
+        RunSteps(arguments, console, state);
+        return 0;
+    } catch (const Exception& error) {
+        ReportError(console, Location(error.Context(), state.File) + error.what());
+    } catch (const std::bad_alloc&) {
+        ReportError(console, state.Activity.empty() ? "out of memory"
+                                                    : "out of memory while " + state.Activity);
+    } catch (const std::exception& error) {
+        ReportError(console, error.what());
+    }
+    return 2;
+}
+
+}  // namespace orbitrelle

@@ -1,0 +1,32 @@
+#include "driver/WriteViewerPage.h"
+
+#include <string>
+
+#include "graph/XmlEscape.h"
+
+namespace orbitrelle {
+
+void WriteViewerPage(TStringList& lines, std::string_view graphId, std::string_view graphFileName) {
+    std::string title = "    <title>";
+    AppendXmlEscaped(title, graphId);
+    title += "</title>";
+
+    std::string parameter = "      <param name=\"file\" value=\"";
+    AppendXmlEscaped(parameter, graphFileName);
+    parameter += "\">";
+
+    lines.Add("<html>");
+    lines.Add("  <header>");
+    lines.Add(title);
+    lines.Add("  </header>");
+    lines.Add("  <body>");
+    lines.Add(
+        "    <applet code=\"hypergraph.applications.hexplorer.HExplorerApplet\" "
+        "align=\"baseline\" archive=\"hyperapplet.jar\" width=\"640\" height=\"480\">");
+    lines.Add(parameter);
+    lines.Add("    </applet>");
+    lines.Add("  </body>");
+    lines.Add("</html>");
+}
+
+}  // namespace orbitrelle

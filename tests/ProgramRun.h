@@ -1,0 +1,135 @@
+#pragma once
+
+// Runs the built program in a folder of its own and collects everything it leaves behind.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace orbitrelle::e2e {
+
+namespace fs = std::filesystem;
+
+inline const fs::path kFixtures = ORBITRELLE_FIXTURES;
+
+// A fresh empty folder, removed with everything in it at the end.
+class TTempDir {
+  public:
+    TTempDir() {
+        std::string pattern = (fs::temp_directory_path() / "orbitrelle-e2e-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        FPath = pattern;
+    }
+    ~TTempDir() {
+        std::error_code ignored;
+        fs::remove_all(FPath, ignored);
+    }
+    TTempDir(const TTempDir&) = delete;
+    TTempDir& operator=(const TTempDir&) = delete;
+
+    const fs::path& Path() const { return FPath; }
+
+  private:
+    fs::path FPath;
+};
+
+inline std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteBytes(const fs::path& path, const std::string& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// The expected files of a fixture folder; everything else in it is input.
+inline bool IsExpectation(const fs::path& name) {
+    return name == "stderr.txt" || name == "expected.xml" || name == "expected.html";
+}
+
+// Copies the input files of a fixture folder (subfolders included) into the folder.
+inline void CopyInputs(const fs::path& fixture, const fs::path& folder) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(fixture)) {
+        if (IsExpectation(entry.path().filename())) continue;
+        fs::copy(entry.path(), folder / entry.path().filename(),
+                 fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    }
+}
+
+// Every file below the folder with its bytes, every subfolder as "name/" with no content: two
+// snapshots are equal when nothing was created, removed or changed.
+using TSnapshot = std::map<std::string, std::string>;
+
+inline TSnapshot Snapshot(const fs::path& folder) {
+    TSnapshot snapshot;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = fs::relative(entry.path(), folder).string();
+        if (entry.is_directory())
+            snapshot[name + "/"] = "";
+        else
+            snapshot[name] = ReadBytes(entry.path());
+    }
+    return snapshot;
+}
+
+struct TRunResult {
+    int ExitStatus = -1;  // 128 + the signal when the program was killed
+    std::string Stdout;
+    std::string Stderr;
+};
+
+// Runs the program in folder with the arguments and an environment that holds only LC_ALL.
+inline TRunResult RunProgram(const fs::path& folder, const std::vector<std::string>& arguments,
+                             const std::string& locale = "C") {
+    TTempDir capture;
+    const std::string outPath = (capture.Path() / "stdout").string();
+    const std::string errPath = (capture.Path() / "stderr").string();
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
+
+    std::vector<std::string> argv = {ORBITRELLE_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argvPointers;
+    for (std::string& argument : argv) argvPointers.push_back(argument.data());
+    argvPointers.push_back(nullptr);
+    std::string localeSetting = "LC_ALL=" + locale;
+    char* environment[] = {localeSetting.data(), nullptr};
+
+    pid_t pid = 0;
+    const int spawned =
+        posix_spawn(&pid, ORBITRELLE_BINARY, &actions, nullptr, argvPointers.data(), environment);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) throw std::runtime_error("cannot start " + std::string(ORBITRELLE_BINARY));
+
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
+    TRunResult result;
+    if (WIFEXITED(status)) result.ExitStatus = WEXITSTATUS(status);
+    if (WIFSIGNALED(status)) result.ExitStatus = 128 + WTERMSIG(status);
+    result.Stdout = ReadBytes(outPath);
+    result.Stderr = ReadBytes(errPath);
+    return result;
+}
+
+}  // namespace orbitrelle::e2e
