@@ -1,0 +1,110 @@
+#include "view/GraphMlWriter.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "view/MarkupEscape.h"
+
+namespace orbitrelle {
+
+namespace {
+
+constexpr std::string_view kHead =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\""
+    " xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\""
+    " xsi:schemaLocation=\"http://graphml.graphdrawing.org/xmlns"
+    " http://graphml.graphdrawing.org/xmlns/1.0/graphml.xsd\">\n"
+    "  <key id=\"name\" for=\"graph\" attr.name=\"name\" attr.type=\"string\"/>\n"
+    "  <key id=\"label\" for=\"node\" attr.name=\"label\" attr.type=\"string\"/>\n"
+    "  <key id=\"kind\" for=\"node\" attr.name=\"kind\" attr.type=\"string\"/>\n"
+    "  <key id=\"fill\" for=\"node\" attr.name=\"fill_colour\" attr.type=\"string\"/>\n"
+    "  <key id=\"line\" for=\"node\" attr.name=\"line_colour\" attr.type=\"string\"/>\n"
+    "  <key id=\"image\" for=\"node\" attr.name=\"image\" attr.type=\"string\"/>\n"
+    "  <key id=\"edge_label\" for=\"edge\" attr.name=\"label\" attr.type=\"string\"/>\n"
+    "  <key id=\"edge_kind\" for=\"edge\" attr.name=\"kind\" attr.type=\"string\"/>\n"
+    "  <key id=\"colour\" for=\"edge\" attr.name=\"colour\" attr.type=\"string\"/>\n"
+    "  <key id=\"width\" for=\"edge\" attr.name=\"line_width\" attr.type=\"double\"/>\n"
+    "  <key id=\"style\" for=\"edge\" attr.name=\"line_style\" attr.type=\"string\"/>\n"
+    "  <key id=\"weight\" for=\"edge\" attr.name=\"weight\" attr.type=\"double\"/>\n";
+
+void AppendNumber(std::string& out, double value) {
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+void AppendData(std::string& out, std::string_view key, std::string_view value) {
+    out += "<data key=\"";
+    out += key;
+    out += "\">";
+    AppendMarkupEscaped(out, value);
+    out += "</data>";
+}
+
+void AppendData(std::string& out, std::string_view key, double value) {
+    out += "<data key=\"";
+    out += key;
+    out += "\">";
+    AppendNumber(out, value);
+    out += "</data>";
+}
+
+// Similarity labels carry the decimal separator of the locale that wrote them.
+std::optional<double> WeightOf(std::string_view label) {
+    if (label.empty() || label.size() > 31) return std::nullopt;
+    char buffer[32];
+    label.copy(buffer, label.size());
+    for (std::size_t i = 0; i < label.size(); ++i) {
+        if (buffer[i] == ',') buffer[i] = '.';
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + label.size(), value);
+    if (error != std::errc() || end != buffer + label.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+void AppendGraphMl(std::string& out, const ViewGraph& graph) {
+    out += kHead;
+    out += "  <graph id=\"G\" edgedefault=\"undirected\">\n    ";
+    AppendData(out, "name", graph.Id);
+    out += '\n';
+    for (const ViewNode& node : graph.Nodes) {
+        out += "    <node id=\"";
+        AppendMarkupEscaped(out, node.Name);
+        out += "\">";
+        AppendData(out, "label", node.Label);
+        AppendData(out, "kind", NodeKindName(node.Kind));
+        if (!node.FillColour.empty()) AppendData(out, "fill", node.FillColour);
+        if (!node.LineColour.empty()) AppendData(out, "line", node.LineColour);
+        if (!node.Image.empty()) AppendData(out, "image", node.Image);
+        out += "</node>\n";
+    }
+    for (std::size_t i = 0; i < graph.Edges.size(); ++i) {
+        const ViewEdge& edge = graph.Edges[i];
+        out += "    <edge id=\"e";
+        out += std::to_string(i);
+        out += "\" source=\"";
+        AppendMarkupEscaped(out, graph.Nodes[edge.Source].Name);
+        out += "\" target=\"";
+        AppendMarkupEscaped(out, graph.Nodes[edge.Target].Name);
+        out += "\">";
+        AppendData(out, "edge_kind", EdgeKindName(edge.Kind));
+        if (!edge.Label.empty()) AppendData(out, "edge_label", edge.Label);
+        if (const std::optional<double> weight = WeightOf(edge.Label)) {
+            AppendData(out, "weight", *weight);
+        }
+        if (!edge.Colour.empty()) AppendData(out, "colour", edge.Colour);
+        AppendData(out, "width", edge.LineWidth);
+        if (!edge.LineStyle.empty()) AppendData(out, "style", edge.LineStyle);
+        out += "</edge>\n";
+    }
+    out += "  </graph>\n</graphml>\n";
+}
+
+}  // namespace orbitrelle

@@ -1,0 +1,76 @@
+#include "view/GraphMlWriter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace orbitrelle {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST(GraphMlWriter, WritesNodesAndEdgesWithTheirDataEscaped) {
+    ViewGraph graph;
+    graph.Id = "a<b";
+    graph.Nodes = {{.Name = "row_0",
+                    .Label = "Tom & \"J\"",
+                    .LineColour = "#000000",
+                    .FillColour = "#ffdddd",
+                    .Image = "row_image.png",
+                    .Kind = NodeKind::User},
+                   {.Name = "column_0", .Label = "", .Kind = NodeKind::Item}};
+    graph.Edges = {
+        {.Source = 0,
+         .Target = 1,
+         .LineStyle = "line",
+         .Colour = "#bbbbbb",
+         .Kind = EdgeKind::UserItem},
+        {.Source = 1, .Target = 0, .Label = "0,25", .LineWidth = 0, .Kind = EdgeKind::Joining}};
+
+    std::string out;
+    AppendGraphMl(out, graph);
+    EXPECT_THAT(out, HasSubstr("<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\""));
+    EXPECT_THAT(out, HasSubstr("<key id=\"weight\" for=\"edge\" attr.name=\"weight\" "
+                               "attr.type=\"double\"/>\n"));
+    const std::size_t graphAt = out.find("  <graph ");
+    ASSERT_NE(graphAt, std::string::npos);
+    EXPECT_EQ(out.substr(graphAt),
+              "  <graph id=\"G\" edgedefault=\"undirected\">\n"
+              "    <data key=\"name\">a&lt;b</data>\n"
+              "    <node id=\"row_0\"><data key=\"label\">Tom &amp; &quot;J&quot;</data>"
+              "<data key=\"kind\">user</data><data key=\"fill\">#ffdddd</data>"
+              "<data key=\"line\">#000000</data><data key=\"image\">row_image.png</data></node>\n"
+              "    <node id=\"column_0\"><data key=\"label\"></data><data key=\"kind\">item</data>"
+              "</node>\n"
+              "    <edge id=\"e0\" source=\"row_0\" target=\"column_0\">"
+              "<data key=\"edge_kind\">user-item</data><data key=\"colour\">#bbbbbb</data>"
+              "<data key=\"width\">1</data><data key=\"style\">line</data></edge>\n"
+              "    <edge id=\"e1\" source=\"column_0\" target=\"row_0\">"
+              "<data key=\"edge_kind\">joining</data><data key=\"edge_label\">0,25</data>"
+              "<data key=\"weight\">0.25</data><data key=\"width\">0</data></edge>\n"
+              "  </graph>\n</graphml>\n");
+}
+
+TEST(GraphMlWriter, GivesWeightsOnlyToNumericLabels) {
+    static const struct {
+        const char* Label;
+        const char* Weight;  // nullptr: none
+    } cases[] = {{"0.90", "0.9"},   {"-1.00", "-1"},   {"0,5", "0.5"},   {"", nullptr},
+                 {"high", nullptr}, {"0.5x", nullptr}, {"nan", nullptr}, {"inf", nullptr}};
+    for (const auto& c : cases) {
+        ViewGraph graph;
+        graph.Nodes = {{.Name = "a"}};
+        graph.Edges = {{.Label = c.Label}};
+        std::string out;
+        AppendGraphMl(out, graph);
+        if (c.Weight != nullptr) {
+            EXPECT_THAT(out, HasSubstr(std::string("<data key=\"weight\">") + c.Weight + "<"))
+                << c.Label;
+        } else {
+            EXPECT_THAT(out, Not(HasSubstr("<data key=\"weight\">"))) << c.Label;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace orbitrelle

@@ -1,0 +1,145 @@
+#include "view/RunView.h"
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <string_view>
+
+#include "view/EViewError.h"
+#include "view/GraphLayout.h"
+#include "view/GraphMlWriter.h"
+#include "view/GraphXmlReader.h"
+#include "view/HtmlPageWriter.h"
+#include "view/SvgWriter.h"
+#include "view/ViewFiles.h"
+
+namespace orbitrelle {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: orbitrelle-view GRAPH.xml [OUTPUT]\n"
+    "Shows a graph document of orbitrelle. OUTPUT by its extension:\n"
+    "  .html  a page with pan, zoom, hover and search (the default: GRAPH.view.html)\n"
+    "  .svg   a picture to scale\n"
+    "  .png   a picture in pixels\n"
+    "  .graphml  for Gephi, Cytoscape, yEd and networkx\n";
+
+enum class Format { Html, Svg, Png, GraphMl };
+
+std::string_view FileNameOf(std::string_view path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string ExtensionOf(std::string_view path) {
+    const std::string_view name = FileNameOf(path);
+    const std::size_t dot = name.find_last_of('.');
+    std::string extension(dot == std::string_view::npos || dot == 0 ? "" : name.substr(dot));
+    for (char& c : extension) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return extension;
+}
+
+Format FormatOf(std::string_view path) {
+    const std::string extension = ExtensionOf(path);
+    if (extension == ".html" || extension == ".htm") return Format::Html;
+    if (extension == ".svg") return Format::Svg;
+    if (extension == ".png") return Format::Png;
+    if (extension == ".graphml") return Format::GraphMl;
+    throw EViewError("cannot write \"" + std::string(path) + "\": the extension \"" + extension +
+                     "\" is none of .html, .svg, .png, .graphml");
+}
+
+std::string DefaultOutputOf(std::string_view input) {
+    const std::string_view name = FileNameOf(input);
+    const std::size_t dot = name.find_last_of('.');
+    const std::size_t stem =
+        dot == std::string_view::npos || dot == 0 ? input.size() : input.size() - name.size() + dot;
+    return std::string(input.substr(0, stem)) + ".view.html";
+}
+
+// Announces and times a phase on the log, when the input is large enough to make it worth it.
+class TPhase {
+  public:
+    TPhase(std::ostream* log, std::string_view what) : FLog(log) {
+        if (FLog != nullptr) *FLog << what << " ..." << std::flush;
+    }
+    void Done(std::string_view result = {}) {
+        if (FLog == nullptr) return;
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - FStart;
+        char seconds[32];
+        std::snprintf(seconds, sizeof seconds, "%.1f s", took.count());
+        *FLog << ' ' << result << (result.empty() ? "" : ", ") << seconds << '\n' << std::flush;
+    }
+
+  private:
+    std::ostream* FLog;
+    std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
+};
+
+void Convert(const std::string& input, const std::string& output, std::ostream& log) {
+    const Format format = FormatOf(output);
+    std::string text = ReadWholeFile(input);
+    std::ostream* progress = text.size() >= kLargeInputBytes ? &log : nullptr;
+
+    TPhase reading(progress, "Reading " + input);
+    ViewGraph graph;
+    try {
+        graph = ReadGraphXml(text);
+    } catch (const EViewError& error) {
+        if (error.Line() == 0) throw EViewError(input + ": " + error.what());
+        throw EViewError(input + ':' + std::to_string(error.Line()) + ": " + error.what());
+    }
+    text = std::string();
+    reading.Done(std::to_string(graph.Nodes.size()) + " nodes, " +
+                 std::to_string(graph.Edges.size()) + " edges");
+
+    std::optional<TGraphLayout> layout;
+    if (format != Format::GraphMl) {
+        TPhase laying(progress, "Laying out with " +
+                                    std::string(TGraphLayout::EngineFor(graph.Nodes.size())));
+        layout.emplace(graph);
+        laying.Done();
+    }
+
+    TPhase writing(progress, "Writing " + output);
+    std::string bytes;
+    switch (format) {
+        case Format::Html:
+            AppendHtmlPage(bytes, graph, layout->Placement());
+            break;
+        case Format::Svg:
+            AppendSvg(bytes, graph, layout->Placement());
+            break;
+        case Format::Png:
+            bytes = layout->RenderPng();
+            break;
+        case Format::GraphMl:
+            AppendGraphMl(bytes, graph);
+            break;
+    }
+    WriteWholeFile(output, bytes);
+    writing.Done();
+    log << "Wrote " << output << '\n';
+}
+
+}  // namespace
+
+int RunView(const std::vector<std::string>& arguments, std::ostream& log) {
+    if (arguments.empty() || arguments.size() > 2) {
+        log << kUsage;
+        return 1;
+    }
+    try {
+        const std::string& input = arguments[0];
+        Convert(input, arguments.size() == 2 ? arguments[1] : DefaultOutputOf(input), log);
+        return 0;
+    } catch (const std::exception& error) {
+        log << "Error: " << error.what() << '\n';
+        return 2;
+    }
+}
+
+}  // namespace orbitrelle

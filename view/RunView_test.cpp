@@ -1,0 +1,199 @@
+#include "view/RunView.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+#include "view/ViewFiles.h"
+
+namespace orbitrelle {
+namespace {
+
+using ::testing::HasSubstr;
+using ::testing::MatchesRegex;
+using ::testing::StartsWith;
+
+namespace fs = std::filesystem;
+
+std::size_t CountOf(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+class RunViewTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "orbitrelle-view-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir = pattern;
+        sample = (dir / "ratings.xml").string();
+        fs::copy_file(ORBITRELLE_VIEW_FIXTURES "/sample.xml", sample);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    int Run(const std::vector<std::string>& arguments) {
+        std::ostringstream out;
+        const int status = RunView(arguments, out);
+        log = out.str();
+        return status;
+    }
+
+    fs::path dir;
+    std::string sample;
+    std::string log;
+};
+
+TEST_F(RunViewTest, WritesTheFormatOfTheOutputsExtension) {
+    static const struct {
+        const char* Name;
+        std::string_view Start;
+    } cases[] = {
+        {"page.html", "<!DOCTYPE html>\n"},
+        {"PAGE.HTM", "<!DOCTYPE html>\n"},
+        {"picture.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\""},
+        {"picture.Png", "\x89PNG\r\n\x1A\n"},
+        {"for.desktop.graphml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<graphml "},
+    };
+    for (const auto& c : cases) {
+        const std::string output = (dir / c.Name).string();
+        EXPECT_EQ(Run({sample, output}), 0) << log;
+        EXPECT_EQ(log, "Wrote " + output + "\n");  // a small graph shows no progress
+        EXPECT_THAT(ReadWholeFile(output), StartsWith(std::string(c.Start))) << c.Name;
+    }
+}
+
+TEST_F(RunViewTest, WritesThePageBesideTheInputByDefault) {
+    fs::create_directory(dir / "v1.2");
+    static const struct {
+        const char* Input;
+        const char* Output;
+    } cases[] = {
+        {"ratings.xml", "ratings.view.html"},
+        {"v1.2/graph", "v1.2/graph.view.html"},
+        {"v1.2/.hidden", "v1.2/.hidden.view.html"},
+    };
+    for (const auto& c : cases) {
+        const std::string input = (dir / c.Input).string();
+        if (input != sample) fs::copy_file(sample, input);
+        EXPECT_EQ(Run({input}), 0) << log;
+        EXPECT_TRUE(fs::exists(dir / c.Output)) << c.Input;
+    }
+}
+
+TEST_F(RunViewTest, ReportsErrorsWithStatus2) {
+    const std::string broken = (dir / "broken.xml").string();
+    std::string text = ReadWholeFile(sample);
+    text.replace(text.find("</label>"), 8, "</lable>");  // in the first node, line 8
+    WriteWholeFile(broken, text);
+    const std::string missing = (dir / "missing.xml").string();
+    const std::string html = (dir / "out.html").string();
+    static const std::string kFormats = "is none of .html, .svg, .png, .graphml\n";
+
+    const struct {
+        std::vector<std::string> Arguments;
+        std::string Log;
+    } cases[] = {
+        {{broken, html}, "Error: " + broken + ":8: malformed XML: Start-end tags mismatch\n"},
+        {{missing}, "Error: cannot open \"" + missing + "\": No such file or directory\n"},
+        {{sample, "out.pdf"},
+         "Error: cannot write \"out.pdf\": the extension \".pdf\" " + kFormats},
+        {{sample, "out"}, "Error: cannot write \"out\": the extension \"\" " + kFormats},
+        {{missing, "out.txt"},
+         "Error: cannot write \"out.txt\": the extension \".txt\" " + kFormats},
+        {{sample, (dir / "no/such/dir.svg").string()},
+         "Error: cannot create \"" + (dir / "no/such/dir.svg").string() +
+             "\": No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run(c.Arguments), 2) << c.Log;
+        EXPECT_EQ(log, c.Log);
+    }
+    EXPECT_FALSE(fs::exists(html));
+}
+
+TEST_F(RunViewTest, ShowsTheUsageForAWrongArgumentCount) {
+    EXPECT_EQ(Run({}), 1);
+    EXPECT_THAT(log, StartsWith("Usage: orbitrelle-view GRAPH.xml [OUTPUT]\n"));
+    EXPECT_EQ(Run({sample, "a.html", "b.html"}), 1);
+    EXPECT_THAT(log, StartsWith("Usage: "));
+}
+
+// 2,500 users and 2,500 items in groups of 50 of similar ones, each group chained to the next by
+// a joining edge, and 14 rated items per user: 5,000 nodes and 50,000 edges.
+std::string LargeGraph() {
+    constexpr int kPerKind = 2500;
+    constexpr int kGroup = 50;
+    std::mt19937 random(7);
+    std::string text =
+        "<?xml version=\"1.0\"?>\r\n\r\n<!DOCTYPE GraphXML SYSTEM \"GraphXML.dtd\">\r\n\r\n"
+        "<GraphXML>\r\n  <graph id=\"large\">\r\n\r\n";
+    for (const char* prefix : {"row_", "column_"}) {
+        for (int i = 0; i < kPerKind; ++i) {
+            text += "    <node name=\"" + std::string(prefix) + std::to_string(i) + "\"><label>" +
+                    (prefix[0] == 'r' ? "U" : "I") + std::to_string(i) +
+                    "</label><style><line colour=\"#000000\" /><fill colour=\"#ffdddd\" "
+                    "xlink:href=\"row_image.png\" /></style></node>\r\n";
+        }
+    }
+    int edges = 0;
+    const auto edge = [&](const std::string& source, const std::string& target,
+                          const std::string& label, const char* width, const char* colour) {
+        text += "    <edge source=\"" + source + "\" target =\"" + target + "\"><label>" + label +
+                "</label><style><line linewidth=\"" + width + "\" linestyle=\"line\" colour=\"" +
+                colour + "\" /></style></edge>\r\n";
+        ++edges;
+    };
+    for (const std::string prefix : {"row_", "column_"}) {
+        std::uniform_int_distribution<int> member(0, kGroup - 1);
+        for (int i = 0; i < kPerKind; ++i) {
+            const int group = i / kGroup * kGroup;
+            for (int k = 0; k < 3; ++k) {
+                edge(prefix + std::to_string(i), prefix + std::to_string(group + member(random)),
+                     "0.75", "1", "#ff0000");
+            }
+        }
+        for (int group = kGroup; group < kPerKind; group += kGroup) {
+            edge(prefix + std::to_string(group - 1), prefix + std::to_string(group), "", "0",
+                 "white");
+        }
+    }
+    std::uniform_int_distribution<int> item(0, kPerKind - 1);
+    for (int u = 0; edges < 50000; u = (u + 1) % kPerKind) {
+        edge("row_" + std::to_string(u), "column_" + std::to_string(item(random)), "", "1",
+             "#bbbbbb");
+    }
+    return text + "\r\n  </graph>\r\n</GraphXML>\r\n";
+}
+
+TEST_F(RunViewTest, DrawsA5000NodeGraphWellUnderAMinuteShowingProgress) {
+    const std::string input = (dir / "large.xml").string();
+    WriteWholeFile(input, LargeGraph());
+    const std::string output = (dir / "large.html").string();
+
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(Run({input, output}), 0) << log;
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    std::cout << "5,000 nodes and 50,000 edges to a page in " << took.count() << " s\n";
+    RecordProperty("seconds", std::to_string(took.count()));
+    EXPECT_LT(took.count(), 60);
+
+    EXPECT_THAT(log, MatchesRegex("Reading .* \\.\\.\\. 5000 nodes, 50000 edges, [0-9.]+ s\n"
+                                  "Laying out with sfdp \\.\\.\\. [0-9.]+ s\n"
+                                  "Writing .* \\.\\.\\. [0-9.]+ s\n"
+                                  "Wrote .*\n"));
+    const std::string page = ReadWholeFile(output);
+    EXPECT_EQ(CountOf(page, "<g class=\"node "), 5000u);
+    EXPECT_EQ(CountOf(page, "<line class=\"edge "), 50000u - 2 * 49);
+}
+
+}  // namespace
+}  // namespace orbitrelle

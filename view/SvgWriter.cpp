@@ -1,0 +1,128 @@
+#include "view/SvgWriter.h"
+
+#include <charconv>
+
+#include "view/MarkupEscape.h"
+
+namespace orbitrelle {
+
+namespace {
+
+// One decimal is a tenth of a point: finer than any screen shows, and a fifth of the bytes.
+void AppendNumber(std::string& out, double value) {
+    char buffer[32];
+    const auto result =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+    std::string_view text(buffer, result.ptr - buffer);
+    if (text.ends_with(".0")) text.remove_suffix(2);
+    if (text == "-0") text = "0";
+    out += text;
+}
+
+void AppendAttribute(std::string& out, std::string_view name, double value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendNumber(out, value);
+    out += '"';
+}
+
+void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
+    out += ' ';
+    out += name;
+    out += "=\"";
+    AppendMarkupEscaped(out, value);
+    out += '"';
+}
+
+std::string_view DashesOf(std::string_view lineStyle) {
+    if (lineStyle == "dotted") return "1 3";
+    if (lineStyle == "dashed") return "5 3";
+    return {};
+}
+
+std::string_view Or(std::string_view value, std::string_view fallback) {
+    return value.empty() ? fallback : value;
+}
+
+void AppendEdge(std::string& out, const ViewGraph& graph, const GraphPlacement& placement,
+                const ViewEdge& edge) {
+    const NodeBox& from = placement.Boxes[edge.Source];
+    const NodeBox& to = placement.Boxes[edge.Target];
+    out += "<line class=\"edge ";
+    out += EdgeKindName(edge.Kind);
+    out += "\" data-source=\"";
+    out += std::to_string(edge.Source);
+    out += "\" data-target=\"";
+    out += std::to_string(edge.Target);
+    out += '"';
+    if (!edge.Label.empty()) AppendAttribute(out, "data-label", edge.Label);
+    AppendAttribute(out, "x1", from.X);
+    AppendAttribute(out, "y1", from.Y);
+    AppendAttribute(out, "x2", to.X);
+    AppendAttribute(out, "y2", to.Y);
+    AppendAttribute(out, "stroke", Or(edge.Colour, "#000000"));
+    if (edge.LineWidth != 1) AppendAttribute(out, "stroke-width", edge.LineWidth);
+    if (const std::string_view dashes = DashesOf(edge.LineStyle); !dashes.empty()) {
+        AppendAttribute(out, "stroke-dasharray", dashes);
+    }
+    out += "><title>";
+    AppendMarkupEscaped(out, graph.Nodes[edge.Source].Label);
+    out += " \xE2\x80\x93 ";
+    AppendMarkupEscaped(out, graph.Nodes[edge.Target].Label);
+    if (!edge.Label.empty()) {
+        out += ": ";
+        AppendMarkupEscaped(out, edge.Label);
+    }
+    out += "</title></line>\n";
+}
+
+void AppendNode(std::string& out, const ViewNode& node, const NodeBox& box, std::size_t index) {
+    out += "<g class=\"node ";
+    out += NodeKindName(node.Kind);
+    out += "\" id=\"node-";
+    out += std::to_string(index);
+    out += '"';
+    AppendAttribute(out, "data-label", node.Label);
+    out += "><title>";
+    AppendMarkupEscaped(out, node.Label);
+    out += "</title><ellipse";
+    AppendAttribute(out, "cx", box.X);
+    AppendAttribute(out, "cy", box.Y);
+    AppendAttribute(out, "rx", box.Width / 2);
+    AppendAttribute(out, "ry", box.Height / 2);
+    AppendAttribute(out, "fill", Or(node.FillColour, "#ffffff"));
+    AppendAttribute(out, "stroke", Or(node.LineColour, "#000000"));
+    out += "/><text";
+    AppendAttribute(out, "x", box.X);
+    // 0.35 of the font size down puts the text's middle on the centre in every renderer.
+    AppendAttribute(out, "y", box.Y + 3.5);
+    out += '>';
+    AppendMarkupEscaped(out, node.Label);
+    out += "</text></g>\n";
+}
+
+}  // namespace
+
+void AppendSvg(std::string& out, const ViewGraph& graph, const GraphPlacement& placement) {
+    out += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"orbitrelle-graph\"";
+    AppendAttribute(out, "width", placement.Width);
+    AppendAttribute(out, "height", placement.Height);
+    out += " viewBox=\"0 0 ";
+    AppendNumber(out, placement.Width);
+    out += ' ';
+    AppendNumber(out, placement.Height);
+    out += "\" font-family=\"DejaVu Sans, Verdana, sans-serif\" font-size=\"10\">\n";
+    out += "<rect class=\"background\" width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
+    out += "<g class=\"viewport\">\n<g class=\"edges\" stroke-linecap=\"round\">\n";
+    for (const ViewEdge& edge : graph.Edges) {
+        if (edge.Kind != EdgeKind::Joining) AppendEdge(out, graph, placement, edge);
+    }
+    out += "</g>\n<g class=\"nodes\" text-anchor=\"middle\">\n";
+    for (std::size_t i = 0; i < graph.Nodes.size(); ++i) {
+        AppendNode(out, graph.Nodes[i], placement.Boxes[i], i);
+    }
+    out += "</g>\n</g>\n</svg>\n";
+}
+
+}  // namespace orbitrelle
