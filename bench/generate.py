@@ -78,6 +78,7 @@ def ratings_per_user(rng, shape):
                 add[i] = 1
         counts += add
         left = total - counts.sum()
+    assert counts.sum() == total and counts.max() <= most
     return counts
 
 
