@@ -23,8 +23,8 @@ void CutRow(TZytoPrimitiveTable& table, int row, int limit, TCellList& sorted) {
     for (int k = limit + 1; k < sorted.Count(); ++k) sorted[k]->SetValue(kDemoted);
 }
 
-// Column row becomes a copy of row row, read in column order, so the rows still to come see
-// this row's cut.
+// Copies the row into the column of the same index, reading in column order, so the rows still
+// to come see this row's cut.
 void MirrorRow(TZytoPrimitiveTable& table, int row) {
     TZytoCell* const* cells = table.RowCells(row);
     const int rows = table.GetRowCount();

@@ -90,6 +90,7 @@ TEST(ApplyNeighbourLimitTest, EmptyCellRaisesAtTheFirstReadWithItsPosition) {
         {"B,0.9,1.0,,0.8", "C,0.6,0.4,1.0,0.5", "B", "C"},
         {"B,0.9,1.0,0.4,0.8", "C,0.6,0.4,,0.5", "C", "C"},  // the diagonal is read too
         {"B,0.9,1.0,0.4,", "C,0.6,0.4,1.0,", "B", "D"},
+        {"B,0.9,1.0,,", "C,0.6,0.4,1.0,0.5", "B", "C"},
     };
     for (const auto& c : cases) {
         auto table =
