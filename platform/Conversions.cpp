@@ -24,51 +24,66 @@ int HexDigit(char c) noexcept {
 }
 }  // namespace
 
+namespace {
+// What the fast parser leaves over: an exponent letter without digits, or a mantissa of the
+// separator alone. number .. stop is what it read (nothing when it failed).
+bool ReadRest(const char* number, const char* stop, const char* end, char separator, bool parsed,
+              double result, double& value) noexcept {
+    const char* p = stop;
+    bool zero = false;
+    if (!parsed) {  // no digit at all: only the separator, after an optional minus
+        p = number;
+        const bool negative = p < end && *p == '-';
+        if (negative) ++p;
+        if (p == end || *p != separator) return false;
+        ++p;
+        zero = true;
+        result = negative ? -0.0 : 0.0;
+        if (p < end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            if (p < end && (*p == '+' || *p == '-')) ++p;
+            while (p < end && IsDigit(*p)) ++p;
+        }
+    } else {
+        for (const char* q = number; q < stop; ++q)
+            if (*q == 'e' || *q == 'E') return false;  // already had an exponent
+        if (p == end || (*p != 'e' && *p != 'E')) return false;
+        ++p;
+        if (p < end && (*p == '+' || *p == '-')) ++p;
+    }
+    if (p != end || (!zero && std::isinf(result))) return false;
+    value = result;
+    return true;
+}
+}  // namespace
+
 bool TryStrToFloat(std::string_view text, char separator, double& value) noexcept {
     const char* p = text.data();
     const char* end = p + text.size();
     while (p < end && *p == ' ') ++p;
     while (end > p && end[-1] == ' ') --end;
+    if (p == end) return false;
 
-    // The parser below takes no "+", no exponent letter without digits and no lone separator,
-    // so the text is checked here first and only the part it accepts is handed on.
+    // The fast parser takes no "+", and would take "inf" and "nan": refuse those first, then
+    // let it read, and look at what it leaves over only when it stops early.
     const char* number = p;
-    bool negative = false;
-    if (p < end && (*p == '+' || *p == '-')) {
-        negative = *p == '-';
-        if (*p == '+') number = p + 1;
+    if (*p == '+') {
+        number = ++p;
+    } else if (*p == '-') {
         ++p;
     }
-    int digits = 0;
-    while (p < end && IsDigit(*p)) ++p, ++digits;
-    bool hasSeparator = false;
-    if (p < end && *p == separator) {
-        hasSeparator = true;
-        ++p;
-        while (p < end && IsDigit(*p)) ++p, ++digits;
-    }
-    if (digits == 0 && !hasSeparator) return false;
-    const char* parseEnd = p;
-    if (p < end && (*p == 'e' || *p == 'E')) {
-        ++p;
-        if (p < end && (*p == '+' || *p == '-')) ++p;
-        const char* exponentDigits = p;
-        while (p < end && IsDigit(*p)) ++p;
-        if (p > exponentDigits) parseEnd = p;
-    }
-    if (p != end) return false;
-    if (digits == 0) {  // the separator alone, whatever the exponent
-        value = negative ? -0.0 : 0.0;
-        return true;
-    }
-
+    if (p == end || (!IsDigit(*p) && *p != separator)) return false;
     double result = 0;
     const auto parsed = fast_float::from_chars_advanced(
-        number, parseEnd, result,
+        number, end, result,
         fast_float::parse_options(fast_float::chars_format::general, separator));
-    if (parsed.ec != std::errc() || parsed.ptr != parseEnd || std::isinf(result)) return false;
-    value = result;
-    return true;
+    if (parsed.ec == std::errc() && parsed.ptr == end) {
+        if (std::isinf(result)) return false;
+        value = result;
+        return true;
+    }
+    const bool ok = parsed.ec == std::errc();
+    return ReadRest(number, ok ? parsed.ptr : number, end, separator, ok, result, value);
 }
 
 double StrToFloat(std::string_view text) {
