@@ -178,11 +178,16 @@ void RunSteps(const std::vector<std::string>& arguments, TConsole& console, TRun
     console.Write(kRule);
 }
 
-// "file:line: " when the file is known, then "row \"r\", column \"c\": " as far as known.
-std::string Location(const ErrorContext& context, const std::string& fallbackFile) {
+// "file:line: " when the file is known and the message does not name it itself, then
+// "row \"r\", column \"c\": " as far as known.
+std::string Location(const Exception& error, const std::string& fallbackFile) {
+    const ErrorContext& context = error.Context();
+    const bool namesItsFile = dynamic_cast<const EFOpenError*>(&error) != nullptr ||
+                              dynamic_cast<const EFCreateError*>(&error) != nullptr ||
+                              dynamic_cast<const EOutOfMemory*>(&error) != nullptr;
     std::string location;
     const std::string& file = context.File.empty() ? fallbackFile : context.File;
-    if (!file.empty()) {
+    if (!file.empty() && !namesItsFile) {
         location += file;
         if (context.Line > 0) location += ":" + std::to_string(context.Line);
         location += ": ";
@@ -213,7 +218,7 @@ int Run(const std::vector<std::string>& arguments, TConsole& console) {
         RunSteps(arguments, console, state);
         return 0;
     } catch (const Exception& error) {
-        ReportError(console, Location(error.Context(), state.File) + error.what());
+        ReportError(console, Location(error, state.File) + error.what());
     } catch (const std::bad_alloc&) {
         ReportError(console, state.Activity.empty() ? "out of memory"
                                                     : "out of memory while " + state.Activity);

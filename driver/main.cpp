@@ -1,3 +1,4 @@
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -5,6 +6,9 @@
 #include "platform/Console.h"
 
 int main(int argc, char** argv) {
+    // A file size limit or a closed console must end in a reported error, not a silent kill.
+    std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
     orbitrelle::TConsole console;
     return orbitrelle::Run(std::vector<std::string>(argv + 1, argv + argc), console);
 }
