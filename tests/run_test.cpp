@@ -48,6 +48,14 @@ const TRunCase kGraphCases[] = {
     {"EmptyTables", "empty_tables", nullptr, Args("0.5", "3", "show"), 0},
 };
 
+// Outputs of generated data kept from before the speed work, so no speed-up changes a byte:
+// realistic similarities, and coarse ones full of ties for the neighbour limit's sort.
+const TRunCase kRegressionCases[] = {
+    {"TinyShow", "regression_tiny", nullptr, Args("0.5", "10", "show"), 0},
+    {"TinyHidden", "regression_tiny_hidden", "regression_tiny", Args("0.3", "3", "no"), 0},
+    {"Ties", "regression_ties", nullptr, Args("0.45", "4", "show"), 0},
+};
+
 const TRunCase kUsageCases[] = {
     {"NoArguments", "usage", "pruning_show", {}, 1},
     {"FiveArguments",
@@ -144,6 +152,7 @@ TEST_P(RunTest, OverEarlierOutputs) { Check(true); }
 std::string CaseName(const ::testing::TestParamInfo<TRunCase>& info) { return info.param.Name; }
 
 INSTANTIATE_TEST_SUITE_P(Graphs, RunTest, ::testing::ValuesIn(kGraphCases), CaseName);
+INSTANTIATE_TEST_SUITE_P(Regression, RunTest, ::testing::ValuesIn(kRegressionCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Usage, RunTest, ::testing::ValuesIn(kUsageCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(Errors, RunTest, ::testing::ValuesIn(kErrorCases), CaseName);
 INSTANTIATE_TEST_SUITE_P(CommaLocale, RunTest, ::testing::ValuesIn(kCommaLocaleCases), CaseName);
