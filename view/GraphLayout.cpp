@@ -11,8 +11,9 @@ namespace orbitrelle {
 
 namespace {
 
-// A PNG of a large graph stays within what image viewers open (at 96 dpi, 5,760 pixels a side).
-constexpr const char* kPngMaxInches = "60,60";
+// A PNG of a large graph stays within what image viewers open quickly (at 96 dpi, at most
+// 3,840 pixels a side).
+constexpr const char* kPngMaxInches = "40,40";
 constexpr double kMarginPoints = 8;
 
 // Graphviz reads backslash sequences in labels (\N, \n, ...); a label is shown as it is.

@@ -31,7 +31,8 @@ class TGraphLayout {
     // The node positions, with a margin around the drawing.
     const GraphPlacement& Placement() const noexcept { return FPlacement; }
 
-    // The drawing as PNG bytes from Graphviz's cairo renderer, shrunk to fit kPngMaxInches.
+    // The drawing as PNG bytes from Graphviz's cairo renderer at 96 dpi, shrunk to at most 3,840
+    // pixels a side.
     // Raises EViewError when the renderer fails.
     std::string RenderPng();
 

@@ -119,11 +119,13 @@ ViewGraph ReadGraphXml(std::string_view input) {
     std::unordered_map<std::string_view, int> indexOfName;
     for (const pugi::xml_node node : graphNode.children("node")) {
         const pugi::xml_attribute name = node.attribute("name");
-        const int line = LineAt(text, node.offset_debug());
-        if (!name) throw EViewError("a node element without a name", line);
+        if (!name) {
+            throw EViewError("a node element without a name", LineAt(text, node.offset_debug()));
+        }
         const int index = static_cast<int>(graph.Nodes.size());
         if (!indexOfName.emplace(name.value(), index).second) {
-            throw EViewError(std::string("a second node named \"") + name.value() + "\"", line);
+            throw EViewError(std::string("a second node named \"") + name.value() + "\"",
+                             LineAt(text, node.offset_debug()));
         }
         const pugi::xml_node style = node.child("style");
         graph.Nodes.push_back({.Name = name.value(),
