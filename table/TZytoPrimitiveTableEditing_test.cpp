@@ -14,11 +14,11 @@
 namespace orbitrelle {
 namespace {
 
+using table_testing::Render;
+using table_testing::TableOf;
 using ::testing::ElementsAre;
 using ::testing::Property;
-using testing::Render;
 using ::testing::StrEq;
-using testing::TableOf;
 using ::testing::Throws;
 using ::testing::ThrowsMessage;
 

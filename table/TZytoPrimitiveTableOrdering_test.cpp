@@ -14,13 +14,13 @@
 namespace orbitrelle {
 namespace {
 
+using table_testing::Items;
+using table_testing::Values;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
-using testing::Items;
 using ::testing::Property;
 using ::testing::Throws;
-using testing::Values;
 
 // One row "r" holding the values in order.
 std::unique_ptr<TZytoPrimitiveTable> RowOf(const std::vector<double>& values) {
@@ -49,7 +49,7 @@ TEST(TZytoPrimitiveTableOrderingTest, CompareCells) {
 }
 
 TEST(TZytoPrimitiveTableOrderingTest, GetSortedRowGivesTheAvailableCellsLargestFirst) {
-    auto table = testing::TableOf({"x,a,b,c,d", "r,0.3,,0.9,0.5", "s,,,,"});
+    auto table = table_testing::TableOf({"x,a,b,c,d", "r,0.3,,0.9,0.5", "s,,,,"});
     TCellList list;
     TZytoCell stranger;
     list.Add(&stranger);
@@ -91,7 +91,7 @@ TEST(TZytoPrimitiveTableOrderingTest, OrderOfTiedCells) {
 }
 
 TEST(TZytoPrimitiveTableOrderingTest, GetSortedColumn) {
-    auto table = testing::TableOf({"x,a,b", "r1,0.5,1", "r2,,1", "r3,0.5,1", "r4,0.5,1"});
+    auto table = table_testing::TableOf({"x,a,b", "r1,0.5,1", "r2,,1", "r3,0.5,1", "r4,0.5,1"});
     TCellList list;
     table->GetSortedColumn(0, list);
     EXPECT_THAT(Items(list),
@@ -101,7 +101,7 @@ TEST(TZytoPrimitiveTableOrderingTest, GetSortedColumn) {
 }
 
 TEST(TZytoPrimitiveTableOrderingTest, GetCommonSortedRowsSortsEachListByItself) {
-    auto table = testing::TableOf({"x,a,b,c,d", "A,1,,3,2", "B,5,6,,4"});
+    auto table = table_testing::TableOf({"x,a,b,c,d", "A,1,,3,2", "B,5,6,,4"});
     TCellList listA;
     TCellList listB;
     listA.Add(nullptr);

@@ -14,14 +14,14 @@
 namespace orbitrelle {
 namespace {
 
+using table_testing::Entries;
+using table_testing::Fill;
+using table_testing::Render;
+using table_testing::TableOf;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
-using testing::Entries;
-using testing::Fill;
 using ::testing::Property;
-using testing::Render;
 using ::testing::StrEq;
-using testing::TableOf;
 using ::testing::Throws;
 using ::testing::ThrowsMessage;
 

@@ -12,7 +12,7 @@
 #include "table/TZytoPrimitiveTable.h"
 
 // Helpers shared by the table's tests.
-namespace orbitrelle::testing {
+namespace orbitrelle::table_testing {
 
 inline void Fill(TStringList& list, std::initializer_list<std::string_view> lines) {
     for (std::string_view line : lines) list.Add(line);
@@ -61,4 +61,4 @@ inline std::vector<double> Values(const TCellList& list) {
     return values;
 }
 
-}  // namespace orbitrelle::testing
+}  // namespace orbitrelle::table_testing
