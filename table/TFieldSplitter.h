@@ -10,15 +10,15 @@ namespace orbitrelle {
 
 namespace field_splitter_detail {
 
-enum TCharClass : std::uint8_t { kPlain, kComma, kSpecial };
+enum TCharClass : std::uint8_t { kPlain, kComma, kQuoteOrSpace };
 
 constexpr std::array<TCharClass, 256> MakeClasses() {
     std::array<TCharClass, 256> classes{};
     classes[static_cast<unsigned char>(',')] = kComma;
-    classes[static_cast<unsigned char>('"')] = kSpecial;
-    classes[static_cast<unsigned char>('\'')] = kSpecial;
-    classes[static_cast<unsigned char>(' ')] = kSpecial;
-    for (int c = 9; c <= 13; ++c) classes[static_cast<std::size_t>(c)] = kSpecial;
+    classes[static_cast<unsigned char>('"')] = kQuoteOrSpace;
+    classes[static_cast<unsigned char>('\'')] = kQuoteOrSpace;
+    classes[static_cast<unsigned char>(' ')] = kQuoteOrSpace;
+    for (int c = 9; c <= 13; ++c) classes[static_cast<std::size_t>(c)] = kQuoteOrSpace;
     return classes;
 }
 
