@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/ListQuickSort.h"
 
 namespace orbitrelle {
 
@@ -30,49 +31,23 @@ class TList {
     void Clear() noexcept { FItems.clear(); }
     void Reserve(int count) { FItems.reserve(static_cast<std::size_t>(count)); }
 
-    // The in-place quicksort of the platform list, step for step, so that items comparing equal
-    // leave it in the same order: pivot the middle item, scan from both ends, exchange, recurse
-    // into the left part and loop on the right part.
+    // The platform list's quicksort (ListQuickSort.h): items comparing equal leave it in the
+    // order its steps give.
     void Sort(TCompare compare) {
-        if (!FItems.empty()) QuickSort(compare, 0, Count() - 1, Count());
+        if (!FItems.empty()) ListQuickSort(FItems.data(), 0, Count() - 1, Count(), compare);
     }
 
     // Sort's result at positions 0 .. last, with positions after last in some order of the
-    // remaining items: ranges lying wholly after last are not sorted. Since the sort only ever
-    // permutes within the range it works on, positions 0 .. last end exactly as with Sort.
+    // remaining items: ranges lying wholly after last are not sorted.
     void SortPrefix(TCompare compare, int last) {
-        if (!FItems.empty() && last >= 0) QuickSort(compare, 0, Count() - 1, last + 1);
+        if (!FItems.empty() && last >= 0)
+            ListQuickSort(FItems.data(), 0, Count() - 1, last + 1, compare);
     }
 
   private:
     std::size_t Checked(int index) const {
         if (index < 0 || index >= Count()) throw EListError(index);
         return static_cast<std::size_t>(index);
-    }
-
-    // Sorts l .. r, skipping every range that starts at or after limit.
-    void QuickSort(TCompare compare, int l, int r, int limit) {
-        T** items = FItems.data();
-        int i;
-        do {
-            if (l >= limit) return;
-            i = l;
-            int j = r;
-            T* pivot = items[(l + r) / 2];
-            do {
-                while (compare(items[i], pivot) < 0) ++i;
-                while (compare(items[j], pivot) > 0) --j;
-                if (i <= j) {
-                    T* t = items[i];
-                    items[i] = items[j];
-                    items[j] = t;
-                    ++i;
-                    --j;
-                }
-            } while (i <= j);
-            if (l < j) QuickSort(compare, l, j, limit);
-            l = i;
-        } while (i < r);
     }
 
     std::vector<T*> FItems;

@@ -195,7 +195,9 @@ TEST(ApplyNeighbourLimitTest, MatchesTheFullSortOnTies) {
     }
 }
 
-TEST(ApplyNeighbourLimitTest, MatchesTheFullSortUpToTheFirstEmptyCell) {
+// A table with an empty cell is never used after the error, so the limit checks first and
+// changes nothing then.
+TEST(ApplyNeighbourLimitTest, MatchesTheFullSortOrFailsBeforeAnyChange) {
     RandomMatrices random(77);
     for (int round = 0; round < 200; ++round) {
         const int size = random.Uniform(2, 30);
@@ -208,7 +210,7 @@ TEST(ApplyNeighbourLimitTest, MatchesTheFullSortUpToTheFirstEmptyCell) {
         auto fastError = Catch<EInvalidArgument>([&] { ApplyNeighbourLimit(*fast, limit); });
         auto referenceError = Catch<EInvalidArgument>([&] { ReferenceLimit(*reference, limit); });
         ASSERT_EQ(fastError.has_value(), referenceError.has_value());
-        ASSERT_TRUE(SameCells(*fast, *reference));
+        ASSERT_TRUE(SameCells(*fast, fastError ? *TableOf(lines) : *reference));
         if (fastError) {
             EXPECT_FALSE(
                 fast->IsAvailable(*fastError->Context().Row, *fastError->Context().Column));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -25,7 +26,7 @@ using TCellList = TList<TZytoCell>;
 // EListError with that index (the row index is tried first). The by-name operations look both
 // names up and go on with -1 for a missing name.
 class TZytoPrimitiveTable {
-public:
+  public:
     TZytoPrimitiveTable() = default;
     // AddColumn for every column name, then AddRow for every row name, in order.
     TZytoPrimitiveTable(const TStringList& rowNames, const TStringList& columnNames);
@@ -133,7 +134,7 @@ public:
     // table changes. REQUIRES: 0 <= row < GetRowCount().
     TZytoCell* const* RowCells(int row) const noexcept { return FRows[row]->Cells.data(); }
 
-private:
+  private:
     struct TRow {
         std::vector<TZytoCell*> Cells;
     };
@@ -151,5 +152,11 @@ private:
 // (toolkit's EqualsWithin), else -1 when the first is greater, 1 when it is less. So the larger
 // value comes first. REQUIRES: both cells available.
 int CompareCells(const TZytoCell* first, const TZytoCell* second);
+
+// CompareCells' order on two values, for sorts that work on copies of the values.
+inline int CompareCellValues(double a, double b) noexcept {
+    if (!(std::fabs(a - b) > 1e-6)) return 0;
+    return a >= b ? -1 : 1;
+}
 
 }  // namespace orbitrelle
