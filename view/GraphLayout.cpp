@@ -36,10 +36,20 @@ std::string_view GraphvizStyle(std::string_view lineStyle) {
 char* Text(const char* text) { return const_cast<char*>(text); }
 char* Text(std::string& text) { return text.data(); }
 
+// One context for the whole process: Graphviz's pango text layout keeps a pointer into the font
+// table of the context it last measured with, which freeing that context would leave dangling.
+GVC_t* SharedContext() {
+    struct Deleter {
+        void operator()(GVC_t* context) const noexcept { gvFreeContext(context); }
+    };
+    static const std::unique_ptr<GVC_t, Deleter> context(gvContext());
+    return context.get();
+}
+
 }  // namespace
 
 struct TGraphLayout::Graphviz {
-    GVC_t* Context = gvContext();
+    GVC_t* Context = SharedContext();
     Agraph_t* Graph = nullptr;
     bool LaidOut = false;
 
@@ -49,7 +59,6 @@ struct TGraphLayout::Graphviz {
     ~Graphviz() {
         if (LaidOut) gvFreeLayout(Context, Graph);
         if (Graph != nullptr) agclose(Graph);
-        gvFreeContext(Context);
     }
 };
 

@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <regex>
-
 #include "view/GraphXmlReader.h"
 #include "view/ViewFiles.h"
 
@@ -37,8 +35,10 @@ TEST_F(HtmlPageWriterTest, CarriesEverythingInlineAndMayLoadNothing) {
     EXPECT_THAT(page, HasSubstr("<style>\nhtml, body {"));
     EXPECT_THAT(page, HasSubstr("<script>\n'use strict';"));
     EXPECT_THAT(page, HasSubstr("<main id=\"stage\">\n<svg "));
-    // No reference that a browser would follow: no src, href, url() or import anywhere.
-    EXPECT_FALSE(std::regex_search(page, std::regex(R"(\b(src|href)\s*=|url\(|@import|import\()")));
+    // No reference that a browser would follow.
+    for (const char* reference : {"src=", "href=", "url(", "import", "fetch(", "XMLHttpRequest"}) {
+        EXPECT_THAT(page, Not(HasSubstr(reference)));
+    }
 }
 
 TEST_F(HtmlPageWriterTest, EscapesTheGraphIdAndCountsTheKindsInTheLegend) {
