@@ -10,8 +10,8 @@
 
 namespace orbitrelle {
 
-// A graph laid out by Graphviz: neato for up to kNeatoLimit nodes, sfdp above. Every edge takes
-// part in the layout, joining edges included; joining edges are invisible in the rendering.
+// A graph laid out by Graphviz: neato for up to kNeatoLimit nodes, sfdp above. Every edge shapes
+// the layout, joining edges included; joining edges are invisible in the rendering.
 // Nodes are ellipses sized to their labels, filled and outlined in their colours, kept from
 // overlapping. Raises EViewError when Graphviz fails.
 class TGraphLayout {
