@@ -1,6 +1,7 @@
 #include "table/TZytoCellStore.h"
 
 #include <algorithm>
+#include <memory>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define ORBITRELLE_POISON_CELLS 1
@@ -19,9 +20,9 @@ namespace orbitrelle {
 namespace {
 
 // Blocks double in size from the first to the largest, so a small table stays small and a table
-// of tens of millions of cells makes a few hundred allocations of 8 MB.
+// of tens of millions of cells makes a few hundred allocations of 32 MB.
 constexpr std::size_t kFirstBlockCells = 64;
-constexpr std::size_t kLargestBlockCells = std::size_t{1} << 18;
+constexpr std::size_t kLargestBlockCells = std::size_t{1} << 20;
 
 // A block cell outlives its row in memory; under AddressSanitizer it is poisoned when it leaves
 // the table, so a pointer kept past its row's or column's deletion is reported where it is used.
@@ -40,8 +41,7 @@ void Unpoison([[maybe_unused]] TZytoCell* cell, [[maybe_unused]] std::size_t cou
 }  // namespace
 
 TZytoCellStore::~TZytoCellStore() {
-    // The cells' destructors run on the whole block.
-    for (TBlock& block : FBlocks) Unpoison(block.Cells.get(), block.Size);
+    for (TBlock& block : FBlocks) Unpoison(block.Cells, block.Size);
 }
 
 TZytoCell* TZytoCellStore::Make(std::size_t count) {
@@ -52,10 +52,14 @@ TZytoCell* TZytoCellStore::Make(std::size_t count) {
                                        : std::min(2 * FBlocks.back().Size, kLargestBlockCells);
         // A whole number of requests, so rows of one length fill their blocks without a gap.
         const std::size_t size = count * std::max<std::size_t>(1, wanted / count);
-        FBlocks.push_back({std::make_unique<TZytoCell[]>(size), 0, size});
+        // Storage only: cells are constructed as they are handed out.
+        auto memory = std::make_unique_for_overwrite<std::byte[]>(size * sizeof(TZytoCell));
+        auto* cells = reinterpret_cast<TZytoCell*>(memory.get());
+        FBlocks.push_back({std::move(memory), cells, 0, size});
     }
     TBlock& block = FBlocks.back();
-    TZytoCell* cells = block.Cells.get() + block.Used;
+    TZytoCell* cells = block.Cells + block.Used;
+    std::uninitialized_default_construct_n(cells, count);
     block.Used += count;
     return cells;
 }

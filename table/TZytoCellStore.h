@@ -27,8 +27,11 @@ public:
     void Free(TZytoCell* cell) noexcept;
 
 private:
+    // Block cells are constructed when handed out. Their destructor does nothing, so the block
+    // is released without running it on millions of cells.
     struct TBlock {
-        std::unique_ptr<TZytoCell[]> Cells;
+        std::unique_ptr<std::byte[]> Memory;
+        TZytoCell* Cells = nullptr;
         std::size_t Used = 0;
         std::size_t Size = 0;
     };
