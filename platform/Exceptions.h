@@ -38,10 +38,9 @@ class EConvertError : public Exception {
 class EListError : public Exception {
   public:
     explicit EListError(int index);
-    int Index() const noexcept { return FIndex; }
-
-  protected:
+    // A clearer sentence where the caller knows why the index was refused.
     EListError(const std::string& message, int index) : Exception(message), FIndex(index) {}
+    int Index() const noexcept { return FIndex; }
 
   private:
     int FIndex;

@@ -22,6 +22,14 @@ std::string NamedMessage(std::string_view kind, std::string_view name, std::stri
     return message;
 }
 
+// Counts fields as a user does, from 1 with the row name as field 1.
+std::string BeyondLastColumn(int column, int columns) {
+    std::string message = "The line has a value in field " + std::to_string(column + 2);
+    if (columns == 0) return message + ", but the header names no columns.";
+    return message + ", but the header names only " + std::to_string(columns) +
+           (columns == 1 ? " column." : " columns.");
+}
+
 // Rebuilds the list from the entries whose flag is clear, so its hash index is rebuilt once.
 void KeepUnflagged(THashedStringList& names, const std::vector<bool>& drop) {
     std::vector<std::string> kept;
@@ -101,7 +109,7 @@ TZytoPrimitiveTable::TZytoPrimitiveTable(const TStringList& lines) {
                     return;
                 }
                 if (text.empty()) return;
-                if (column >= columns) throw EListError(column);
+                if (column >= columns) throw EListError(BeyondLastColumn(column, columns), column);
                 double value;
                 // A field that is not a number leaves its cell unavailable.
                 if (TryStrToFloat(text, separator, value)) cells[column]->SetValue(value);

@@ -86,8 +86,18 @@ TEST(TZytoPrimitiveTableTest, FailedConstructionNamesTheLine) {
         {{"x,a,A"}, "The column named \"A\" was already existing.", -2, 1},
         {{"x,a", "", ""}, "The row named \"\" was already existing.", -2, 3},
         {{"x,a", "Alice,1", "alice,2"}, "The row named \"alice\" was already existing.", -2, 3},
-        {{"x", "u0", "u1,5"}, nullptr, 0, 3},
-        {{"x,a", "u1,1,,2"}, nullptr, 2, 2},
+        {{"x", "u0", "u1,5"},
+         "The line has a value in field 2, but the header names no columns.",
+         0,
+         3},
+        {{"x,a", "u1,1,,2"},
+         "The line has a value in field 4, but the header names only 1 column.",
+         2,
+         2},
+        {{"x,a,b", "u1,1,2,3"},
+         "The line has a value in field 4, but the header names only 2 columns.",
+         2,
+         2},
     };
     for (const auto& c : cases) {
         TStringList lines;
@@ -105,6 +115,7 @@ TEST(TZytoPrimitiveTableTest, FailedConstructionNamesTheLine) {
             } else {
                 ASSERT_NE(listError, nullptr) << e.what();
                 EXPECT_EQ(listError->Index(), c.listIndex);
+                EXPECT_STREQ(e.what(), c.message);
             }
         }
     }
