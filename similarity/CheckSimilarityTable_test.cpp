@@ -25,6 +25,8 @@ TEST(CheckSimilarityTableTest, NamesTheFault) {
          "The similarity matrix is not square: it has 2 rows and 3 columns."},
         {{",A,B", "A,1,0", "B,0,1", "C,0,0"},
          "The similarity matrix is not square: it has 3 rows and 2 columns."},
+        {{",A,B", "A,1,0"}, "The similarity matrix is not square: it has 1 row and 2 columns."},
+        {{",A", "A,1", "B,0"}, "The similarity matrix is not square: it has 2 rows and 1 column."},
         {{",A", ""},
          "The similarity matrix's column 1 is named \"A\", but its row 1 is named "
          "\"\"; the columns must bear the row names in the same order."},
