@@ -129,7 +129,7 @@ TEST_F(LoadSimilarityTableTest, MatrixShapeIsChecked) {
         const char* message;
     } cases[] = {
         {"x\ny\n,A,B\nA,1,0\nz\nw\n",
-         "The similarity matrix is not square: it has 1 rows and 2 columns."},
+         "The similarity matrix is not square: it has 1 row and 2 columns."},
         {"x\ny\n,A,B\nB,1,0\nA,0,1\nz\nw\n",
          "The similarity matrix's column 1 is named \"A\", but its row 1 is named \"B\"; the "
          "columns must bear the row names in the same order."},
