@@ -137,9 +137,8 @@ void RunSteps(const std::vector<std::string>& arguments, TConsole& console, TRun
     state.Enter(itemsSims, "loading " + Quoted(itemsSims));
     const std::unique_ptr<TZytoPrimitiveTable> items =
         LoadSimilarityTable(itemsSims, neighbourLimit);
-    // Pruning works on both similarity tables at once, so no single file can be named for it.
     state.Enter("", "writing the graph");
-    PruneUnconnectedNodes(*users, *items, *source, threshold, showIsolated);
+    PruneUnconnectedNodes(*users, *items, *source, threshold, showIsolated, usersSims, itemsSims);
     console.Write("    ..... completed.\n");
     console.Write("\n");
 

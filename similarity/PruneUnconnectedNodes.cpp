@@ -12,13 +12,14 @@ namespace orbitrelle {
 namespace {
 
 // Cell (row, column) of a similarity table, read as the table's own GetValue by indices would.
-double ReadSimilarity(const TZytoPrimitiveTable& table, TZytoCell* const* cells, int columns,
-                      int row, int column) {
+double ReadSimilarity(const TZytoPrimitiveTable& table, const std::string& file,
+                      TZytoCell* const* cells, int columns, int row, int column) {
     if (column >= columns) return table.GetValue(row, column);  // raises the index error
     try {
         return cells[column]->GetValue();
     } catch (Exception& e) {
         // An empty field in a large matrix is only found again by its row and column.
+        e.Context().File = file;
         e.Context().Row = std::string(table.GetRowNames()[row]);
         e.Context().Column = std::string(table.GetColumnNames()[column]);
         throw;
@@ -28,14 +29,15 @@ double ReadSimilarity(const TZytoPrimitiveTable& table, TZytoCell* const* cells,
 // Flag i: row i has a similarity above threshold to another node (the diagonal never counts).
 // Cells are read in column order up to the first hit, so an empty cell raises exactly where a
 // plain scan of the row would meet it.
-std::vector<bool> FindConnected(const TZytoPrimitiveTable& table, double threshold) {
+std::vector<bool> FindConnected(const TZytoPrimitiveTable& table, const std::string& file,
+                                double threshold) {
     const int rows = table.GetRowCount();
     const int columns = table.GetColumnCount();
     std::vector<bool> connected(static_cast<std::size_t>(rows), false);
     for (int i = 0; i < rows; ++i) {
         TZytoCell* const* cells = table.RowCells(i);
         for (int j = 0; j < rows; ++j) {
-            if (j != i && ReadSimilarity(table, cells, columns, i, j) > threshold) {
+            if (j != i && ReadSimilarity(table, file, cells, columns, i, j) > threshold) {
                 connected[i] = true;
                 break;
             }
@@ -117,9 +119,10 @@ void CollectRemoved(const THashedStringList& names, const std::vector<bool>& con
 
 void PruneUnconnectedNodes(TZytoPrimitiveTable& users, TZytoPrimitiveTable& items,
                            const TZytoPrimitiveTable& sourceData, double threshold,
-                           bool showIsolated) {
-    const std::vector<bool> userConnected = FindConnected(users, threshold);
-    const std::vector<bool> itemConnected = FindConnected(items, threshold);
+                           bool showIsolated, const std::string& usersFile,
+                           const std::string& itemsFile) {
+    const std::vector<bool> userConnected = FindConnected(users, usersFile, threshold);
+    const std::vector<bool> itemConnected = FindConnected(items, itemsFile, threshold);
 
     std::vector<bool> userSaved(userConnected.size(), false);
     std::vector<bool> itemSaved(itemConnected.size(), false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 #include "table/TZytoPrimitiveTable.h"
 
 namespace orbitrelle {
@@ -8,9 +10,12 @@ namespace orbitrelle {
 // no similarity above threshold to another of their kind. With showIsolated such a user stays
 // when the source data holds a value for it and an item that has such a similarity (and the
 // same for items with the roles exchanged); a name the source data lacks has no values there.
-// All decisions are made before anything is deleted. The source data is only read.
+// All decisions are made before anything is deleted. The source data is only read. An empty
+// similarity cell met on the way raises the cell's error with its row and column, and with the
+// file named for its table (usersFile or itemsFile), since the two tables are read in one call.
 void PruneUnconnectedNodes(TZytoPrimitiveTable& users, TZytoPrimitiveTable& items,
                            const TZytoPrimitiveTable& sourceData, double threshold,
-                           bool showIsolated);
+                           bool showIsolated, const std::string& usersFile = {},
+                           const std::string& itemsFile = {});
 
 }  // namespace orbitrelle

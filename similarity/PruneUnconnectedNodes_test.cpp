@@ -137,6 +137,27 @@ TEST(PruneUnconnectedNodesTest, EmptyCellIsReadOnlyBeforeTheFirstHit) {
     }
 }
 
+TEST(PruneUnconnectedNodesTest, EmptyCellNamesTheFileOfItsTable) {
+    static const struct {
+        std::vector<std::string_view> users;
+        std::vector<std::string_view> items;
+        const char* file;
+    } cases[] = {
+        {{",A,B", "A,1,", "B,0.9,1"}, {",I", "I,1"}, "users.csv"},
+        {{",A,B", "A,1,0.9", "B,0.9,1"}, {",I,J", "I,1,0.1", "J,,1"}, "items.csv"},
+    };
+    for (const auto& c : cases) {
+        auto users = MakeTable(c.users);
+        auto items = MakeTable(c.items);
+        auto source = MakeTable({});
+        auto error = Catch<EInvalidArgument>([&] {
+            PruneUnconnectedNodes(*users, *items, *source, 0.5, false, "users.csv", "items.csv");
+        });
+        ASSERT_TRUE(error) << c.file;
+        EXPECT_EQ(error->Context().File, c.file);
+    }
+}
+
 TEST(PruneUnconnectedNodesTest, RemovedRowWithoutItsColumnRaises) {
     auto users = MakeTable({",A,X", "A,1,0.1", "B,0.1,1"});
     auto items = MakeTable({",I", "I,1"});
