@@ -77,7 +77,8 @@ double ConvertThreshold(const std::string& text) {
 int ConvertNeighbourLimit(const std::string& text) {
     int value = 0;
     if (!TryStrToInt(text, value))
-        throw EConvertError("neighborssize " + Quoted(text) + " is not a valid integer");
+        throw EConvertError("neighborssize " + Quoted(text) +
+                            " is not a whole number from -2147483648 to 2147483647");
     return value;
 }
 
