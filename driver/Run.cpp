@@ -223,7 +223,9 @@ int Run(const std::vector<std::string>& arguments, TConsole& console) {
         ReportError(console, state.Activity.empty() ? "out of memory"
                                                     : "out of memory while " + state.Activity);
     } catch (const std::exception& error) {
-        ReportError(console, error.what());
+        // Only a fault of the program itself gets here; say so rather than pass off the
+        // library's text as a statement about the input.
+        ReportError(console, std::string("internal error: ") + error.what());
     }
     return 2;
 }
