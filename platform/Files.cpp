@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/LargeMemory.h"
 #include "platform/Paths.h"
 
 namespace orbitrelle {
@@ -49,6 +50,8 @@ std::string ReadWholeFile(const std::string& fileName) {
         // comes. The final read of 0 bytes confirms the end in both cases.
         std::size_t capacity = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1
                                                      : std::size_t{1} << 16;
+        content.reserve(capacity);
+        AdviseHugePages(content.data(), capacity);
         content.resize(capacity);
         std::size_t size = 0;
         for (;;) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/LargeMemory.h"
 #include "platform/ListQuickSort.h"
 
 namespace orbitrelle {
@@ -22,8 +23,11 @@ constexpr std::size_t kTile = 64;
 // matrix several times, so it works on this copy and writes each cell once at the end.
 class TValues {
   public:
-    explicit TValues(std::size_t n) : FN(n), FValues(n * n) {}
-    double* Row(std::size_t i) noexcept { return FValues.data() + i * FN; }
+    explicit TValues(std::size_t n)
+        : FN(n),
+          FMemory(AllocateLarge(n * n * sizeof(double))),
+          FValues(reinterpret_cast<double*>(FMemory.get())) {}
+    double* Row(std::size_t i) noexcept { return FValues + i * FN; }
 
     // (i, k) = (k, i) for the rows i of [i0, i1) and the columns k of [k0, k1).
     void CopyTransposed(std::size_t i0, std::size_t i1, std::size_t k0, std::size_t k1) noexcept {
@@ -33,7 +37,8 @@ class TValues {
 
   private:
     std::size_t FN;
-    std::vector<double> FValues;
+    TLargeMemory FMemory;
+    double* FValues;  // every element is written before it is read
 };
 
 // Reads the table into values. Row by row, a cut and then the copy of the row into its column

@@ -53,7 +53,7 @@ TZytoCell* TZytoCellStore::Make(std::size_t count) {
         // A whole number of requests, so rows of one length fill their blocks without a gap.
         const std::size_t size = count * std::max<std::size_t>(1, wanted / count);
         // Storage only: cells are constructed as they are handed out.
-        auto memory = std::make_unique_for_overwrite<std::byte[]>(size * sizeof(TZytoCell));
+        TLargeMemory memory = AllocateLarge(size * sizeof(TZytoCell));
         auto* cells = reinterpret_cast<TZytoCell*>(memory.get());
         FBlocks.push_back({std::move(memory), cells, 0, size});
     }

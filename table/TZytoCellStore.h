@@ -5,15 +5,17 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/LargeMemory.h"
 #include "table/TZytoCell.h"
 
 namespace orbitrelle {
 
-// Storage of a table's cells: the cells the table makes come from large blocks, so a table of
-// millions of cells makes a few hundred allocations; cells a caller hands over (SetCell) are
-// adopted one by one. Block cells are never moved while the store lives.
+// Storage of a table's cells: the cells the table makes come from large blocks in huge pages, so
+// a table of millions of cells makes a few hundred allocations and few page faults; cells a
+// caller hands over (SetCell) are adopted one by one. Block cells are never moved while the
+// store lives.
 class TZytoCellStore {
-public:
+  public:
     TZytoCellStore() = default;
     ~TZytoCellStore();
     TZytoCellStore(const TZytoCellStore&) = delete;
@@ -26,11 +28,11 @@ public:
     // The cell leaves the table: an adopted cell is freed now, a block cell with its block.
     void Free(TZytoCell* cell) noexcept;
 
-private:
+  private:
     // Block cells are constructed when handed out. Their destructor does nothing, so the block
     // is released without running it on millions of cells.
     struct TBlock {
-        std::unique_ptr<std::byte[]> Memory;
+        TLargeMemory Memory;
         TZytoCell* Cells = nullptr;
         std::size_t Used = 0;
         std::size_t Size = 0;
