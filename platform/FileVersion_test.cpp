@@ -34,7 +34,7 @@ struct Section {
     std::uint32_t Type = SHT_PROGBITS;
 };
 
-struct ElfSpec {
+struct ElfLayout {
     bool Is64 = true;
     bool BigEndian = false;
     std::vector<Section> Sections;
@@ -46,16 +46,16 @@ struct ElfSpec {
 // A small ELF file: the file header, the sections' contents, the name table, then the section
 // header table (a null section, the given sections, the name table last).
 template <typename Ehdr, typename Shdr>
-std::string BuildElf(const ElfSpec& spec) {
-    bool big = spec.BigEndian;
+std::string BuildElf(const ElfLayout& layout) {
+    bool big = layout.BigEndian;
     std::string bytes(sizeof(Ehdr), '\0');
     std::vector<std::uint64_t> offsets, nameOffsets;
-    for (const Section& section : spec.Sections) {
+    for (const Section& section : layout.Sections) {
         offsets.push_back(bytes.size());
         if (section.Type != SHT_NOBITS) bytes += section.Content;
     }
     std::string names(1, '\0');
-    for (const Section& section : spec.Sections) {
+    for (const Section& section : layout.Sections) {
         nameOffsets.push_back(names.size());
         names += section.Name + '\0';
     }
@@ -64,15 +64,15 @@ std::string BuildElf(const ElfSpec& spec) {
     std::uint64_t nameTableOffset = bytes.size();
     bytes += names;
 
-    std::uint64_t count = spec.Sections.size() + 2;
+    std::uint64_t count = layout.Sections.size() + 2;
     std::size_t table = bytes.size();
     bytes.resize(table + count * sizeof(Shdr), '\0');
-    for (std::size_t k = 0; k < spec.Sections.size(); ++k) {
+    for (std::size_t k = 0; k < layout.Sections.size(); ++k) {
         std::size_t at = table + (k + 1) * sizeof(Shdr);
         PUT(bytes, at, Shdr, sh_name, nameOffsets[k], big);
-        PUT(bytes, at, Shdr, sh_type, spec.Sections[k].Type, big);
+        PUT(bytes, at, Shdr, sh_type, layout.Sections[k].Type, big);
         PUT(bytes, at, Shdr, sh_offset, offsets[k], big);
-        PUT(bytes, at, Shdr, sh_size, spec.Sections[k].Content.size(), big);
+        PUT(bytes, at, Shdr, sh_size, layout.Sections[k].Content.size(), big);
     }
     std::size_t last = table + (count - 1) * sizeof(Shdr);
     PUT(bytes, last, Shdr, sh_name, nameTableName, big);
@@ -81,14 +81,14 @@ std::string BuildElf(const ElfSpec& spec) {
     PUT(bytes, last, Shdr, sh_size, names.size(), big);
 
     bytes.replace(0, SELFMAG, ELFMAG);
-    bytes[EI_CLASS] = spec.Is64 ? ELFCLASS64 : ELFCLASS32;
+    bytes[EI_CLASS] = layout.Is64 ? ELFCLASS64 : ELFCLASS32;
     bytes[EI_DATA] = big ? ELFDATA2MSB : ELFDATA2LSB;
     bytes[EI_VERSION] = EV_CURRENT;
     PUT(bytes, 0, Ehdr, e_type, ET_EXEC, big);
     PUT(bytes, 0, Ehdr, e_ehsize, sizeof(Ehdr), big);
     PUT(bytes, 0, Ehdr, e_shoff, table, big);
     PUT(bytes, 0, Ehdr, e_shentsize, sizeof(Shdr), big);
-    if (spec.ExtendedNumbering) {
+    if (layout.ExtendedNumbering) {
         PUT(bytes, 0, Ehdr, e_shnum, 0, big);
         PUT(bytes, 0, Ehdr, e_shstrndx, SHN_XINDEX, big);
         PUT(bytes, table, Shdr, sh_size, count, big);
@@ -100,9 +100,9 @@ std::string BuildElf(const ElfSpec& spec) {
     return bytes;
 }
 
-std::string BuildElf(const ElfSpec& spec) {
-    return spec.Is64 ? BuildElf<Elf64_Ehdr, Elf64_Shdr>(spec)
-                     : BuildElf<Elf32_Ehdr, Elf32_Shdr>(spec);
+std::string BuildElf(const ElfLayout& layout) {
+    return layout.Is64 ? BuildElf<Elf64_Ehdr, Elf64_Shdr>(layout)
+                     : BuildElf<Elf32_Ehdr, Elf32_Shdr>(layout);
 }
 
 const std::vector<Section> kVersionAmongOthers = {
@@ -144,8 +144,8 @@ TEST_F(FileVersionTest, ReadsTheSectionOfEveryClassAndByteOrder) {
         {false, true, false}, {true, false, true}, {false, true, true},
     };
     for (const auto& c : cases) {
-        ElfSpec spec{c.Is64, c.BigEndian, kVersionAmongOthers, c.Extended};
-        EXPECT_EQ(ReadBytes(BuildElf(spec)), "1.2.3.4")
+        ElfLayout layout{c.Is64, c.BigEndian, kVersionAmongOthers, c.Extended};
+        EXPECT_EQ(ReadBytes(BuildElf(layout)), "1.2.3.4")
             << "64-bit " << c.Is64 << ", big-endian " << c.BigEndian << ", extended " << c.Extended;
     }
 }
@@ -165,14 +165,14 @@ TEST_F(FileVersionTest, TakesTheTextUpToItsFirstNulOrTheSectionsEnd) {
         {{}, ""},
     };
     for (const auto& c : cases) {
-        ElfSpec spec;
-        spec.Sections = c.Sections;
-        EXPECT_EQ(ReadBytes(BuildElf(spec)), c.Expected) << c.Sections.size() << " sections";
+        ElfLayout layout;
+        layout.Sections = c.Sections;
+        EXPECT_EQ(ReadBytes(BuildElf(layout)), c.Expected) << c.Sections.size() << " sections";
     }
 }
 
 TEST_F(FileVersionTest, GivesAnEmptyTextForFilesThatAreNotElf) {
-    std::string elf = BuildElf(ElfSpec{true, false, kVersionAmongOthers});
+    std::string elf = BuildElf(ElfLayout{true, false, kVersionAmongOthers});
     static const struct {
         const char* What;
         std::string Bytes;
@@ -198,7 +198,7 @@ TEST_F(FileVersionTest, GivesAnEmptyTextForFilesThatAreNotElf) {
 // Each case damages one field of a valid file so that an offset or a count points outside the
 // file or overflows; the reader must refuse without reading out of bounds.
 TEST_F(FileVersionTest, RefusesHeadersThatPointOutsideTheFile) {
-    const std::string elf = BuildElf(ElfSpec{true, false, kVersionAmongOthers});
+    const std::string elf = BuildElf(ElfLayout{true, false, kVersionAmongOthers});
     const std::uint64_t size = elf.size();
     const std::size_t table = size - 5 * sizeof(Elf64_Shdr);
     const std::size_t version = table + 2 * sizeof(Elf64_Shdr);
@@ -234,7 +234,7 @@ TEST_F(FileVersionTest, RefusesHeadersThatPointOutsideTheFile) {
     }
 
     // The same with the count taken from the first section header.
-    std::string extended = BuildElf(ElfSpec{true, false, kVersionAmongOthers, true});
+    std::string extended = BuildElf(ElfLayout{true, false, kVersionAmongOthers, true});
     PUT(extended, table, Elf64_Shdr, sh_size, huge / 2, false);
     EXPECT_EQ(ReadBytes(extended), "");
 }
@@ -243,7 +243,7 @@ TEST_F(FileVersionTest, RefusesHeadersThatPointOutsideTheFile) {
 // text or gives an empty one, and never reads outside what it was given.
 TEST_F(FileVersionTest, SurvivesEveryTruncationAndEveryDamagedByte) {
     for (bool is64 : {true, false}) {
-        const std::string elf = BuildElf(ElfSpec{is64, !is64, kVersionAmongOthers});
+        const std::string elf = BuildElf(ElfLayout{is64, !is64, kVersionAmongOthers});
         for (std::size_t length = 0; length < elf.size(); ++length) {
             std::string text = ReadBytes(elf.substr(0, length));
             EXPECT_TRUE(text.empty() || text == "1.2.3.4") << length;
