@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "graph/AppendDecimal.h"
+#include "graph/DrawnEdge.h"
 
 namespace orbitrelle {
 
@@ -33,17 +33,7 @@ void WriteEdgesBetween(TStringList& document, const TZytoPrimitiveTable& sourceD
                 const int item = itemOfColumn[j];
                 if (item < 0 || !cells[j]->IsAvailable()) continue;
                 line.clear();
-                line += "    <edge source=\"";
-                line += userPrefix;
-                AppendDecimal(line, user);
-                line += "\" target =\"";
-                line += itemPrefix;
-                AppendDecimal(line, item);
-                line += "\"><label></label><style><line linewidth=\"1\" linestyle=\"";
-                line += lineStyle;
-                line += "\" colour=\"";
-                line += colour;
-                line += "\" /></style></edge>";
+                AppendDrawnEdge(line, userPrefix, user, itemPrefix, item, "", lineStyle, colour);
                 document.Add(line);
             }
         }

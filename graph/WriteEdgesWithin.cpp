@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graph/AppendDecimal.h"
+#include "graph/DrawnEdge.h"
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "platform/Locale.h"
@@ -41,25 +42,16 @@ void WriteSimilarityEdges(TStringList& document, const TZytoPrimitiveTable& tabl
     const char separator = DecimalSeparator();
     std::string line;
     line.reserve(256);
+    std::string label;
     for (int i = 0; i < n; ++i) {
         TZytoCell* const* cells = table.RowCells(i);
         for (int j = i + 1; j < n; ++j) {
             const double value = ReadValue(table, cells, i, j);
             if (!(value > threshold)) continue;  // equal to the threshold makes no edge
+            label.clear();
+            AppendFixed2(label, value, separator);
             line.clear();
-            line += "    <edge source=\"";
-            line += prefix;
-            AppendDecimal(line, i);
-            line += "\" target =\"";
-            line += prefix;
-            AppendDecimal(line, j);
-            line += "\"><label>";
-            AppendFixed2(line, value, separator);
-            line += "</label><style><line linewidth=\"1\" linestyle=\"";
-            line += lineStyle;
-            line += "\" colour=\"";
-            line += colour;
-            line += "\" /></style></edge>";
+            AppendDrawnEdge(line, prefix, i, prefix, j, label, lineStyle, colour);
             document.Add(line);
         }
         console.Progress(static_cast<double>(100 * i) / n);

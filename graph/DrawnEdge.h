@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "graph/AppendDecimal.h"
+
+namespace orbitrelle {
+
+// Appends the line of an edge drawn one unit wide from node sourcePrefix + source to node
+// targetPrefix + target, with its label (text inserted as it is).
+inline void AppendDrawnEdge(std::string& line, std::string_view sourcePrefix, int source,
+                            std::string_view targetPrefix, int target, std::string_view label,
+                            std::string_view lineStyle, std::string_view colour) {
+    line += "    <edge source=\"";
+    line += sourcePrefix;
+    AppendDecimal(line, source);
+    line += "\" target =\"";
+    line += targetPrefix;
+    AppendDecimal(line, target);
+    line += "\"><label>";
+    line += label;
+    line += "</label><style><line linewidth=\"1\" linestyle=\"";
+    line += lineStyle;
+    line += "\" colour=\"";
+    line += colour;
+    line += "\" /></style></edge>";
+}
+
+}  // namespace orbitrelle
