@@ -3,8 +3,10 @@
 // Runs the built program in a folder of its own and collects everything it leaves behind.
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -130,6 +132,92 @@ inline TRunResult RunProgram(const fs::path& folder, const std::vector<std::stri
     result.Stdout = ReadBytes(outPath);
     result.Stderr = ReadBytes(errPath);
     return result;
+}
+
+// Limits the child sets on itself before it becomes the program; 0 leaves a limit as it is.
+struct TLimits {
+    rlim_t AddressSpace = 0;  // bytes, as "ulimit -v" sets them
+    rlim_t FileSize = 0;      // bytes, as "ulimit -f" sets them
+};
+
+// The program started in folder like RunProgram, but with limits and without waiting, so a test
+// can watch its stderr and kill it. One still running when the object goes is killed and reaped.
+class TStartedProgram {
+  public:
+    TStartedProgram(const fs::path& folder, const std::vector<std::string>& arguments,
+                    const TLimits& limits = {}, const std::string& locale = "C")
+        : FOutPath((FCapture.Path() / "stdout").string()),
+          FErrPath((FCapture.Path() / "stderr").string()) {
+        // Everything the child needs is made before fork: after it, it may only call the
+        // system directly.
+        std::vector<std::string> argv = {ORBITRELLE_BINARY};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        std::vector<char*> argvPointers;
+        for (std::string& argument : argv) argvPointers.push_back(argument.data());
+        argvPointers.push_back(nullptr);
+        std::string localeSetting = "LC_ALL=" + locale;
+        char* environment[] = {localeSetting.data(), nullptr};
+        const std::string directory = folder.string();
+        WriteBytes(FErrPath, "");  // so Stderr() finds the file before the child opens it
+
+        FPid = fork();
+        if (FPid < 0) throw std::runtime_error("fork failed");
+        if (FPid == 0) {
+            const int in = open("/dev/null", O_RDONLY);
+            const int out = open(FOutPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            const int err = open(FErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            if (in < 0 || out < 0 || err < 0 || dup2(in, STDIN_FILENO) < 0 ||
+                dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
+                chdir(directory.c_str()) != 0)
+                _exit(127);
+            const rlimit addressSpace{limits.AddressSpace, limits.AddressSpace};
+            const rlimit fileSize{limits.FileSize, limits.FileSize};
+            if ((limits.AddressSpace != 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0) ||
+                (limits.FileSize != 0 && setrlimit(RLIMIT_FSIZE, &fileSize) != 0))
+                _exit(127);
+            execve(ORBITRELLE_BINARY, argvPointers.data(), environment);
+            _exit(127);
+        }
+    }
+    ~TStartedProgram() {
+        if (FPid > 0) {
+            kill(FPid, SIGKILL);
+            waitpid(FPid, nullptr, 0);
+        }
+    }
+    TStartedProgram(const TStartedProgram&) = delete;
+    TStartedProgram& operator=(const TStartedProgram&) = delete;
+
+    // What the program has written to stderr so far.
+    std::string Stderr() const { return ReadBytes(FErrPath); }
+
+    void Kill() const { kill(FPid, SIGKILL); }
+
+    // Waits for the program to end; call once.
+    TRunResult Wait() {
+        int status = 0;
+        if (waitpid(FPid, &status, 0) != FPid) throw std::runtime_error("waitpid failed");
+        FPid = -1;
+        TRunResult result;
+        if (WIFEXITED(status)) result.ExitStatus = WEXITSTATUS(status);
+        if (WIFSIGNALED(status)) result.ExitStatus = 128 + WTERMSIG(status);
+        result.Stdout = ReadBytes(FOutPath);
+        result.Stderr = ReadBytes(FErrPath);
+        return result;
+    }
+
+  private:
+    TTempDir FCapture;
+    std::string FOutPath;
+    std::string FErrPath;
+    pid_t FPid = -1;
+};
+
+// RunProgram with limits.
+inline TRunResult RunProgramWithLimits(const fs::path& folder,
+                                       const std::vector<std::string>& arguments,
+                                       const TLimits& limits, const std::string& locale = "C") {
+    return TStartedProgram(folder, arguments, limits, locale).Wait();
 }
 
 }  // namespace orbitrelle::e2e

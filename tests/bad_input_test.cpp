@@ -1,0 +1,488 @@
+// The program on the inputs people really hand it (truncated, mis-encoded, enormous,
+// hand-edited) and on outputs it cannot write. A bad input ends the run with one error line that
+// says what is wrong and where, exit status 2, and every file as it was; an input that only looks
+// bad (a cell that is not a number in the source data, say) writes what its clean equivalent
+// writes. Then the limits a machine sets: memory, file size, and a run killed while it saves.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <ostream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "tests/ProgramRun.h"
+
+namespace orbitrelle::e2e {
+namespace {
+
+using std::string_view_literals::operator""sv;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+const std::string kSource = "user,I1,I2,I3\nU1,1,,\nU2,,1,\nU3,,1,1\n";
+const std::string kUsers =
+    "users' similarities\ncomputed from ratings.csv\n"
+    "user,U1,U2,U3\nU1,1.0,0.8,0.2\nU2,0.8,1.0,0.3\nU3,0.2,0.3,1.0\n"
+    "end of matrix\n\n";
+const std::string kItems =
+    "items' similarities\ncomputed from ratings.csv\n"
+    "item,I1,I2,I3\nI1,1.0,0.7,0.1\nI2,0.7,1.0,0.4\nI3,0.1,0.4,1.0\n"
+    "end of matrix\n\n";
+// The users of kSource without a single value.
+const std::string kNoValues = "user,I1,I2,I3\nU1\nU2\nU3\n";
+constexpr std::string_view kEarlierOutput = "an earlier graph\r\n";
+constexpr std::string_view kSuccess = "\nOrbitrelle successfully completed making a graph.\n";
+
+std::string Replace(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("input lacks " + std::string(from));
+    return text.replace(at, from.size(), to);
+}
+
+std::vector<std::string> Args(const char* threshold = "0.5", const char* limit = "0",
+                              const char* show = "show") {
+    return {"ratings.csv", "users.csv", "items.csv", threshold, limit, show};
+}
+
+// A similarity file of n nodes named prefix1 .. prefixN, every pair alike (0.9).
+std::string SimilarityFile(const char* corner, const char* prefix, int n) {
+    std::string text = "similarities\ncomputed elsewhere\n";
+    text += corner;
+    for (int k = 1; k <= n; ++k) text += "," + (prefix + std::to_string(k));
+    text += '\n';
+    for (int i = 1; i <= n; ++i) {
+        text += prefix + std::to_string(i);
+        for (int j = 1; j <= n; ++j) text += i == j ? ",1" : ",0.9";
+        text += '\n';
+    }
+    return text + "end of matrix\n\n";
+}
+
+// Source data of users U1 .. Un and items I1 .. Im with a value in every cell.
+std::string DenseSource(int users, int items) {
+    std::string text = "user";
+    for (int k = 1; k <= items; ++k) text += ",I" + std::to_string(k);
+    text += '\n';
+    for (int i = 1; i <= users; ++i) {
+        text += "U" + std::to_string(i);
+        for (int k = 0; k < items; ++k) text += ",1";
+        text += '\n';
+    }
+    return text;
+}
+
+// A header of n columns and n rows that name only themselves: a small file whose table holds
+// n * n cells.
+std::string WideMatrix(int n, bool framed) {
+    std::string text = framed ? "similarities\ncomputed elsewhere\n" : "";
+    text += "x";
+    for (int k = 0; k < n; ++k) text += ",c" + std::to_string(k);
+    text += '\n';
+    for (int k = 0; k < n; ++k) text += "c" + std::to_string(k) + "\n";
+    return text + (framed ? "end\nend\n" : "");
+}
+
+// The bytes 1 to 255 (no NUL, which has a case of its own), count times.
+std::string Bytes1To255(int count) {
+    std::string text;
+    for (int k = 0; k < count; ++k)
+        for (int c = 1; c < 256; ++c) text += static_cast<char>(c);
+    return text;
+}
+
+// An input file: its bytes, or a maker for the large ones, which runs only with its case.
+struct TFile {
+    std::string Name;
+    std::string Bytes;
+    std::string (*Make)() = nullptr;
+
+    std::string Content() const { return Make != nullptr ? Make() : Bytes; }
+};
+
+TFile Source(std::string bytes) { return {"ratings.csv", std::move(bytes)}; }
+TFile Users(std::string bytes) { return {"users.csv", std::move(bytes)}; }
+TFile Items(std::string bytes) { return {"items.csv", std::move(bytes)}; }
+TFile Made(const char* name, std::string (*make)()) { return {name, "", make}; }
+
+// The source data with user U1's value for item I1 written as text.
+TFile SourceCell(std::string_view text) {
+    return Source(Replace(kSource, "U1,1,", "U1," + std::string(text) + ","));
+}
+
+struct TBadInput {
+    const char* Name;
+    std::vector<TFile> Files = {};  // written over the base inputs
+    std::vector<std::string> Arguments = Args();
+    // The last line on stderr. Without one the input is no error, and the run must write what
+    // the base inputs with Equivalent written over them give.
+    const char* Error = nullptr;
+    std::vector<TFile> Equivalent = {};
+    const char* Directory = nullptr;  // made at this path before the run
+    bool GraphWritten = false;        // the error comes after the GraphXML file is saved
+    rlim_t FileSizeLimit = 0;
+};
+
+void PrintTo(const TBadInput& c, std::ostream* out) { *out << c.Name; }
+
+const TBadInput kCases[] = {
+    // Files that are not there or not files.
+    {.Name = "MissingFile",
+     .Arguments = {"ratings.csv", "users.csv", "missing.csv", "0.5", "0", "show"},
+     .Error = "Error: Cannot open file \"missing.csv\": No such file or directory."},
+    {.Name = "DirectoryAsFile",
+     .Arguments = {"ratings.csv", "sims", "items.csv", "0.5", "0", "show"},
+     .Error = "Error: Cannot open file \"sims\": it is a directory.",
+     .Directory = "sims"},
+
+    // Too little: an empty or header-only source data file is a table without values; a
+    // similarity file needs its four frame lines and a square matrix between them.
+    {.Name = "EmptySourceFile", .Files = {Source("")}, .Equivalent = {Source(kNoValues)}},
+    {.Name = "HeaderOnlySourceFile",
+     .Files = {Source("user,I1,I2,I3\n")},
+     .Equivalent = {Source(kNoValues)}},
+    {.Name = "EmptySimilarityFile",
+     .Files = {Users("")},
+     .Error = "Error: users.csv: The file has 0 lines, but a similarity file needs at least "
+              "four: two before the matrix and two after it."},
+    {.Name = "SimilarityFileOf1Line",
+     .Files = {Users("users' similarities\n")},
+     .Error = "Error: users.csv: The file has 1 line, but a similarity file needs at least "
+              "four: two before the matrix and two after it."},
+    {.Name = "SimilarityFileOf2Lines",
+     .Files = {Users("users' similarities\ncomputed\n")},
+     .Error = "Error: users.csv: The file has 2 lines, but a similarity file needs at least "
+              "four: two before the matrix and two after it."},
+    {.Name = "SimilarityFileOf3Lines",
+     .Files = {Users("users' similarities\ncomputed\nuser,U1\n")},
+     .Error = "Error: users.csv: The file has 3 lines, but a similarity file needs at least "
+              "four: two before the matrix and two after it."},
+    {.Name = "HeaderOnlySimilarityFile",
+     .Files = {Items("items' similarities\ncomputed\nitem,I1,I2,I3\nend of matrix\n\n")},
+     .Error = "Error: items.csv: The similarity matrix is not square: it has 0 rows and 3 "
+              "columns."},
+
+    // Binary garbage. Line breaks at the bytes 10 and 13 cut 1 to 255 into a header of one
+    // field (no columns), an empty row, and a row with a value at field 2.
+    {.Name = "BinaryGarbageSource",
+     .Files = {Source(Bytes1To255(1))},
+     .Error = "Error: ratings.csv:3: The line has a value in field 2, but the header names no "
+              "columns."},
+    // Three times over, seven lines: the frame lines go, and a header of one column, an empty
+    // row and a row remain.
+    {.Name = "BinaryGarbageSimilarity",
+     .Files = {Users(Bytes1To255(3))},
+     .Error = "Error: users.csv: The similarity matrix is not square: it has 2 rows and 1 "
+              "column."},
+    // A NUL byte ends the text: the rest of the source data is not there, and a similarity
+    // matrix loses its rows with its last lines.
+    {.Name = "NulInSourceFile",
+     .Files = {Source(std::string("user,I1,I2,I3\nU1,1,,\nU2,,1\0,\nU3,,1,1\n"sv))},
+     .Equivalent = {Source("user,I1,I2,I3\nU1,1,,\nU2,,1")}},
+    {.Name = "NulInSimilarityFile",
+     .Files = {Users(Replace(kUsers, "U2,0.8,1.0", "U2,0.8,1\0.0"sv))},
+     .Error = "Error: users.csv: The similarity matrix is not square: it has 0 rows and 3 "
+              "columns."},
+
+    // Enormous lines and fields, made when the case runs. Empty fields after the last column
+    // are harmless; a value there is not.
+    {.Name = "LineOf50MBInSourceFile",
+     .Files = {Made(
+         "ratings.csv",
+         [] { return Replace(kSource, "U2,,1,", "U2,,1," + std::string(50 << 20, ',')); })}},
+    {.Name = "LineOf50MBInSimilarityFile",
+     .Files = {Made("users.csv",
+                    [] {
+                        std::string values;
+                        for (int k = 0; k < (50 << 20) / 4; ++k) values += ",0.5";
+                        return Replace(kUsers, "U1,1.0,0.8,0.2", "U1,1.0,0.8,0.2" + values);
+                    })},
+     .Error = "Error: users.csv:4: The line has a value in field 5, but the header names only 3 "
+              "columns."},
+    {.Name = "NumberOf1MB",
+     .Files = {Made("ratings.csv",
+                    [] { return SourceCell("0." + std::string(1 << 20, '5')).Bytes; })}},
+    {.Name = "NumberOf1MBBeyondRange",
+     .Files = {Made("ratings.csv",
+                    [] { return SourceCell("1" + std::string(1 << 20, '0')).Bytes; })},
+     .Equivalent = {SourceCell("")}},
+
+    // Cells that are not numbers by the number syntax stay unavailable: in the source data
+    // that is no edge, in a similarity matrix an error wherever the cell is read.
+    {.Name = "SourceCellBeyondRange",
+     .Files = {SourceCell("1e400")},
+     .Equivalent = {SourceCell("")}},
+    {.Name = "SourceCellNan", .Files = {SourceCell("nan")}, .Equivalent = {SourceCell("")}},
+    {.Name = "SourceCellInf", .Files = {SourceCell("inf")}, .Equivalent = {SourceCell("")}},
+    {.Name = "SourceCellHex", .Files = {SourceCell("0x10")}, .Equivalent = {SourceCell("")}},
+    {.Name = "SimilarityCellBeyondRange",  // read by the pruning
+     .Files = {Users(Replace(kUsers, "U3,0.2,", "U3,1e400,"))},
+     .Error = "Error: users.csv: row \"U3\", column \"U1\": The cell's value is unavailable."},
+    {.Name = "SimilarityCellNanUnderLimit",  // read by the neighbour limit
+     .Files = {Items(Replace(kItems, "I1,1.0,0.7,0.1", "I1,1.0,0.7,nan"))},
+     .Arguments = Args("0.5", "1"),
+     .Error = "Error: items.csv: row \"I1\", column \"I3\": The cell's value is unavailable."},
+    {.Name = "SimilarityDiagonalInf",  // never read without the limit
+     .Files = {Users(Replace(kUsers, "U2,0.8,1.0", "U2,0.8,inf"))}},
+    {.Name = "SimilarityDiagonalHexUnderLimit",
+     .Files = {Users(Replace(kUsers, "U2,0.8,1.0", "U2,0.8,0x10"))},
+     .Arguments = Args("0.5", "1"),
+     .Error = "Error: users.csv: row \"U2\", column \"U2\": The cell's value is unavailable."},
+    // The limit overwrites the cells below the diagonal before it reads them.
+    {.Name = "SimilarityCellNanBelowDiagonalUnderLimit",
+     .Files = {Users(Replace(kUsers, "U3,0.2,", "U3,nan,"))},
+     .Arguments = Args("0.5", "1")},
+    {.Name = "EmptySimilarityCellOffDiagonal",  // read by the users' edges
+     .Files = {Users(Replace(kUsers, "U1,1.0,0.8,0.2", "U1,1.0,0.8,"))},
+     .Error = "Error: users.csv: row \"U1\", column \"U3\": The cell's value is unavailable."},
+
+    // Hand-edited matrices.
+    {.Name = "RowNamesDifferingOnlyInCase",
+     .Files = {Source(Replace(kSource, "U2,", "u1,"))},
+     .Error = "Error: ratings.csv:3: The row named \"u1\" was already existing."},
+    {.Name = "ColumnNamesDifferingOnlyInCase",
+     .Files = {Items(Replace(kItems, "item,I1,I2,I3", "item,I1,i1,I3"))},
+     .Error = "Error: items.csv:3: The column named \"i1\" was already existing."},
+    {.Name = "ValueBeyondTheLastColumn",
+     .Files = {Source(Replace(kSource, "U2,,1,", "U2,,1,,5"))},
+     .Error = "Error: ratings.csv:3: The line has a value in field 5, but the header names only 3 "
+              "columns."},
+    {.Name = "NonSquareSimilarityMatrix",
+     .Files = {Users("users' similarities\ncomputed\nuser,U1,U2\nU1,1.0,0.8\nU2,0.8,1.0\n"
+                     "U3,0.2,0.3\nend of matrix\n\n")},
+     .Error = "Error: users.csv: The similarity matrix is not square: it has 3 rows and 2 "
+              "columns."},
+    {.Name = "ColumnsInAnotherOrderThanRows",
+     .Files = {Items(Replace(kItems, "item,I1,I2,I3", "item,I1,I3,I2"))},
+     .Error = "Error: items.csv: The similarity matrix's column 2 is named \"I3\", but its row 2 "
+              "is named \"I2\"; the columns must bear the row names in the same order."},
+
+    // Settings.
+    {.Name = "NonNumericThreshold",
+     .Arguments = Args("abc"),
+     .Error = "Error: threshold \"abc\" is not a valid number"},
+    {.Name = "NeighbourLimitBeyond32Bits",
+     .Arguments = Args("0.5", "2147483648"),
+     .Error = "Error: neighborssize \"2147483648\" is not a whole number from -2147483648 to "
+              "2147483647"},
+
+    // Outputs that cannot or must not be written.
+    {.Name = "GraphPathIsDirectory",
+     .Error = "Error: Cannot create file \"ratings.xml\": it is a directory.",
+     .Directory = "ratings.xml"},
+    {.Name = "PagePathIsDirectory",
+     .Error = "Error: Cannot create file \"ratings.html\": it is a directory.",
+     .Directory = "ratings.html",
+     .GraphWritten = true},
+    {.Name = "OutputPathIsAnInput",
+     .Files = {{"ratings.xml", kItems}},
+     .Arguments = {"ratings.csv", "users.csv", "./ratings.xml", "0.5", "0", "show"},
+     .Error =
+         "Error: output file \"ratings.xml\" would overwrite the input file \"./ratings.xml\""},
+    // Sixty users alike make a document of over 200 kB; the limit stops its write after 64 kB.
+    {.Name = "WriteFailsPartWay",
+     .Files = {Made("users.csv", [] { return SimilarityFile("user", "U", 60); })},
+     .Error = "Error: Cannot create file \"ratings.xml\": File too large.",
+     .FileSizeLimit = 64 << 10},
+};
+
+void WriteInputs(const fs::path& folder, const std::vector<TFile>& files) {
+    WriteBytes(folder / "ratings.csv", kSource);
+    WriteBytes(folder / "users.csv", kUsers);
+    WriteBytes(folder / "items.csv", kItems);
+    for (const TFile& file : files) WriteBytes(folder / file.Name, file.Content());
+}
+
+void WriteEarlierOutputs(const fs::path& folder) {
+    for (const char* output : {"ratings.xml", "ratings.html"})
+        if (!fs::exists(folder / output)) WriteBytes(folder / output, std::string(kEarlierOutput));
+}
+
+// The files that differ between two snapshots, by name only: some inputs are too large to print.
+std::string Differences(const TSnapshot& expected, const TSnapshot& actual) {
+    std::string differences;
+    for (const auto& [name, bytes] : expected) {
+        const auto found = actual.find(name);
+        if (found == actual.end())
+            differences += name + " is missing\n";
+        else if (found->second != bytes)
+            differences += name + " differs (" + std::to_string(found->second.size()) +
+                           " bytes instead of " + std::to_string(bytes.size()) + ")\n";
+    }
+    for (const auto& [name, bytes] : actual)
+        if (expected.count(name) == 0) differences += name + " is new\n";
+    return differences;
+}
+
+// The last line of text with its newline.
+std::string LastLine(const std::string& text) {
+    if (text.size() < 2) return text;
+    const std::size_t previous = text.rfind('\n', text.size() - 2);
+    return previous == std::string::npos ? text : text.substr(previous + 1);
+}
+
+class BadInputTest : public ::testing::TestWithParam<TBadInput> {
+  protected:
+    // Runs the case in a fresh folder; with earlierOutputs, files stand at both output paths
+    // first and must be left as they are unless the run succeeds.
+    void Check(bool earlierOutputs) {
+        const TBadInput& c = GetParam();
+        TTempDir folder;
+        WriteInputs(folder.Path(), c.Files);
+        if (c.Directory != nullptr) fs::create_directory(folder.Path() / c.Directory);
+        if (earlierOutputs) WriteEarlierOutputs(folder.Path());
+        TSnapshot expected = Snapshot(folder.Path());
+        if (c.Error == nullptr || c.GraphWritten) {
+            TTempDir clean;
+            WriteInputs(clean.Path(), c.Equivalent);
+            const TRunResult reference = RunProgram(clean.Path(), c.Arguments);
+            ASSERT_EQ(0, reference.ExitStatus) << reference.Stderr;
+            expected["ratings.xml"] = ReadBytes(clean.Path() / "ratings.xml");
+            if (c.Error == nullptr)
+                expected["ratings.html"] = ReadBytes(clean.Path() / "ratings.html");
+        }
+
+        const TRunResult result =
+            RunProgramWithLimits(folder.Path(), c.Arguments, {.FileSize = c.FileSizeLimit});
+
+        EXPECT_EQ("", result.Stdout);
+        if (c.Error != nullptr) {
+            EXPECT_EQ(2, result.ExitStatus);
+            EXPECT_EQ(std::string(c.Error) + "\n", LastLine(result.Stderr));
+        } else {
+            EXPECT_EQ(0, result.ExitStatus);
+            EXPECT_NE(std::string::npos, result.Stderr.find(kSuccess)) << result.Stderr;
+        }
+        EXPECT_EQ("", Differences(expected, Snapshot(folder.Path())));
+    }
+};
+
+TEST_P(BadInputTest, InEmptyFolder) { Check(false); }
+TEST_P(BadInputTest, OverEarlierOutputs) { Check(true); }
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, BadInputTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// Far more memory than the limit allows, needed at once for the file or for its table: the run
+// reports it and names the file, instead of being killed.
+TEST(OutOfMemoryTest, NamesTheFileBeingLoaded) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more than the limit";
+    constexpr rlim_t kLimit = rlim_t{48} << 20;
+    static const struct {
+        TFile File;
+        const char* Error;
+    } cases[] = {
+        {Made("ratings.csv", [] { return std::string(std::size_t{64} << 20, ','); }),
+         "Error: Not enough memory to load file \"ratings.csv\" (67108864 bytes)."},
+        {Made("ratings.csv", [] { return WideMatrix(3000, false); }),
+         "Error: out of memory while loading \"ratings.csv\""},
+        {Made("items.csv", [] { return WideMatrix(3000, true); }),
+         "Error: Not enough memory to load the similarity file \"items.csv\"."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.File.Name);
+        TTempDir folder;
+        WriteInputs(folder.Path(), {c.File});
+        WriteEarlierOutputs(folder.Path());
+        const TSnapshot before = Snapshot(folder.Path());
+
+        const TRunResult result =
+            RunProgramWithLimits(folder.Path(), Args(), {.AddressSpace = kLimit});
+
+        EXPECT_EQ(2, result.ExitStatus);
+        EXPECT_EQ(std::string(c.Error) + "\n", LastLine(result.Stderr));
+        EXPECT_EQ("", Differences(before, Snapshot(folder.Path())));
+    }
+}
+
+// Describes an output file against the bytes it may hold.
+std::string Holds(const std::string& bytes, const std::string& newBytes) {
+    if (bytes == kEarlierOutput) return "old";
+    if (bytes == newBytes) return "new";
+    return "a torn file of " + std::to_string(bytes.size()) + " bytes";
+}
+
+std::chrono::steady_clock::time_point WaitForSaving(const TStartedProgram& program) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    while (program.Stderr().find("(7/7)") == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no step 7");
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return std::chrono::steady_clock::now();
+}
+
+// Killed at random moments while it saves, the run leaves at each output path the old file or
+// the whole new one, never a part; the page is saved after the document. A temporary file left
+// behind is named so that nothing takes it for an output.
+TEST(InterruptedSaveTest, LeavesTheOldOrTheWholeNewFile) {
+    constexpr int kNodes = 300;  // a document of some 20 MB
+    const auto writeInputs = [](const fs::path& folder) {
+        WriteBytes(folder / "ratings.csv", DenseSource(kNodes, kNodes));
+        WriteBytes(folder / "users.csv", SimilarityFile("user", "U", kNodes));
+        WriteBytes(folder / "items.csv", SimilarityFile("item", "I", kNodes));
+    };
+    const std::vector<std::string> arguments = Args("0.5", "0", "no");
+
+    TTempDir clean;
+    writeInputs(clean.Path());
+    TStartedProgram reference(clean.Path(), arguments);
+    const auto savingStarted = WaitForSaving(reference);
+    ASSERT_EQ(0, reference.Wait().ExitStatus);
+    const auto saving = std::chrono::steady_clock::now() - savingStarted;
+    const std::string newGraph = ReadBytes(clean.Path() / "ratings.xml");
+    const std::string newPage = ReadBytes(clean.Path() / "ratings.html");
+
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<long long> delay(
+        0, std::chrono::duration_cast<std::chrono::microseconds>(saving).count());
+    int killed = 0;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        TTempDir folder;
+        writeInputs(folder.Path());
+        WriteEarlierOutputs(folder.Path());
+        TStartedProgram program(folder.Path(), arguments);
+        WaitForSaving(program);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        program.Kill();
+        const TRunResult result = program.Wait();
+        if (result.ExitStatus == 128 + SIGKILL)
+            ++killed;
+        else
+            EXPECT_EQ(0, result.ExitStatus) << result.Stderr;
+
+        const std::string graph = Holds(ReadBytes(folder.Path() / "ratings.xml"), newGraph);
+        const std::string page = Holds(ReadBytes(folder.Path() / "ratings.html"), newPage);
+        EXPECT_NE(graph.substr(0, 6), "a torn") << graph;
+        EXPECT_NE(page.substr(0, 6), "a torn") << page;
+        if (page == "new") {
+            EXPECT_EQ("new", graph);
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path())) {
+            const std::string name = entry.path().filename().string();
+            if (name == "ratings.csv" || name == "users.csv" || name == "items.csv" ||
+                name == "ratings.xml" || name == "ratings.html")
+                continue;
+            EXPECT_TRUE(name.starts_with("ratings.xml.tmp-") ||
+                        name.starts_with("ratings.html.tmp-"))
+                << name;
+            EXPECT_FALSE(name.ends_with(".xml") || name.ends_with(".html")) << name;
+        }
+    }
+    EXPECT_GT(killed, 0) << "every run ended before the kill";
+}
+
+}  // namespace
+}  // namespace orbitrelle::e2e
