@@ -10,17 +10,7 @@ TZytoCell::TZytoCell(double value) : FValue(value), FAvailable(true) {}
 // override Assign.
 TZytoCell::TZytoCell(const TZytoCell& source) { Assign(source); }
 
-void TZytoCell::SetValue(double value) {
-    FValue = value;
-    FAvailable = true;
-}
-
-double TZytoCell::GetValue() const {
-    if (!FAvailable) throw EInvalidArgument("The cell's value is unavailable.");
-    return FValue;
-}
-
-bool TZytoCell::IsAvailable() const { return FAvailable; }
+void TZytoCell::RaiseUnavailable() { throw EInvalidArgument("The cell's value is unavailable."); }
 
 void TZytoCell::SetAvailable(bool available) { FAvailable = available; }
 

@@ -6,18 +6,24 @@ namespace orbitrelle {
 // unavailable keeps its value, so making it available again brings that value back. The extra
 // value is carried for users of the cell and never interpreted.
 class TZytoCell {
-public:
-    TZytoCell() = default;                // unavailable, value 0.0, extra value -1.0
-    explicit TZytoCell(double value);     // available with value, extra value -1.0
-    TZytoCell(const TZytoCell& source);   // a copy, made through Assign
+  public:
+    TZytoCell() = default;               // unavailable, value 0.0, extra value -1.0
+    explicit TZytoCell(double value);    // available with value, extra value -1.0
+    TZytoCell(const TZytoCell& source);  // a copy, made through Assign
     TZytoCell& operator=(const TZytoCell&) = delete;
     virtual ~TZytoCell() = default;
 
     // Stores the value and makes the cell available; the extra value is left alone.
-    virtual void SetValue(double value);
+    virtual void SetValue(double value) {
+        FValue = value;
+        FAvailable = true;
+    }
     // The value; raises EInvalidArgument "The cell's value is unavailable." when unavailable.
-    virtual double GetValue() const;
-    virtual bool IsAvailable() const;
+    virtual double GetValue() const {
+        if (!FAvailable) RaiseUnavailable();
+        return FValue;
+    }
+    virtual bool IsAvailable() const { return FAvailable; }
     // Stores the flag; the value is left alone.
     virtual void SetAvailable(bool available);
     virtual double GetExtraValue() const;
@@ -25,7 +31,9 @@ public:
     // Copies availability, value and extra value of source.
     virtual void Assign(const TZytoCell& source);
 
-private:
+  private:
+    [[noreturn]] static void RaiseUnavailable();
+
     double FValue = 0.0;
     bool FAvailable = false;
     double FExtraValue = -1.0;
