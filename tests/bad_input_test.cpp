@@ -446,8 +446,9 @@ TEST(InterruptedSaveTest, LeavesTheOldOrTheWholeNewFile) {
     const unsigned seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
+    // Within the first three quarters of a save's time, so most kills land before its end.
     std::uniform_int_distribution<long long> delay(
-        0, std::chrono::duration_cast<std::chrono::microseconds>(saving).count());
+        0, std::chrono::duration_cast<std::chrono::microseconds>(saving).count() * 3 / 4);
     int killed = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
         TTempDir folder;
