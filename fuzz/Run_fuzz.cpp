@@ -1,37 +1,63 @@
-// The whole run in-process on three fuzzed files with fuzzed settings, in a temporary folder:
-// it ends with a status and never crashes, hangs or lets a foreign exception out.
-#include <unistd.h>
+// The whole run in-process on three fuzzed files with fuzzed settings, in a temporary folder. It
+// succeeds and leaves both outputs, or ends with one of the system's own errors and leaves
+// neither; never a crash, a hang, a sanitizer report, a fault reported as an internal error, or
+// a temporary file left behind.
+#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/Run.h"
+#include "fuzz/PlainReaders.h"
 #include "platform/Console.h"
 
 namespace {
 
-const std::string& Folder() {
-    static const std::string folder = [] {
-        char pattern[] = "/tmp/orbitrelle-fuzz-XXXXXX";
-        return std::string(mkdtemp(pattern));
-    }();
-    return folder;
+namespace fs = std::filesystem;
+
+// The run's folder, removed when the fuzzer ends.
+class TFolder {
+  public:
+    TFolder() {
+        std::string pattern = (fs::temp_directory_path() / "orbitrelle-fuzz-XXXXXX").string();
+        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+        FPath = pattern;
+    }
+    ~TFolder() {
+        std::error_code ignored;
+        fs::remove_all(FPath, ignored);
+    }
+    TFolder(const TFolder&) = delete;
+    TFolder& operator=(const TFolder&) = delete;
+
+    const fs::path& Path() const { return FPath; }
+
+  private:
+    fs::path FPath;
+};
+
+void WriteFile(const fs::path& path, std::string_view content) {
+    std::ofstream(path, std::ios::binary).write(content.data(), std::streamsize(content.size()));
 }
 
-void WriteFile(const std::string& path, std::string_view content) {
-    std::ofstream(path, std::ios::binary).write(content.data(), std::streamsize(content.size()));
+std::string_view LastLine(std::string_view text) {
+    if (text.size() < 2) return text;
+    const std::size_t previous = text.rfind('\n', text.size() - 2);
+    return previous == std::string_view::npos ? text : text.substr(previous + 1);
 }
 
 }  // namespace
 
 // Input: one byte of settings, then the three files separated by the byte 0xFF.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static const TFolder folder;
     if (size < 1) return 0;
     const std::uint8_t settings = data[0];
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
@@ -42,10 +68,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         rest = cut == std::string_view::npos ? std::string_view() : rest.substr(cut + 1);
     }
     parts.push_back(rest);
+    // Tables larger than this only measure the machine's memory.
+    for (std::string_view part : parts)
+        if (orbitrelle::plain::MostCells(part) > (std::size_t{1} << 20)) return 0;
 
-    const std::string& dir = Folder();
-    const std::vector<std::string> inputs = {dir + "/data.csv", dir + "/users.csv",
-                                             dir + "/items.csv"};
+    const fs::path& dir = folder.Path();
+    const std::vector<std::string> inputs = {
+        (dir / "data.csv").string(), (dir / "users.csv").string(), (dir / "items.csv").string()};
     for (int k = 0; k < 3; ++k) WriteFile(inputs[k], parts[k]);
     static const char* thresholds[] = {"0.5", "0", "-1", "-2", "0.99", "1e-7", "abc", ""};
     static const char* limits[] = {"0", "1", "2", "3", "-1", "2147483647", "x", "0x2"};
@@ -57,9 +86,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string captured;
     orbitrelle::TConsole console(&captured);
     const int status = orbitrelle::Run(arguments, console);
-    if (status != 0 && status != 2) __builtin_trap();
+
+    const bool graph = fs::exists(dir / "data.xml");
+    const bool page = fs::exists(dir / "data.html");
+    const std::string_view last = LastLine(captured);
+    if (status == 0) {
+        if (!graph || !page || last.find("=====") != 0) __builtin_trap();
+    } else if (status == 2) {
+        if (graph || page || !last.starts_with("Error: ") ||
+            last.starts_with("Error: internal error: "))
+            __builtin_trap();
+    } else {
+        __builtin_trap();
+    }
     std::error_code ignored;
-    std::filesystem::remove(dir + "/data.xml", ignored);
-    std::filesystem::remove(dir + "/data.html", ignored);
+    fs::remove(dir / "data.xml", ignored);
+    fs::remove(dir / "data.html", ignored);
+    // Only the three inputs remain: a failed or finished save leaves no temporary file.
+    if (std::distance(fs::directory_iterator(dir), fs::directory_iterator()) != 3) __builtin_trap();
     return 0;
 }
