@@ -8,12 +8,14 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstddef>
 #include <ostream>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/ProgramRun.h"
