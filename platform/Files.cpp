@@ -37,38 +37,32 @@ class TFd {
 constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
 }  // namespace
 
-std::string ReadWholeFile(const std::string& fileName) {
+TByteBuffer ReadWholeFile(const std::string& fileName) {
     const TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.Get() < 0) throw EFOpenError(fileName, Reason(errno));
     struct stat info {};
     if (fstat(fd.Get(), &info) != 0) throw EFOpenError(fileName, Reason(errno));
     if (S_ISDIR(info.st_mode)) throw EFOpenError(fileName, "it is a directory");
 
-    std::string content;
+    TByteBuffer content;
     try {
         // A regular file is read into a buffer of its size; anything else (a pipe) grows as it
         // comes. The final read of 0 bytes confirms the end in both cases.
-        std::size_t capacity = S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1
-                                                     : std::size_t{1} << 16;
-        content.reserve(capacity);
-        AdviseHugePages(content.data(), capacity);
-        content.resize(capacity);
-        std::size_t size = 0;
+        content.Reserve(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1
+                                              : std::size_t{1} << 16);
+        AdviseHugePages(content.Data(), content.Capacity());
         for (;;) {
-            if (size == content.size()) content.resize(content.size() * 2);
-            const ssize_t got = read(fd.Get(), content.data() + size, content.size() - size);
+            if (content.Size() == content.Capacity()) content.Reserve(2 * content.Capacity());
+            const ssize_t got = read(fd.Get(), content.Data() + content.Size(),
+                                     content.Capacity() - content.Size());
             if (got < 0) {
                 if (errno == EINTR) continue;
                 throw EFOpenError(fileName, "reading failed: " + Reason(errno));
             }
             if (got == 0) break;
-            size += static_cast<std::size_t>(got);
+            content.SetSize(content.Size() + static_cast<std::size_t>(got));
         }
-        content.resize(size);
     } catch (const std::bad_alloc&) {
-        throw EOutOfMemory("Not enough memory to load file \"" + fileName + "\" (" +
-                           std::to_string(info.st_size) + " bytes).");
-    } catch (const std::length_error&) {
         throw EOutOfMemory("Not enough memory to load file \"" + fileName + "\" (" +
                            std::to_string(info.st_size) + " bytes).");
     }

@@ -3,11 +3,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/TByteBuffer.h"
+
 namespace orbitrelle {
 
 // The whole content of a file. Raises EFOpenError naming the file when it cannot be opened or
 // read, is a directory, or does not fit in memory.
-std::string ReadWholeFile(const std::string& fileName);
+TByteBuffer ReadWholeFile(const std::string& fileName);
 
 // Writes the pieces, in order, as the new content of the file: into a temporary file beside it,
 // flushed to disk, then renamed over it, so the path holds either its old content or the whole

@@ -11,24 +11,24 @@ namespace orbitrelle {
 namespace {
 constexpr std::string_view kLineBreak = "\r\n";
 
-bool PointsInto(const std::string& buffer, std::string_view text) {
-    const char* begin = buffer.data();
-    return text.data() >= begin && text.data() < begin + buffer.size();
+bool PointsInto(const TByteBuffer& buffer, std::string_view text) {
+    const char* begin = buffer.Data();
+    return begin != nullptr && text.data() >= begin && text.data() < begin + buffer.Size();
 }
 }  // namespace
 
 std::string_view TStringList::Get(int index) const {
     if (index < 0 || index >= Count()) throw EStringListError(index);
     const Span& span = FLines[static_cast<std::size_t>(index)];
-    return {FBuffer.data() + span.Offset, span.Length};
+    return {FBuffer.Data() + span.Offset, span.Length};
 }
 
 void TStringList::Put(int index, std::string_view line) {
     if (index < 0 || index >= Count()) throw EStringListError(index);
     std::string copy;
     if (PointsInto(FBuffer, line)) line = copy.assign(line);
-    FLines[static_cast<std::size_t>(index)] = {FBuffer.size(), line.size()};
-    FBuffer.append(line);
+    FLines[static_cast<std::size_t>(index)] = {FBuffer.Size(), line.size()};
+    FBuffer.Append(line);
     FBufferIsText = false;
     Changed();
 }
@@ -36,11 +36,11 @@ void TStringList::Put(int index, std::string_view line) {
 int TStringList::Add(std::string_view line) {
     std::string copy;
     if (PointsInto(FBuffer, line)) line = copy.assign(line);
-    FLines.push_back({FBuffer.size(), line.size()});
-    FBuffer.append(line);
+    FLines.push_back({FBuffer.Size(), line.size()});
+    FBuffer.Append(line);
     // Keeping the line break in the buffer lets a list that was only appended to be saved
     // with one write of the buffer.
-    FBuffer.append(kLineBreak);
+    FBuffer.Append(kLineBreak);
     return Count() - 1;
 }
 
@@ -52,7 +52,7 @@ void TStringList::Delete(int index) {
 }
 
 void TStringList::Clear() {
-    FBuffer.clear();
+    FBuffer.Clear();
     FLines.clear();
     FBufferIsText = true;
     Changed();
@@ -64,16 +64,22 @@ int TStringList::IndexOf(std::string_view text) const {
     return -1;
 }
 
-void TStringList::SetText(std::string text) {
-    FBuffer = std::move(text);
+void TStringList::SetText(std::string_view text) {
+    TByteBuffer bytes;
+    bytes.Append(text);
+    Adopt(std::move(bytes));
+}
+
+void TStringList::Adopt(TByteBuffer bytes) {
+    FBuffer = std::move(bytes);
     FLines.clear();
-    const std::size_t nul = FBuffer.find('\0');
-    if (nul != std::string::npos) FBuffer.resize(nul);
+    if (const void* nul = std::memchr(FBuffer.Data(), '\0', FBuffer.Size()))
+        FBuffer.SetSize(static_cast<std::size_t>(static_cast<const char*>(nul) - FBuffer.Data()));
 
     // memchr finds both break bytes fast; each search result is kept until passed, so a file of
     // lone CRs (or lone LFs) is still one pass.
-    const char* const begin = FBuffer.data();
-    const std::size_t size = FBuffer.size();
+    const char* const begin = FBuffer.Data();
+    const std::size_t size = FBuffer.Size();
     auto next = [&](char c, std::size_t from) -> std::size_t {
         const void* hit = std::memchr(begin + from, c, size - from);
         return hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - begin) : size;
@@ -93,16 +99,16 @@ void TStringList::SetText(std::string text) {
     Changed();
 }
 
-void TStringList::LoadFromFile(const std::string& fileName) { SetText(ReadWholeFile(fileName)); }
+void TStringList::LoadFromFile(const std::string& fileName) { Adopt(ReadWholeFile(fileName)); }
 
 std::string TStringList::Text() const {
-    if (FBufferIsText) return FBuffer;
+    if (FBufferIsText) return std::string(FBuffer.View());
     std::string text;
     std::size_t total = 0;
     for (const Span& span : FLines) total += span.Length + kLineBreak.size();
     text.reserve(total);
     for (const Span& span : FLines) {
-        text.append(FBuffer, span.Offset, span.Length);
+        text.append(FBuffer.Data() + span.Offset, span.Length);
         text.append(kLineBreak);
     }
     return text;
@@ -111,10 +117,10 @@ std::string TStringList::Text() const {
 void TStringList::SaveToFile(const std::string& fileName) const {
     TFileWriter writer(fileName);
     if (FBufferIsText) {
-        writer.Write(FBuffer);
+        writer.Write(FBuffer.View());
     } else {
         for (const Span& span : FLines) {
-            writer.Write({FBuffer.data() + span.Offset, span.Length});
+            writer.Write({FBuffer.Data() + span.Offset, span.Length});
             writer.Write(kLineBreak);
         }
     }

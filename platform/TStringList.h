@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/TByteBuffer.h"
+
 namespace orbitrelle {
 
 // An ordered list of text lines (byte strings, taken as they are).
@@ -41,7 +43,7 @@ class TStringList {
 
     // Replaces the content with the lines of text: breaks at CR LF, a lone LF and a lone CR; a
     // break at the very end starts no further line; a NUL byte ends the text.
-    void SetText(std::string text);
+    void SetText(std::string_view text);
 
     // SetText with the whole file. Raises EFOpenError naming the file when it cannot be opened
     // or read (a directory, a missing file, no permission).
@@ -65,7 +67,9 @@ class TStringList {
         std::uint64_t Length;
     };
 
-    std::string FBuffer;
+    void Adopt(TByteBuffer bytes);
+
+    TByteBuffer FBuffer;
     std::vector<Span> FLines;
     // True while FBuffer holds exactly Text(): lines were only appended, each with its CR LF.
     bool FBufferIsText = true;
