@@ -73,6 +73,9 @@ void TStringList::SetText(std::string_view text) {
 void TStringList::Adopt(TByteBuffer bytes) {
     FBuffer = std::move(bytes);
     FLines.clear();
+    FBufferIsText = false;
+    Changed();
+    if (FBuffer.Size() == 0) return;  // no bytes, perhaps no buffer: nothing to search
     if (const void* nul = std::memchr(FBuffer.Data(), '\0', FBuffer.Size()))
         FBuffer.SetSize(static_cast<std::size_t>(static_cast<const char*>(nul) - FBuffer.Data()));
 
@@ -95,8 +98,6 @@ void TStringList::Adopt(TByteBuffer bytes) {
         if (end == size) break;
         start = (end == nextCr && end + 1 < size && begin[end + 1] == '\n') ? end + 2 : end + 1;
     }
-    FBufferIsText = false;
-    Changed();
 }
 
 void TStringList::LoadFromFile(const std::string& fileName) { Adopt(ReadWholeFile(fileName)); }
