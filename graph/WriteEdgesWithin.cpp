@@ -13,25 +13,12 @@ namespace orbitrelle {
 
 namespace {
 
-// Reads cell (row, column) through its row's cell array. A cell without a value raises its own
-// error, which leaves here naming the cell, so a user can find it in a large matrix.
-double ReadValue(const TZytoPrimitiveTable& table, TZytoCell* const* cells, int row, int column) {
-    try {
-        return cells[column]->GetValue();
-    } catch (Exception& e) {
-        ErrorContext& context = e.Context();
-        if (!context.Row) context.Row = std::string(table.GetRowNames()[row]);
-        if (!context.Column) context.Column = std::string(table.GetColumnNames()[column]);
-        throw;
-    }
-}
-
 // Whether no cell of the row off the diagonal exceeds the threshold; stops at the first that
 // does, like the pruning's scan, so both read the same cells in the same order.
 bool IsIsolated(const TZytoPrimitiveTable& table, int row, int n, double threshold) {
     TZytoCell* const* cells = table.RowCells(row);
     for (int j = 0; j < n; ++j) {
-        if (j != row && ReadValue(table, cells, row, j) > threshold) return false;
+        if (j != row && ReadCellValue(table, cells, row, j) > threshold) return false;
     }
     return true;
 }
@@ -46,7 +33,7 @@ void WriteSimilarityEdges(TStringList& document, const TZytoPrimitiveTable& tabl
     for (int i = 0; i < n; ++i) {
         TZytoCell* const* cells = table.RowCells(i);
         for (int j = i + 1; j < n; ++j) {
-            const double value = ReadValue(table, cells, i, j);
+            const double value = ReadCellValue(table, cells, i, j);
             if (!(value > threshold)) continue;  // equal to the threshold makes no edge
             label.clear();
             AppendFixed2(label, value, separator);
@@ -99,7 +86,7 @@ void WriteJoiningEdges(TStringList& document, const TZytoPrimitiveTable& table, 
             const int c = queue[head++];
             TZytoCell* const* cells = table.RowCells(c);
             for (int j = 0; j < n; ++j) {
-                if (j != c && !isolated[j] && ReadValue(table, cells, c, j) > threshold &&
+                if (j != c && !isolated[j] && ReadCellValue(table, cells, c, j) > threshold &&
                     !reached[j]) {
                     enqueue(j);
                 }

@@ -53,14 +53,7 @@ void ReadValues(const TZytoPrimitiveTable& table, std::size_t n, TValues& values
             if (cells[j]->IsAvailable()) {
                 row[j] = cells[j]->GetValue();
             } else if (j >= i) {
-                try {
-                    (void)cells[j]->GetValue();
-                } catch (Exception& e) {
-                    // An empty field in a large matrix is only found again by its row and column.
-                    e.Context().Row = std::string(table.GetRowNames()[static_cast<int>(i)]);
-                    e.Context().Column = std::string(table.GetColumnNames()[static_cast<int>(j)]);
-                    throw;
-                }
+                (void)ReadCellValue(table, cells, static_cast<int>(i), static_cast<int>(j));
             }
         }
     }

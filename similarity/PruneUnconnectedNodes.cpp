@@ -16,12 +16,9 @@ double ReadSimilarity(const TZytoPrimitiveTable& table, const std::string& file,
                       TZytoCell* const* cells, int columns, int row, int column) {
     if (column >= columns) return table.GetValue(row, column);  // raises the index error
     try {
-        return cells[column]->GetValue();
+        return ReadCellValue(table, cells, row, column);
     } catch (Exception& e) {
-        // An empty field in a large matrix is only found again by its row and column.
         e.Context().File = file;
-        e.Context().Row = std::string(table.GetRowNames()[row]);
-        e.Context().Column = std::string(table.GetColumnNames()[column]);
         throw;
     }
 }

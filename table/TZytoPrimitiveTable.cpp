@@ -447,6 +447,18 @@ TZytoCell* TZytoPrimitiveTable::CellAt(int row, int column) const {
 
 void TZytoPrimitiveTable::Release(TZytoCell* cell) noexcept { FStore.Free(cell); }
 
+double ReadCellValueNamingIt(const TZytoPrimitiveTable& table, TZytoCell* const* cells, int row,
+                             int column) {
+    try {
+        return cells[column]->GetValue();
+    } catch (Exception& e) {
+        ErrorContext& context = e.Context();
+        if (!context.Row) context.Row = std::string(table.GetRowNames()[row]);
+        if (!context.Column) context.Column = std::string(table.GetColumnNames()[column]);
+        throw;
+    }
+}
+
 int CompareCells(const TZytoCell* first, const TZytoCell* second) {
     const double a = first->GetValue();
     const double b = second->GetValue();

@@ -153,6 +153,20 @@ class TZytoPrimitiveTable {
 // value comes first. REQUIRES: both cells available.
 int CompareCells(const TZytoCell* first, const TZytoCell* second);
 
+// ReadCellValue's way for a cell without a value, out of line.
+double ReadCellValueNamingIt(const TZytoPrimitiveTable& table, TZytoCell* const* cells, int row,
+                             int column);
+
+// The value of cells[column], where cells is table.RowCells(row). A cell without a value raises
+// EInvalidArgument whose context names the row and the column (where nothing named them yet), so
+// the empty field can be found again in a large matrix.
+inline double ReadCellValue(const TZytoPrimitiveTable& table, TZytoCell* const* cells, int row,
+                            int column) {
+    // On hot loops: the test inline, the naming out of line.
+    if (cells[column]->IsAvailable()) return cells[column]->GetValue();
+    return ReadCellValueNamingIt(table, cells, row, column);
+}
+
 // CompareCells' order on two values, for sorts that work on copies of the values.
 inline int CompareCellValues(double a, double b) noexcept {
     if (!(std::fabs(a - b) > 1e-6)) return 0;
