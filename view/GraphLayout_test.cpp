@@ -11,7 +11,7 @@ namespace orbitrelle {
 namespace {
 
 TEST(GraphLayout, PlacesEveryNodeOnTheCanvasWithoutOverlaps) {
-    ViewGraph graph = ReadGraphXml(ReadWholeFile(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
+    ViewGraph graph = ReadGraphXml(ReadViewFile(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
     graph.Nodes[2].Label = "a label much longer than the others";
     const TGraphLayout layout(graph);
     const GraphPlacement& placement = layout.Placement();
@@ -37,7 +37,7 @@ TEST(GraphLayout, PlacesEveryNodeOnTheCanvasWithoutOverlaps) {
 }
 
 TEST(GraphLayout, RendersAPng) {
-    ViewGraph graph = ReadGraphXml(ReadWholeFile(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
+    ViewGraph graph = ReadGraphXml(ReadViewFile(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
     TGraphLayout layout(graph);
     const std::string png = layout.RenderPng();
     ASSERT_GT(png.size(), 1000u);

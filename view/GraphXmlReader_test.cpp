@@ -20,7 +20,7 @@ std::string Document(const std::string& body) {
 }
 
 TEST(GraphXmlReader, ReadsTheDocumentOfTheMainProgram) {
-    const ViewGraph graph = ReadGraphXml(ReadWholeFile(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
+    const ViewGraph graph = ReadGraphXml(ReadViewFile(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
 
     EXPECT_EQ(graph.Id, "sample");
     ASSERT_EQ(graph.Nodes.size(), 9u);

@@ -15,7 +15,7 @@ using ::testing::Not;
 class HtmlPageWriterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        graph = ReadGraphXml(ReadWholeFile(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
+        graph = ReadGraphXml(ReadViewFile(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
         graph.Id = "<b>&co";
         placement.Width = 200;
         placement.Height = 100;

@@ -81,7 +81,7 @@ class TPhase {
 
 void Convert(const std::string& input, const std::string& output, std::ostream& log) {
     const Format format = FormatOf(output);
-    std::string text = ReadWholeFile(input);
+    std::string text = ReadViewFile(input);
     std::ostream* progress = text.size() >= kLargeInputBytes ? &log : nullptr;
 
     TPhase reading(progress, "Reading " + input);
@@ -120,7 +120,7 @@ void Convert(const std::string& input, const std::string& output, std::ostream& 
             AppendGraphMl(bytes, graph);
             break;
     }
-    WriteWholeFile(output, bytes);
+    WriteViewFile(output, bytes);
     writing.Done();
     log << "Wrote " << output << '\n';
 }

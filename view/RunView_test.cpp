@@ -68,7 +68,7 @@ TEST_F(RunViewTest, WritesTheFormatOfTheOutputsExtension) {
         const std::string output = (dir / c.Name).string();
         EXPECT_EQ(Run({sample, output}), 0) << log;
         EXPECT_EQ(log, "Wrote " + output + "\n");  // a small graph shows no progress
-        EXPECT_THAT(ReadWholeFile(output), StartsWith(std::string(c.Start))) << c.Name;
+        EXPECT_THAT(ReadViewFile(output), StartsWith(std::string(c.Start))) << c.Name;
     }
 }
 
@@ -92,9 +92,9 @@ TEST_F(RunViewTest, WritesThePageBesideTheInputByDefault) {
 
 TEST_F(RunViewTest, ReportsErrorsWithStatus2) {
     const std::string broken = (dir / "broken.xml").string();
-    std::string text = ReadWholeFile(sample);
+    std::string text = ReadViewFile(sample);
     text.replace(text.find("</label>"), 8, "</lable>");  // in the first node, line 8
-    WriteWholeFile(broken, text);
+    WriteViewFile(broken, text);
     const std::string missing = (dir / "missing.xml").string();
     const std::string html = (dir / "out.html").string();
     static const std::string kFormats = "is none of .html, .svg, .png, .graphml\n";
@@ -104,15 +104,15 @@ TEST_F(RunViewTest, ReportsErrorsWithStatus2) {
         std::string Log;
     } cases[] = {
         {{broken, html}, "Error: " + broken + ":8: malformed XML: Start-end tags mismatch\n"},
-        {{missing}, "Error: cannot open \"" + missing + "\": No such file or directory\n"},
+        {{missing}, "Error: Cannot open file \"" + missing + "\": No such file or directory.\n"},
         {{sample, "out.pdf"},
          "Error: cannot write \"out.pdf\": the extension \".pdf\" " + kFormats},
         {{sample, "out"}, "Error: cannot write \"out\": the extension \"\" " + kFormats},
         {{missing, "out.txt"},
          "Error: cannot write \"out.txt\": the extension \".txt\" " + kFormats},
         {{sample, (dir / "no/such/dir.svg").string()},
-         "Error: cannot create \"" + (dir / "no/such/dir.svg").string() +
-             "\": No such file or directory\n"},
+         "Error: Cannot create file \"" + (dir / "no/such/dir.svg").string() +
+             "\": No such file or directory.\n"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Run(c.Arguments), 2) << c.Log;
@@ -177,7 +177,7 @@ std::string LargeGraph() {
 
 TEST_F(RunViewTest, DrawsA5000NodeGraphWellUnderAMinuteShowingProgress) {
     const std::string input = (dir / "large.xml").string();
-    WriteWholeFile(input, LargeGraph());
+    WriteViewFile(input, LargeGraph());
     const std::string output = (dir / "large.html").string();
 
     const auto start = std::chrono::steady_clock::now();
@@ -191,7 +191,7 @@ TEST_F(RunViewTest, DrawsA5000NodeGraphWellUnderAMinuteShowingProgress) {
                                   "Laying out with sfdp \\.\\.\\. [0-9.]+ s\n"
                                   "Writing .* \\.\\.\\. [0-9.]+ s\n"
                                   "Wrote .*\n"));
-    const std::string page = ReadWholeFile(output);
+    const std::string page = ReadViewFile(output);
     EXPECT_EQ(CountOf(page, "<g class=\"node "), 5000u);
     EXPECT_EQ(CountOf(page, "<line class=\"edge "), 50000u - 2 * 49);
 }

@@ -7,10 +7,11 @@ namespace orbitrelle {
 
 // The whole file as bytes. Raises EViewError naming the file and the reason when it cannot be
 // opened or read.
-std::string ReadWholeFile(const std::string& path);
+std::string ReadViewFile(const std::string& path);
 
-// Creates or truncates the file and writes the bytes in one piece. Raises EViewError naming the
-// file and the reason when it cannot be created or written completely.
-void WriteWholeFile(const std::string& path, std::string_view bytes);
+// Writes the bytes as the file's new content, all or nothing (a temporary file beside it is
+// renamed over it): a failed write leaves an existing file as it was. Raises EViewError naming
+// the file and the reason.
+void WriteViewFile(const std::string& path, std::string_view bytes);
 
 }  // namespace orbitrelle
