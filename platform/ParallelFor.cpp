@@ -1,0 +1,54 @@
+#include "platform/ParallelFor.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+namespace orbitrelle {
+
+unsigned AvailableProcessors() noexcept {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void ParallelFor(std::size_t count, std::size_t minimum,
+                 const std::function<void(std::size_t begin, std::size_t end)>& work) {
+    if (count == 0) return;
+    const std::size_t ranges = std::clamp<std::size_t>(count / std::max<std::size_t>(minimum, 1), 1,
+                                                       AvailableProcessors());
+    if (ranges == 1) {
+        work(0, count);
+        return;
+    }
+    std::vector<std::exception_ptr> errors(ranges);
+    const auto run = [&](std::size_t r) {
+        try {
+            work(count * r / ranges, count * (r + 1) / ranges);
+        } catch (...) {
+            errors[r] = std::current_exception();
+        }
+    };
+    std::size_t started = 1;
+    {
+        std::vector<std::jthread> threads;
+        threads.reserve(ranges - 1);
+        try {
+            for (; started < ranges; ++started) threads.emplace_back(run, started);
+        } catch (const std::system_error&) {
+            // No thread to spare: the calling thread takes the ranges left.
+        }
+        run(0);
+        for (std::size_t r = started; r < ranges; ++r) run(r);
+    }  // joins the threads
+    for (const std::exception_ptr& error : errors) {
+        if (error) std::rethrow_exception(error);
+    }
+}
+
+}  // namespace orbitrelle

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace orbitrelle {
+
+// Below about this many small steps (a cell read or written, a number parsed) a thread costs
+// more than it saves.
+inline constexpr std::size_t kStepsPerThread = std::size_t{1} << 18;
+
+// The processors this process may run on, at least 1.
+unsigned AvailableProcessors() noexcept;
+
+// Calls work(begin, end) on contiguous ranges that together cover [0, count) once, side by side
+// on up to AvailableProcessors() threads (the calling thread among them), no range shorter than
+// minimum unless count is; a job too small to share runs on the calling thread alone. Returns
+// when every range is done. Should ranges throw, the exception of the lowest one is rethrown
+// once all have ended. A thread the system refuses to start leaves its ranges to the calling
+// thread, so a process short of memory still finishes the work.
+void ParallelFor(std::size_t count, std::size_t minimum,
+                 const std::function<void(std::size_t begin, std::size_t end)>& work);
+
+}  // namespace orbitrelle

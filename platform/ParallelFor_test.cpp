@@ -1,0 +1,104 @@
+#include "platform/ParallelFor.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace orbitrelle {
+namespace {
+
+TEST(ParallelForTest, RangesCoverEveryIndexOnce) {
+    for (const std::size_t count :
+         {std::size_t{0}, std::size_t{1}, std::size_t{7}, std::size_t{1000}, std::size_t{100003}}) {
+        std::vector<std::atomic<int>> visits(count);
+        ParallelFor(count, 10, [&](std::size_t begin, std::size_t end) {
+            EXPECT_LT(begin, end);
+            for (std::size_t k = begin; k < end; ++k) ++visits[k];
+        });
+        for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(visits[k], 1) << k << " of " << count;
+    }
+}
+
+TEST(ParallelForTest, SmallJobRunsOnTheCallingThreadInOneRange) {
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    const auto caller = std::this_thread::get_id();
+    ParallelFor(99, 100, [&](std::size_t begin, std::size_t end) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        ranges.emplace_back(begin, end);
+    });
+    EXPECT_EQ(ranges, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 99}}));
+}
+
+TEST(ParallelForTest, TheLowestFailingRangeIsRethrownAfterAllEnded) {
+    if (AvailableProcessors() < 2) GTEST_SKIP() << "one processor: a single range";
+    std::atomic<int> finished{0};
+    std::mutex mutex;
+    std::set<std::size_t> begins;
+    try {
+        ParallelFor(1000, 1, [&](std::size_t begin, std::size_t) {
+            {
+                const std::lock_guard lock(mutex);
+                begins.insert(begin);
+            }
+            // Every range but the first throws, so the first to fail is never the first range.
+            if (begin > 0) {
+                ++finished;
+                throw std::runtime_error(std::to_string(begin));
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ++finished;
+        });
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(e.what(), std::to_string(*std::next(begins.begin())));
+    }
+    EXPECT_EQ(finished, static_cast<int>(begins.size()));
+}
+
+// Exits 0 when every index was visited once, on the calling thread alone.
+[[noreturn]] void RunWithoutRoomForThreads() {
+    std::vector<std::atomic<int>> visits(10000);
+    std::set<std::thread::id> threads;
+    std::mutex mutex;
+    // Room for what is mapped now and a little more, never for a thread's 8 MB stack.
+    std::FILE* status = std::fopen("/proc/self/statm", "r");
+    unsigned long pages = 0;
+    if (status == nullptr || std::fscanf(status, "%lu", &pages) != 1) std::_Exit(2);
+    std::fclose(status);
+    rlimit tight{};
+    getrlimit(RLIMIT_AS, &tight);
+    tight.rlim_cur = pages * 4096 + (2u << 20);
+    if (setrlimit(RLIMIT_AS, &tight) != 0) std::_Exit(3);
+    ParallelFor(visits.size(), 1, [&](std::size_t begin, std::size_t end) {
+        {
+            const std::lock_guard lock(mutex);
+            threads.insert(std::this_thread::get_id());
+        }
+        for (std::size_t k = begin; k < end; ++k) ++visits[k];
+    });
+    for (const std::atomic<int>& visit : visits) {
+        if (visit != 1) std::_Exit(4);
+    }
+    std::_Exit(threads == std::set<std::thread::id>{std::this_thread::get_id()} ? 0 : 5);
+}
+
+TEST(ParallelForDeathTest, WithoutRoomForThreadsTheCallerDoesAllTheWork) {
+    if (AvailableProcessors() < 2) GTEST_SKIP() << "one processor: no thread is started";
+    // A fresh process: this one keeps the stacks of the threads that ended for reuse.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(RunWithoutRoomForThreads(), ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace orbitrelle
