@@ -5,9 +5,9 @@
 
 namespace orbitrelle {
 
-// A growable byte buffer in malloc'd memory. It grows with realloc, which moves the pages of a
-// buffer of many megabytes instead of copying them into fresh memory, and its bytes are not
-// zeroed before they are written.
+// A growable byte buffer whose bytes are not zeroed before they are written. A small one lives
+// in malloc'd memory; from a few megabytes on it has a mapping of its own, in huge pages, that
+// grows without copying its bytes.
 class TByteBuffer {
   public:
     TByteBuffer() = default;
@@ -33,9 +33,12 @@ class TByteBuffer {
     void Clear() noexcept { FSize = 0; }
 
   private:
+    void Release() noexcept;
+
     char* FData = nullptr;
     std::size_t FSize = 0;
     std::size_t FCapacity = 0;
+    bool FMapped = false;
 };
 
 }  // namespace orbitrelle

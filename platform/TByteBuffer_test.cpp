@@ -9,13 +9,19 @@ namespace orbitrelle {
 namespace {
 
 TEST(TByteBufferTest, KeepsItsBytesThroughGrowthAndMoves) {
+    // Past the size from which a buffer has a mapping of its own, and on through its growth.
     TByteBuffer buffer;
     std::string expected;
-    for (int i = 0; i < 20000; ++i) {
+    for (int i = 0; expected.size() < (std::size_t{40} << 20); ++i) {
         const std::string piece = std::to_string(i) + ",";
         buffer.Append(piece);
         expected += piece;
+        if (i == 20000) {
+            ASSERT_EQ(buffer.View(), expected);
+        }
     }
+    EXPECT_EQ(buffer.View(), expected);
+    buffer.Reserve(buffer.Capacity() + 1);
     EXPECT_EQ(buffer.View(), expected);
 
     TByteBuffer moved(std::move(buffer));

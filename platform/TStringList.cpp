@@ -1,5 +1,6 @@
 #include "platform/TStringList.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/AsciiCase.h"
@@ -42,6 +43,20 @@ int TStringList::Add(std::string_view line) {
     // with one write of the buffer.
     FBuffer.Append(kLineBreak);
     return Count() - 1;
+}
+
+void TStringList::AddStrings(const TStringList& lines) {
+    if (!lines.FBufferIsText) {
+        for (int i = 0; i < lines.Count(); ++i) Add(lines.Get(i));
+        return;
+    }
+    // Its buffer is its lines with their breaks already: one copy, spans moved along.
+    const std::uint64_t shift = FBuffer.Size();
+    FBuffer.Append(lines.FBuffer.View());
+    // Grown geometrically: a list built from many small lists is not copied at every one.
+    const std::size_t needed = FLines.size() + lines.FLines.size();
+    if (needed > FLines.capacity()) FLines.reserve(std::max(needed, 2 * FLines.capacity()));
+    for (const Span& span : lines.FLines) FLines.push_back({span.Offset + shift, span.Length});
 }
 
 void TStringList::Delete(int index) {

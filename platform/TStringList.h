@@ -33,6 +33,9 @@ class TStringList {
     // Appends a line and returns its index. The line may be a view into this list.
     int Add(std::string_view line);
 
+    // Appends every line of lines, in order. REQUIRES: lines is not this list.
+    void AddStrings(const TStringList& lines);
+
     // Removes the line at index; later lines move up. Raises EStringListError outside the list.
     void Delete(int index);
 
