@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/LargeMemory.h"
+#include "platform/ParallelFor.h"
 #include "platform/Paths.h"
 
 namespace orbitrelle {
@@ -35,6 +38,34 @@ class TFd {
 };
 
 constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
+constexpr std::size_t kReadChunk = std::size_t{2} << 20;
+
+// Reads [0, size) of a regular file into data, chunks side by side, so the copying out of the
+// page cache and the page faults of a large file are shared among the processors. False when
+// the file ended sooner (it changed while being read).
+bool ReadChunksSideBySide(int fd, char* data, std::size_t size, const std::string& fileName) {
+    std::atomic<bool> whole{true};
+    ParallelFor((size + kReadChunk - 1) / kReadChunk, 2, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t chunk = begin; chunk < end; ++chunk) {
+            std::size_t offset = chunk * kReadChunk;
+            const std::size_t stop = std::min(size, offset + kReadChunk);
+            while (offset < stop) {
+                const ssize_t got =
+                    pread(fd, data + offset, stop - offset, static_cast<off_t>(offset));
+                if (got < 0) {
+                    if (errno == EINTR) continue;
+                    throw EFOpenError(fileName, "reading failed: " + Reason(errno));
+                }
+                if (got == 0) {
+                    whole = false;
+                    return;
+                }
+                offset += static_cast<std::size_t>(got);
+            }
+        }
+    });
+    return whole;
+}
 }  // namespace
 
 TByteBuffer ReadWholeFile(const std::string& fileName) {
@@ -50,7 +81,12 @@ TByteBuffer ReadWholeFile(const std::string& fileName) {
         // comes. The final read of 0 bytes confirms the end in both cases.
         content.Reserve(S_ISREG(info.st_mode) ? static_cast<std::size_t>(info.st_size) + 1
                                               : std::size_t{1} << 16);
-        AdviseHugePages(content.Data(), content.Capacity());
+        const auto size = static_cast<std::size_t>(info.st_size);
+        if (S_ISREG(info.st_mode) && size >= 2 * kReadChunk &&
+            ReadChunksSideBySide(fd.Get(), content.Data(), size, fileName) &&
+            lseek(fd.Get(), info.st_size, SEEK_SET) == info.st_size) {
+            content.SetSize(size);
+        }
         for (;;) {
             if (content.Size() == content.Capacity()) content.Reserve(2 * content.Capacity());
             const ssize_t got = read(fd.Get(), content.Data() + content.Size(),
