@@ -51,11 +51,7 @@ TZytoCell* TZytoCellStore::Make(std::size_t count) {
                                        ? kFirstBlockCells
                                        : std::min(2 * FBlocks.back().Size, kLargestBlockCells);
         // A whole number of requests, so rows of one length fill their blocks without a gap.
-        const std::size_t size = count * std::max<std::size_t>(1, wanted / count);
-        // Storage only: cells are constructed as they are handed out.
-        TLargeMemory memory = AllocateLarge(size * sizeof(TZytoCell));
-        auto* cells = reinterpret_cast<TZytoCell*>(memory.get());
-        FBlocks.push_back({std::move(memory), cells, 0, size});
+        AddBlock(count * std::max<std::size_t>(1, wanted / count));
     }
     TBlock& block = FBlocks.back();
     TZytoCell* cells = block.Cells + block.Used;
@@ -64,9 +60,30 @@ TZytoCell* TZytoCellStore::Make(std::size_t count) {
     return cells;
 }
 
+void TZytoCellStore::Reserve(std::size_t count) {
+    if (count == 0 || (!FBlocks.empty() && FBlocks.back().Size - FBlocks.back().Used >= count))
+        return;
+    AddBlock(count);
+}
+
+void TZytoCellStore::AddBlock(std::size_t size) {
+    // Storage only: cells are constructed as they are handed out.
+    TLargeMemory memory = AllocateLarge(size * sizeof(TZytoCell));
+    auto* cells = reinterpret_cast<TZytoCell*>(memory.get());
+    FBlocks.push_back({std::move(memory), cells, 0, size});
+}
+
 void TZytoCellStore::Adopt(std::unique_ptr<TZytoCell> cell) {
     TZytoCell* key = cell.get();
     FAdopted.emplace(key, std::move(cell));
+}
+
+void TZytoCellStore::Absorb(TZytoCellStore&& other) {
+    FBlocks.reserve(FBlocks.size() + other.FBlocks.size());
+    FAdopted.reserve(FAdopted.size() + other.FAdopted.size());
+    for (TBlock& block : other.FBlocks) FBlocks.push_back(std::move(block));
+    FAdopted.merge(other.FAdopted);
+    other.FBlocks.clear();
 }
 
 void TZytoCellStore::Free(TZytoCell* cell) noexcept {

@@ -1,6 +1,9 @@
 #include "table/TZytoPrimitiveTable.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <exception>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
@@ -9,6 +12,7 @@
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "platform/Locale.h"
+#include "platform/ParallelFor.h"
 #include "table/TFieldSplitter.h"
 #include "table/TZytoToolkit.h"
 
@@ -20,6 +24,11 @@ std::string NamedMessage(std::string_view kind, std::string_view name, std::stri
     std::string message = "The ";
     message.append(kind).append(" named \"").append(name).append("\" was ").append(state);
     return message;
+}
+
+// A row or column name must not stand in its list yet, letter case ignored.
+void RefuseExisting(const THashedStringList& names, std::string_view kind, std::string_view name) {
+    if (names.IndexOf(name) >= 0) throw Exception(NamedMessage(kind, name, "already existing."));
 }
 
 // Counts fields as a user does, from 1 with the row name as field 1.
@@ -89,35 +98,78 @@ TZytoPrimitiveTable::TZytoPrimitiveTable(const TStringList& rowNames,
 
 TZytoPrimitiveTable::TZytoPrimitiveTable(const TStringList& lines) {
     if (lines.Count() == 0) return;
-    const char separator = DecimalSeparator();
-    TFieldSplitter splitter;
     int line = 0;
     try {
+        TFieldSplitter splitter;
         int field = 0;
         splitter.Split(lines[0], [&](std::string_view text) {
             if (field++ > 0) AddColumn(text);
         });
+        // The rows are parsed side by side, then taken in line by line, so names are checked
+        // and errors raised in the order of the lines.
+        std::vector<TParsedRow> parsed = ParseRows(lines, GetColumnCount());
         FRows.Reserve(lines.Count() - 1);
-        const int columns = GetColumnCount();
         for (line = 1; line < lines.Count(); ++line) {
-            TZytoCell* const* cells = nullptr;
-            field = 0;
-            splitter.Split(lines[line], [&](std::string_view text) {
-                const int column = field++ - 1;
-                if (column < 0) {
-                    cells = RowCells(AddRow(text));
-                    return;
-                }
-                if (text.empty()) return;
-                if (column >= columns) throw EListError(BeyondLastColumn(column, columns), column);
-                double value;
-                // A field that is not a number leaves its cell unavailable.
-                if (TryStrToFloat(text, separator, value)) cells[column]->SetValue(value);
-            });
+            TParsedRow& row = parsed[static_cast<std::size_t>(line - 1)];
+            RefuseExisting(FRowNames, "row", row.Name);
+            if (row.Error) std::rethrow_exception(row.Error);
+            FRows.Add(std::move(row.Row));
+            FRowNames.Add(row.Name);
         }
     } catch (Exception& e) {
         e.Context().Line = line + 1;
         throw;
+    }
+}
+
+std::vector<TZytoPrimitiveTable::TParsedRow> TZytoPrimitiveTable::ParseRows(
+    const TStringList& lines, int columns) {
+    std::vector<TParsedRow> parsed(static_cast<std::size_t>(lines.Count() - 1));
+    const char separator = DecimalSeparator();
+    std::mutex storeMutex;
+    ParallelFor(parsed.size(), kStepsPerThread / static_cast<std::size_t>(std::max(columns, 1)),
+                [&](std::size_t begin, std::size_t end) {
+                    TZytoCellStore store;
+                    store.Reserve((end - begin) * static_cast<std::size_t>(columns));
+                    TFieldSplitter splitter;
+                    for (std::size_t k = begin; k < end; ++k) {
+                        if (!ParseRow(lines[static_cast<int>(k + 1)], columns, separator, splitter,
+                                      store, parsed[k]))
+                            break;
+                    }
+                    const std::lock_guard lock(storeMutex);
+                    FStore.Absorb(std::move(store));
+                });
+    return parsed;
+}
+
+bool TZytoPrimitiveTable::ParseRow(std::string_view line, int columns, char separator,
+                                   TFieldSplitter& splitter, TZytoCellStore& store,
+                                   TParsedRow& parsed) {
+    try {
+        auto row = std::make_unique<TRow>();
+        TZytoCell* cells = nullptr;
+        int field = 0;
+        splitter.Split(line, [&](std::string_view text) {
+            const int column = field++ - 1;
+            if (column < 0) {
+                parsed.Name.assign(text);
+                cells = store.Make(static_cast<std::size_t>(columns));
+                row->Cells.reserve(static_cast<std::size_t>(columns));
+                for (int j = 0; j < columns; ++j) row->Cells.push_back(cells + j);
+                return;
+            }
+            if (text.empty()) return;
+            if (column >= columns) throw EListError(BeyondLastColumn(column, columns), column);
+            double value;
+            // A field that is not a number leaves its cell unavailable.
+            if (TryStrToFloat(text, separator, value)) cells[column].SetValue(value);
+        });
+        parsed.Row = std::move(row);
+        return true;
+    } catch (...) {
+        parsed.Error = std::current_exception();
+        return false;
     }
 }
 
@@ -214,8 +266,7 @@ void TZytoPrimitiveTable::DeleteColumn(int index) {
 }
 
 int TZytoPrimitiveTable::AddRow(std::string_view name) {
-    if (FRowNames.IndexOf(name) >= 0)
-        throw Exception(NamedMessage("row", name, "already existing."));
+    RefuseExisting(FRowNames, "row", name);
     const std::size_t columns = static_cast<std::size_t>(GetColumnCount());
     auto row = std::make_unique<TRow>();
     row->Cells.resize(columns);
@@ -226,9 +277,7 @@ int TZytoPrimitiveTable::AddRow(std::string_view name) {
 }
 
 int TZytoPrimitiveTable::AddColumn(std::string_view name) {
-    if (FColumnNames.IndexOf(name) >= 0) {
-        throw Exception(NamedMessage("column", name, "already existing."));
-    }
+    RefuseExisting(FColumnNames, "column", name);
     for (int i = 0; i < FRows.Count(); ++i) FRows[i]->Cells.push_back(FStore.Make(1));
     return FColumnNames.Add(name);
 }
@@ -414,25 +463,43 @@ void TZytoPrimitiveTable::DeleteRowsAndColumns(const TStringList& names) {
         dropColumn[static_cast<std::size_t>(column)] = true;
     }
 
-    bool anyColumn = false;
-    for (bool drop : dropColumn) anyColumn = anyColumn || drop;
-    for (int i = 0; i < FRows.Count(); ++i) {
-        std::vector<TZytoCell*>& cells = FRows[i]->Cells;
-        if (dropRow[static_cast<std::size_t>(i)]) {
-            for (TZytoCell* cell : cells) Release(cell);
-            continue;
-        }
-        if (!anyColumn) continue;
-        std::size_t kept = 0;
-        for (std::size_t j = 0; j < cells.size(); ++j) {
-            if (dropColumn[j]) {
-                Release(cells[j]);
-            } else {
-                cells[kept++] = cells[j];
-            }
-        }
-        cells.resize(kept);
+    // Everything is allocated before the first change: where each kept row puts the cells that
+    // leave with the columns, and room for all the cells that leave.
+    const auto rows = static_cast<std::size_t>(FRows.Count());
+    const auto columns = static_cast<std::size_t>(GetColumnCount());
+    std::size_t droppedColumns = 0;
+    for (bool drop : dropColumn) droppedColumns += drop ? 1 : 0;
+    std::vector<std::size_t> firstLeaving(rows, 0);
+    std::size_t leavingCount = 0;
+    for (std::size_t i = 0; i < rows; ++i) {
+        firstLeaving[i] = leavingCount;
+        leavingCount += dropRow[i] ? columns : droppedColumns;
     }
+    std::vector<TZytoCell*> leaving(leavingCount);
+    // The rows close up side by side; the cells that leave are released afterwards on this
+    // thread, since releasing an adopted cell changes the store.
+    ParallelFor(rows, kStepsPerThread / std::max<std::size_t>(columns, 1),
+                [&](std::size_t begin, std::size_t end) {
+                    for (std::size_t i = begin; i < end; ++i) {
+                        std::vector<TZytoCell*>& cells = FRows[static_cast<int>(i)]->Cells;
+                        TZytoCell** out = leaving.data() + firstLeaving[i];
+                        if (dropRow[i]) {
+                            std::copy(cells.begin(), cells.end(), out);
+                            continue;
+                        }
+                        if (droppedColumns == 0) continue;
+                        std::size_t kept = 0;
+                        for (std::size_t j = 0; j < cells.size(); ++j) {
+                            if (dropColumn[j]) {
+                                *out++ = cells[j];
+                            } else {
+                                cells[kept++] = cells[j];
+                            }
+                        }
+                        cells.resize(kept);
+                    }
+                });
+    for (TZytoCell* cell : leaving) Release(cell);
     FRows.DeleteFlagged(dropRow);
     KeepUnflagged(FRowNames, dropRow);
     KeepUnflagged(FColumnNames, dropColumn);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cmath>
+#include <exception>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/TObjectList.h"
 #include "platform/TStringList.h"
 #include "platform/TValueArray.h"
+#include "table/TFieldSplitter.h"
 #include "table/TZytoCell.h"
 #include "table/TZytoCellStore.h"
 
@@ -138,6 +141,20 @@ class TZytoPrimitiveTable {
     struct TRow {
         std::vector<TZytoCell*> Cells;
     };
+    // A line of the text matrix format, parsed: its name and either its row or the error that
+    // ended the parse.
+    struct TParsedRow {
+        std::string Name;
+        std::unique_ptr<TRow> Row;
+        std::exception_ptr Error;
+    };
+
+    // Lines 1 .. of lines, parsed side by side, their cells taken into FStore. A thread stops at
+    // the first line it cannot parse.
+    std::vector<TParsedRow> ParseRows(const TStringList& lines, int columns);
+    // False when the line raised an error, which parsed then holds.
+    static bool ParseRow(std::string_view line, int columns, char separator,
+                         TFieldSplitter& splitter, TZytoCellStore& store, TParsedRow& parsed);
 
     TZytoCell* CellAt(int row, int column) const;
     void Release(TZytoCell* cell) noexcept;

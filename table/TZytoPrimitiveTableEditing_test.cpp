@@ -132,6 +132,40 @@ TEST(TZytoPrimitiveTableEditingTest, DeleteRowsAndColumnsMatchesDeletingOneByOne
     }
 }
 
+// Large enough for the rows to close up on several threads, with adopted cells among them.
+TEST(TZytoPrimitiveTableEditingTest, DeleteRowsAndColumnsOnALargeTable) {
+    constexpr int kSize = 1200;
+    TStringList lines;
+    std::string header = "x";
+    for (int j = 0; j < kSize; ++j) header += ",n" + std::to_string(j);
+    lines.Add(header);
+    for (int i = 0; i < kSize; ++i) {
+        std::string line = "n" + std::to_string(i);
+        for (int j = 0; j < kSize; ++j) line += "," + std::to_string(i * kSize + j);
+        lines.Add(line);
+    }
+    TStringList names;
+    for (int k = 7; k < kSize; k += 23) names.Add("N" + std::to_string(k));
+    TZytoPrimitiveTable expected(lines);
+    TZytoPrimitiveTable table(lines);
+    for (int k = 0; k < kSize; k += 5) {
+        table.SetCell(k, (k * 7) % kSize, std::make_unique<TZytoCell>(-1.0 - k));
+        expected.SetCell(k, (k * 7) % kSize, std::make_unique<TZytoCell>(-1.0 - k));
+    }
+    for (int k = 0; k < names.Count(); ++k) {
+        expected.DeleteRow(names[k]);
+        expected.DeleteColumn(names[k]);
+    }
+    table.DeleteRowsAndColumns(names);
+    ASSERT_EQ(table.GetRowCount(), expected.GetRowCount());
+    ASSERT_EQ(table.GetColumnCount(), expected.GetColumnCount());
+    for (int i = 0; i < table.GetRowCount(); ++i) {
+        ASSERT_EQ(table.GetRowNames()[i], expected.GetRowNames()[i]);
+        for (int j = 0; j < table.GetColumnCount(); ++j)
+            ASSERT_EQ(table.GetValue(i, j), expected.GetValue(i, j)) << i << "," << j;
+    }
+}
+
 TEST(TZytoPrimitiveTableEditingTest, AssignKeepsTheCellsAtKeptPositions) {
     auto table = TableOf({"x,A,B,C", "r1,1,2,3", "r2,4,5,6", "r3,7,8,9"});
     // Overwriting the names in place makes the surplus last column and row bear the same name as

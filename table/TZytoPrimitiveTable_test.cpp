@@ -121,6 +121,54 @@ TEST(TZytoPrimitiveTableTest, FailedConstructionNamesTheLine) {
     }
 }
 
+// Rows are parsed side by side in large tables; errors must still come in the order of the
+// lines, the name check of a line before its values.
+TEST(TZytoPrimitiveTableTest, LargeTableRaisesTheFirstErrorInLineOrder) {
+    constexpr int kRows = 20000;
+    constexpr int kColumns = 100;
+    const auto build = [](int longLine, int repeatedName, TStringList& lines) {
+        std::string header = "x";
+        for (int j = 0; j < kColumns; ++j) header += ",c" + std::to_string(j);
+        lines.Add(header);
+        for (int i = 0; i < kRows; ++i) {
+            std::string line = i == repeatedName ? "U0" : "u" + std::to_string(i);
+            for (int j = 0; j < kColumns; ++j) line += ",0.5";
+            if (i == longLine) line += ",7";
+            lines.Add(line);
+        }
+    };
+    static const struct {
+        int longLine, repeatedName;
+        const char* message;
+        int line;
+    } cases[] = {
+        {15000, 18000, "The line has a value in field 102, but the header names only 100 columns.",
+         15002},
+        {15000, 5000, "The row named \"U0\" was already existing.", 5002},
+        {15000, 15000, "The row named \"U0\" was already existing.", 15002},
+        {-1, -1, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.longLine);
+        TStringList lines;
+        build(c.longLine, c.repeatedName, lines);
+        if (c.message == nullptr) {
+            const TZytoPrimitiveTable table(lines);
+            EXPECT_EQ(table.GetRowCount(), kRows);
+            EXPECT_EQ(table.GetRowNames()[kRows - 1], "u19999");
+            EXPECT_EQ(table.GetValue(kRows - 1, kColumns - 1), 0.5);
+            continue;
+        }
+        try {
+            const TZytoPrimitiveTable table(lines);
+            ADD_FAILURE() << "built without error";
+        } catch (const Exception& e) {
+            EXPECT_STREQ(e.what(), c.message);
+            EXPECT_EQ(e.Context().Line, c.line);
+        }
+    }
+}
+
 TEST(TZytoPrimitiveTableTest, SplitLine) {
     static const struct {
         const char* line;
