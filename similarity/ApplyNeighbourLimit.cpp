@@ -2,12 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <string>
+#include <cstdint>
+#include <numeric>
 #include <vector>
 
-#include "platform/Exceptions.h"
-#include "platform/LargeMemory.h"
-#include "platform/ListQuickSort.h"
+#include "platform/ParallelFor.h"
+#include "platform/TBitMatrix.h"
+#include "similarity/CellValueQuickSort.h"
 
 namespace orbitrelle {
 
@@ -15,103 +16,86 @@ namespace {
 
 constexpr double kDemoted = -1.0;
 
-// The rows' values are copied into their columns in tiles of this many rows and columns, so the
-// copies read and write whole cache lines instead of one value a row.
-constexpr std::size_t kTile = 64;
+// The columns fit 32 bits: the table counts them in an int.
+std::vector<std::uint32_t> ColumnsInOrder(std::size_t n) {
+    std::vector<std::uint32_t> columns(n);
+    std::iota(columns.begin(), columns.end(), std::uint32_t{0});
+    return columns;
+}
 
-// The table's values, row after row, in one array: the procedure reads every value of the
-// matrix several times, so it works on this copy and writes each cell once at the end.
-class TValues {
+// Ranks a row's values as the row's cell list would be sorted, as far as positions
+// 0 .. limit: the list's quicksort of (value, column) pairs makes the same comparisons and
+// exchanges as on the cells, and the ranges after limit need no sorting at all.
+class TRowRanking {
   public:
-    explicit TValues(std::size_t n)
-        : FN(n),
-          FMemory(AllocateLarge(n * n * sizeof(double))),
-          FValues(reinterpret_cast<double*>(FMemory.get())) {}
-    double* Row(std::size_t i) noexcept { return FValues + i * FN; }
+    TRowRanking(std::size_t n, int limit)
+        : FKept(limit + 1), FColumns(n), FInOrder(ColumnsInOrder(n)) {}
 
-    // (i, k) = (k, i) for the rows i of [i0, i1) and the columns k of [k0, k1).
-    void CopyTransposed(std::size_t i0, std::size_t i1, std::size_t k0, std::size_t k1) noexcept {
-        for (std::size_t i = i0; i < i1; ++i)
-            for (std::size_t k = k0; k < k1; ++k) FValues[i * FN + k] = FValues[k * FN + i];
+    // Sorts values (the row, in column order) in place; then Column(p) is the column at
+    // position p, for p <= limit.
+    void Rank(double* values) {
+        std::copy(FInOrder.begin(), FInOrder.end(), FColumns.begin());
+        FSort.Sort(values, FColumns.data(), static_cast<int>(FColumns.size()), FKept);
     }
+    std::size_t Column(std::size_t position) const { return FColumns[position]; }
 
   private:
-    std::size_t FN;
-    TLargeMemory FMemory;
-    double* FValues;  // every element is written before it is read
+    int FKept;
+    std::vector<std::uint32_t> FColumns;
+    const std::vector<std::uint32_t> FInOrder;
+    TCellValueQuickSort FSort;
 };
-
-// Reads the table into values. Row by row, a cut and then the copy of the row into its column
-// read every cell of the row from the diagonal on (those before it were written by earlier
-// copies), so the first cell without a value in that order is where the row-by-row procedure
-// fails; cells before the diagonal are overwritten before they are read.
-void ReadValues(const TZytoPrimitiveTable& table, std::size_t n, TValues& values) {
-    for (std::size_t i = 0; i < n; ++i) {
-        TZytoCell* const* cells = table.RowCells(static_cast<int>(i));
-        double* row = values.Row(i);
-        for (std::size_t j = 0; j < n; ++j) {
-            if (cells[j]->IsAvailable()) {
-                row[j] = cells[j]->GetValue();
-            } else if (j >= i) {
-                (void)ReadCellValue(table, cells, static_cast<int>(i), static_cast<int>(j));
-            }
-        }
-    }
-}
-
-struct TRanked {
-    double Value;
-    std::size_t Column;
-};
-
-// Demotes the row's values beyond position limit of its sorted cell list. The list's quicksort
-// on (value, column) pairs makes the same comparisons and exchanges as on the cells, so the
-// same cells land at positions 0 .. limit; the ranges after limit need no sorting at all.
-void CutRow(double* row, std::size_t n, int limit, std::vector<TRanked>& ranked) {
-    for (std::size_t j = 0; j < n; ++j) ranked[j] = {row[j], j};
-    ListQuickSort(
-        ranked.data(), 0, static_cast<int>(n) - 1, limit + 1,
-        [](const TRanked& a, const TRanked& b) { return CompareCellValues(a.Value, b.Value); });
-    for (std::size_t k = static_cast<std::size_t>(limit) + 1; k < n; ++k)
-        row[ranked[k].Column] = kDemoted;
-}
 
 }  // namespace
 
-// Row by row, the procedure cuts row i and then copies it into column i. Row i at its turn thus
-// holds, before the diagonal, what the rows above left at column i, and from the diagonal on its
-// values from the file; afterwards every pair holds what the later of its two rows left. The
-// same is computed here with the copies done in tiles: before a row is cut, the values before
-// its diagonal receive the rows above, and at the end the values after the diagonal receive the
-// rows below.
+// Row by row, the procedure cuts row i and then copies it into column i. So row i at its turn
+// holds before its diagonal what the rows above left at column i -- the file's value (k, i)
+// where row k kept column i, else -1 -- and from the diagonal on its values from the file; and
+// in the end both cells of a pair hold what the later row left there: the file's value of the
+// pair's upper cell where both rows kept the pair, else -1. Only the kept flags are thus
+// carried from row to row, and the table is written once, at the end.
 void ApplyNeighbourLimit(TZytoPrimitiveTable& table, int limit) {
     if (limit <= 0 || limit >= table.GetColumnCount()) return;
     const auto n = static_cast<std::size_t>(table.GetRowCount());
-    TValues values(n);
-    ReadValues(table, n, values);
+    const auto kept = static_cast<std::size_t>(limit) + 1;
 
-    std::vector<TRanked> ranked(n);
-    for (std::size_t b0 = 0; b0 < n; b0 += kTile) {
-        const std::size_t b1 = std::min(n, b0 + kTile);
-        for (std::size_t i = b0; i < b1; ++i) {
-            values.CopyTransposed(i, i + 1, b0, i);
-            CutRow(values.Row(i), n, limit, ranked);
-        }
-        for (std::size_t i0 = b1; i0 < n; i0 += kTile)
-            values.CopyTransposed(i0, std::min(n, i0 + kTile), b0, b1);
-    }
-    for (std::size_t i0 = 0; i0 < n; i0 += kTile) {
-        const std::size_t i1 = std::min(n, i0 + kTile);
-        for (std::size_t i = i0; i < i1; ++i) values.CopyTransposed(i, i + 1, i + 1, i1);
-        for (std::size_t k0 = i1; k0 < n; k0 += kTile)
-            values.CopyTransposed(i0, i1, k0, std::min(n, k0 + kTile));
-    }
-
+    TBitMatrix keptByEarlier(n);  // (i, k): row k < i kept column i
+    TBitMatrix keptByBoth(n);     // symmetric: both rows of the pair kept it
+    std::vector<double> row(n);
+    TRowRanking ranking(n, limit);
     for (std::size_t i = 0; i < n; ++i) {
         TZytoCell* const* cells = table.RowCells(static_cast<int>(i));
-        const double* row = values.Row(i);
-        for (std::size_t j = 0; j < n; ++j) cells[j]->SetValue(row[j]);
+        std::fill(row.begin(), row.begin() + static_cast<std::ptrdiff_t>(i), kDemoted);
+        keptByEarlier.ForEachSet(
+            i, [&](std::size_t k) { row[k] = table.RowCells(static_cast<int>(k))[i]->GetValue(); });
+        for (std::size_t k = i; k < n; ++k)
+            row[k] = ReadCellValue(table, cells, static_cast<int>(i), static_cast<int>(k));
+        ranking.Rank(row.data());
+        for (std::size_t p = 0; p < kept; ++p) {
+            const std::size_t k = ranking.Column(p);
+            if (k > i) {
+                keptByEarlier.Set(k, i);
+            } else if (k == i || keptByEarlier.Test(i, k)) {
+                keptByBoth.Set(i, k);
+                keptByBoth.Set(k, i);
+            }
+        }
     }
+
+    // A kept cell after the diagonal already holds its value, and its row leaves it alone, so
+    // the rows can be written side by side.
+    ParallelFor(n, kStepsPerThread / n, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i) {
+            TZytoCell* const* cells = table.RowCells(static_cast<int>(i));
+            for (std::size_t k = 0; k < n; ++k) {
+                if (!keptByBoth.Test(i, k)) {
+                    cells[k]->SetValue(kDemoted);
+                } else if (k < i) {
+                    cells[k]->SetValue(table.RowCells(static_cast<int>(k))[i]->GetValue());
+                }
+            }
+        }
+    });
 }
 
 }  // namespace orbitrelle

@@ -179,6 +179,21 @@ bool SameCells(const TZytoPrimitiveTable& a, const TZytoPrimitiveTable& b) {
     return true;
 }
 
+// The limit against the full-sort procedure on the matrix of lines: the same cells, or else the
+// same failure, raised before any change and naming a cell without a value (a table is never
+// used after that error, so the limit checks first).
+void ExpectLikeTheFullSort(const std::vector<std::string>& lines, int limit) {
+    auto fast = TableOf(lines);
+    auto reference = TableOf(lines);
+    auto fastError = Catch<EInvalidArgument>([&] { ApplyNeighbourLimit(*fast, limit); });
+    auto referenceError = Catch<EInvalidArgument>([&] { ReferenceLimit(*reference, limit); });
+    ASSERT_EQ(fastError.has_value(), referenceError.has_value());
+    ASSERT_TRUE(SameCells(*fast, fastError ? *TableOf(lines) : *reference));
+    if (fastError) {
+        EXPECT_FALSE(fast->IsAvailable(*fastError->Context().Row, *fastError->Context().Column));
+    }
+}
+
 TEST(ApplyNeighbourLimitTest, MatchesTheFullSortOnTies) {
     RandomMatrices random(20240611);
     for (int round = 0; round < 400; ++round) {
@@ -187,16 +202,11 @@ TEST(ApplyNeighbourLimitTest, MatchesTheFullSortOnTies) {
         const auto lines = random.Next(size, 0.0);
         SCOPED_TRACE("round " + std::to_string(round) + ", size " + std::to_string(size) +
                      ", limit " + std::to_string(limit));
-        auto fast = TableOf(lines);
-        auto reference = TableOf(lines);
-        ApplyNeighbourLimit(*fast, limit);
-        ReferenceLimit(*reference, limit);
-        ASSERT_TRUE(SameCells(*fast, *reference));
+        ExpectLikeTheFullSort(lines, limit);
+        if (HasFatalFailure()) return;
     }
 }
 
-// A table with an empty cell is never used after the error, so the limit checks first and
-// changes nothing then.
 TEST(ApplyNeighbourLimitTest, MatchesTheFullSortOrFailsBeforeAnyChange) {
     RandomMatrices random(77);
     for (int round = 0; round < 200; ++round) {
@@ -205,16 +215,23 @@ TEST(ApplyNeighbourLimitTest, MatchesTheFullSortOrFailsBeforeAnyChange) {
         const auto lines = random.Next(size, 0.02);
         SCOPED_TRACE("round " + std::to_string(round) + ", size " + std::to_string(size) +
                      ", limit " + std::to_string(limit));
-        auto fast = TableOf(lines);
-        auto reference = TableOf(lines);
-        auto fastError = Catch<EInvalidArgument>([&] { ApplyNeighbourLimit(*fast, limit); });
-        auto referenceError = Catch<EInvalidArgument>([&] { ReferenceLimit(*reference, limit); });
-        ASSERT_EQ(fastError.has_value(), referenceError.has_value());
-        ASSERT_TRUE(SameCells(*fast, fastError ? *TableOf(lines) : *reference));
-        if (fastError) {
-            EXPECT_FALSE(
-                fast->IsAvailable(*fastError->Context().Row, *fastError->Context().Column));
-        }
+        ExpectLikeTheFullSort(lines, limit);
+        if (HasFatalFailure()) return;
+    }
+}
+
+// From about 730 nodes on the limit writes its rows on several threads, and rows this long
+// take every kind of partition pass; a few empty cells besides.
+TEST(ApplyNeighbourLimitTest, LargeMatricesMatchTheFullSort) {
+    RandomMatrices random(5150);
+    static const struct {
+        int size;
+        int limit;
+        double emptyShare;
+    } cases[] = {{800, 10, 0.0}, {870, 150, 0.0}, {900, 27, 0.000002}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("size " + std::to_string(c.size) + ", limit " + std::to_string(c.limit));
+        ExpectLikeTheFullSort(random.Next(c.size, c.emptyShare), c.limit);
     }
 }
 
