@@ -1,15 +1,20 @@
 #include "similarity/PruneUnconnectedNodes.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/ParallelFor.h"
 #include "platform/TStringList.h"
 
 namespace orbitrelle {
 
 namespace {
+
+// One flag a node; bytes, not bits, so threads can set flags of different nodes side by side.
+using TFlags = std::vector<unsigned char>;
 
 // Cell (row, column) of a similarity table, read as the table's own GetValue by indices would.
 double ReadSimilarity(const TZytoPrimitiveTable& table, const std::string& file,
@@ -25,21 +30,25 @@ double ReadSimilarity(const TZytoPrimitiveTable& table, const std::string& file,
 
 // Flag i: row i has a similarity above threshold to another node (the diagonal never counts).
 // Cells are read in column order up to the first hit, so an empty cell raises exactly where a
-// plain scan of the row would meet it.
-std::vector<bool> FindConnected(const TZytoPrimitiveTable& table, const std::string& file,
-                                double threshold) {
+// plain scan of the row would meet it; rows side by side, where the lowest range's error is the
+// first in row order.
+TFlags FindConnected(const TZytoPrimitiveTable& table, const std::string& file, double threshold) {
     const int rows = table.GetRowCount();
     const int columns = table.GetColumnCount();
-    std::vector<bool> connected(static_cast<std::size_t>(rows), false);
-    for (int i = 0; i < rows; ++i) {
-        TZytoCell* const* cells = table.RowCells(i);
-        for (int j = 0; j < rows; ++j) {
-            if (j != i && ReadSimilarity(table, file, cells, columns, i, j) > threshold) {
-                connected[i] = true;
-                break;
+    TFlags connected(static_cast<std::size_t>(rows), 0);
+    ParallelFor(
+        connected.size(), kStepsPerThread / static_cast<std::size_t>(std::max(rows, 1)),
+        [&](std::size_t begin, std::size_t end) {
+            for (int i = static_cast<int>(begin); i < static_cast<int>(end); ++i) {
+                TZytoCell* const* cells = table.RowCells(i);
+                for (int j = 0; j < rows; ++j) {
+                    if (j != i && ReadSimilarity(table, file, cells, columns, i, j) > threshold) {
+                        connected[static_cast<std::size_t>(i)] = 1;
+                        break;
+                    }
+                }
             }
-        }
-    }
+        });
     return connected;
 }
 
@@ -53,7 +62,7 @@ std::vector<int> SourceIndices(const THashedStringList& names,
 
 // The source indices of the connected nodes that the source data names; the others have no
 // values there and so save nobody.
-std::vector<int> ConnectedSourceIndices(const std::vector<bool>& connected,
+std::vector<int> ConnectedSourceIndices(const TFlags& connected,
                                         const std::vector<int>& sourceIndices) {
     std::vector<int> result;
     for (std::size_t k = 0; k < connected.size(); ++k)
@@ -62,17 +71,15 @@ std::vector<int> ConnectedSourceIndices(const std::vector<bool>& connected,
 }
 
 // Flag u: the isolated user u has a value in the source data towards a connected item.
-std::vector<bool> SavedUsers(const TZytoPrimitiveTable& sourceData,
-                             const std::vector<bool>& userConnected,
-                             const std::vector<int>& userRows,
-                             const std::vector<int>& connectedItemColumns) {
-    std::vector<bool> saved(userConnected.size(), false);
+TFlags SavedUsers(const TZytoPrimitiveTable& sourceData, const TFlags& userConnected,
+                  const std::vector<int>& userRows, const std::vector<int>& connectedItemColumns) {
+    TFlags saved(userConnected.size(), 0);
     for (std::size_t u = 0; u < userConnected.size(); ++u) {
         if (userConnected[u] || userRows[u] < 0) continue;
         TZytoCell* const* cells = sourceData.RowCells(userRows[u]);
         for (int column : connectedItemColumns) {
             if (cells[column]->IsAvailable()) {
-                saved[u] = true;
+                saved[u] = 1;
                 break;
             }
         }
@@ -82,11 +89,9 @@ std::vector<bool> SavedUsers(const TZytoPrimitiveTable& sourceData,
 
 // Flag t: the isolated item t has a value in the source data from a connected user. Goes
 // through the source rows in memory order, each once, checking the items not yet saved.
-std::vector<bool> SavedItems(const TZytoPrimitiveTable& sourceData,
-                             const std::vector<bool>& itemConnected,
-                             const std::vector<int>& itemColumns,
-                             const std::vector<int>& connectedUserRows) {
-    std::vector<bool> saved(itemConnected.size(), false);
+TFlags SavedItems(const TZytoPrimitiveTable& sourceData, const TFlags& itemConnected,
+                  const std::vector<int>& itemColumns, const std::vector<int>& connectedUserRows) {
+    TFlags saved(itemConnected.size(), 0);
     std::vector<std::size_t> pending;
     for (std::size_t t = 0; t < itemConnected.size(); ++t)
         if (!itemConnected[t] && itemColumns[t] >= 0) pending.push_back(t);
@@ -96,7 +101,7 @@ std::vector<bool> SavedItems(const TZytoPrimitiveTable& sourceData,
         std::size_t kept = 0;
         for (std::size_t t : pending) {
             if (cells[itemColumns[t]]->IsAvailable())
-                saved[t] = true;
+                saved[t] = 1;
             else
                 pending[kept++] = t;
         }
@@ -106,8 +111,8 @@ std::vector<bool> SavedItems(const TZytoPrimitiveTable& sourceData,
 }
 
 // The names of the rows that are neither connected nor saved, in row order.
-void CollectRemoved(const THashedStringList& names, const std::vector<bool>& connected,
-                    const std::vector<bool>& saved, TStringList& removed) {
+void CollectRemoved(const THashedStringList& names, const TFlags& connected, const TFlags& saved,
+                    TStringList& removed) {
     for (int k = 0; k < names.Count(); ++k)
         if (!connected[k] && !saved[k]) removed.Add(names[k]);
 }
@@ -118,11 +123,11 @@ void PruneUnconnectedNodes(TZytoPrimitiveTable& users, TZytoPrimitiveTable& item
                            const TZytoPrimitiveTable& sourceData, double threshold,
                            bool showIsolated, const std::string& usersFile,
                            const std::string& itemsFile) {
-    const std::vector<bool> userConnected = FindConnected(users, usersFile, threshold);
-    const std::vector<bool> itemConnected = FindConnected(items, itemsFile, threshold);
+    const TFlags userConnected = FindConnected(users, usersFile, threshold);
+    const TFlags itemConnected = FindConnected(items, itemsFile, threshold);
 
-    std::vector<bool> userSaved(userConnected.size(), false);
-    std::vector<bool> itemSaved(itemConnected.size(), false);
+    TFlags userSaved(userConnected.size(), 0);
+    TFlags itemSaved(itemConnected.size(), 0);
     if (showIsolated) {
         const std::vector<int> userRows =
             SourceIndices(users.GetRowNames(), sourceData.GetRowNames());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -167,6 +169,45 @@ TEST(PruneUnconnectedNodesTest, RemovedRowWithoutItsColumnRaises) {
     ASSERT_TRUE(error);
     EXPECT_STREQ(error->what(), "The column named \"B\" was not existing.");
     EXPECT_EQ(items->GetRowCount(), 1) << "the items come after the users";
+}
+
+// A table large enough to be scanned on several threads: nodes 3k and 3k + 1 are joined, every
+// third node stands alone; empty cells in two rows, each before that row's first hit.
+TEST(PruneUnconnectedNodesTest, LargeTableKeepsThePairsAndRaisesTheFirstRowsError) {
+    constexpr int kNodes = 1200;
+    const auto build = [](std::vector<int> emptyRows) {
+        std::vector<std::string> text(1, "");
+        for (int j = 0; j < kNodes; ++j) text[0] += ",n" + std::to_string(j);
+        for (int i = 0; i < kNodes; ++i) {
+            std::string line = "n" + std::to_string(i);
+            const int partner = i % 3 == 0 ? i + 1 : i % 3 == 1 ? i - 1 : -1;
+            const bool empty = std::find(emptyRows.begin(), emptyRows.end(), i) != emptyRows.end();
+            for (int j = 0; j < kNodes; ++j)
+                line += j == partner ? ",0.9" : (j == 0 && empty) ? "," : ",0.1";
+            text.push_back(line);
+        }
+        return std::vector<std::string>(text);
+    };
+    const auto tableOf = [](const std::vector<std::string>& text) {
+        std::vector<std::string_view> lines(text.begin(), text.end());
+        return MakeTable(lines);
+    };
+    const auto text = build({});
+    auto users = tableOf(text);
+    auto items = MakeTable({});
+    auto source = MakeTable({});
+    PruneUnconnectedNodes(*users, *items, *source, 0.5, false);
+    ASSERT_EQ(users->GetRowCount(), kNodes / 3 * 2);
+    EXPECT_EQ(users->GetRowNames()[2], "n3");
+    EXPECT_EQ(users->GetColumnNames()[kNodes / 3 * 2 - 1], "n1198");
+
+    const auto broken = build({1100, 200});
+    users = tableOf(broken);
+    const auto error = Catch<EInvalidArgument>(
+        [&] { PruneUnconnectedNodes(*users, *items, *source, 0.5, false); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->Context().Row, "n200");
+    EXPECT_EQ(error->Context().Column, "n0");
 }
 
 }  // namespace
