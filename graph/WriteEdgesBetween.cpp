@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "graph/DrawnEdge.h"
+#include "graph/WriteRowsInOrder.h"
 
 namespace orbitrelle {
 
@@ -14,8 +15,8 @@ void WriteEdgesBetween(TStringList& document, const TZytoPrimitiveTable& sourceD
     const int rowCount = sourceData.GetRowCount();
     const int columnCount = sourceData.GetColumnCount();
 
-    // Each name is looked up once, not once per cell: the item node of every source column up
-    // front, the user node of a row when the row comes.
+    // Each name is looked up once, not once per cell, and before the rows are written side by
+    // side: a lookup may build the name index.
     const THashedStringList& sourceColumns = sourceData.GetColumnNames();
     const THashedStringList& itemNames = items.GetRowNames();
     std::vector<int> itemOfColumn(columnCount);
@@ -23,22 +24,23 @@ void WriteEdgesBetween(TStringList& document, const TZytoPrimitiveTable& sourceD
 
     const THashedStringList& sourceRows = sourceData.GetRowNames();
     const THashedStringList& userNames = users.GetRowNames();
-    std::string line;
-    line.reserve(256);
-    for (int i = 0; i < rowCount; ++i) {
-        const int user = userNames.IndexOf(sourceRows[i]);
-        if (user >= 0) {
-            TZytoCell* const* cells = sourceData.RowCells(i);
-            for (int j = 0; j < columnCount; ++j) {
-                const int item = itemOfColumn[j];
-                if (item < 0 || !cells[j]->IsAvailable()) continue;
-                line.clear();
-                AppendDrawnEdge(line, userPrefix, user, itemPrefix, item, "", lineStyle, colour);
-                document.Add(line);
-            }
-        }
-        console.Progress(static_cast<double>(100 * i) / rowCount);
-    }
+    std::vector<int> userOfRow(rowCount);
+    for (int i = 0; i < rowCount; ++i) userOfRow[i] = userNames.IndexOf(sourceRows[i]);
+    WriteRowsInOrder(document, rowCount, static_cast<std::size_t>(columnCount), console,
+                     [&](int i, TStringList& lines) {
+                         const int user = userOfRow[i];
+                         if (user < 0) return;
+                         std::string line;
+                         TZytoCell* const* cells = sourceData.RowCells(i);
+                         for (int j = 0; j < columnCount; ++j) {
+                             const int item = itemOfColumn[j];
+                             if (item < 0 || !cells[j]->IsAvailable()) continue;
+                             line.clear();
+                             AppendDrawnEdge(line, userPrefix, user, itemPrefix, item, "",
+                                             lineStyle, colour);
+                             lines.Add(line);
+                         }
+                     });
     console.FinalProgress();
     document.Add("");
     console.Write("\n");

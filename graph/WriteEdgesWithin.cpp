@@ -1,13 +1,19 @@
 #include "graph/WriteEdgesWithin.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <exception>
 #include <string>
 #include <vector>
 
 #include "graph/AppendDecimal.h"
 #include "graph/DrawnEdge.h"
+#include "graph/WriteRowsInOrder.h"
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "platform/Locale.h"
+#include "platform/ParallelFor.h"
+#include "platform/TBitMatrix.h"
 
 namespace orbitrelle {
 
@@ -27,22 +33,80 @@ void WriteSimilarityEdges(TStringList& document, const TZytoPrimitiveTable& tabl
                           double threshold, std::string_view prefix, std::string_view colour,
                           std::string_view lineStyle, TConsole& console) {
     const char separator = DecimalSeparator();
-    std::string line;
-    line.reserve(256);
-    std::string label;
-    for (int i = 0; i < n; ++i) {
-        TZytoCell* const* cells = table.RowCells(i);
-        for (int j = i + 1; j < n; ++j) {
-            const double value = ReadCellValue(table, cells, i, j);
-            if (!(value > threshold)) continue;  // equal to the threshold makes no edge
-            label.clear();
-            AppendFixed2(label, value, separator);
-            line.clear();
-            AppendDrawnEdge(line, prefix, i, prefix, j, label, lineStyle, colour);
-            document.Add(line);
-        }
-        console.Progress(static_cast<double>(100 * i) / n);
+    WriteRowsInOrder(document, n, static_cast<std::size_t>(n), console,
+                     [&](int i, TStringList& lines) {
+                         std::string line;
+                         std::string label;
+                         TZytoCell* const* cells = table.RowCells(i);
+                         for (int j = i + 1; j < n; ++j) {
+                             const double value = ReadCellValue(table, cells, i, j);
+                             // Equal to the threshold makes no edge.
+                             if (!(value > threshold)) continue;
+                             label.clear();
+                             AppendFixed2(label, value, separator);
+                             line.clear();
+                             AppendDrawnEdge(line, prefix, i, prefix, j, label, lineStyle, colour);
+                             lines.Add(line);
+                         }
+                     });
+}
+
+// Row by row, the nodes a traversal reading the row takes as neighbours: every node j other
+// than the row's own, not isolated, whose cell exceeds the threshold, one bit each. A row that
+// has no value where the traversal reads it keeps the error instead, to be raised when the
+// traversal comes to the row. Built side by side, so the traversal itself only follows bits.
+class TNeighbours {
+  public:
+    TNeighbours(const TZytoPrimitiveTable& table, int n, double threshold,
+                const std::vector<unsigned char>& isolated)
+        : FBits(static_cast<std::size_t>(n)), FErrors(static_cast<std::size_t>(n)) {
+        ParallelFor(static_cast<std::size_t>(n), kStepsPerThread / std::max(n, 1),
+                    [&](std::size_t begin, std::size_t end) {
+                        for (std::size_t c = begin; c < end; ++c) {
+                            if (!isolated[c])
+                                ReadRow(table, static_cast<int>(c), n, threshold, isolated);
+                        }
+                    });
     }
+
+    // Calls visit(j) for the neighbours of node c in ascending order, after raising the row's
+    // error if it has one.
+    template <typename Visit>
+    void ForEach(int c, Visit&& visit) const {
+        if (FErrors[static_cast<std::size_t>(c)])
+            std::rethrow_exception(FErrors[static_cast<std::size_t>(c)]);
+        FBits.ForEachSet(static_cast<std::size_t>(c),
+                         [&](std::size_t j) { visit(static_cast<int>(j)); });
+    }
+
+  private:
+    void ReadRow(const TZytoPrimitiveTable& table, int c, int n, double threshold,
+                 const std::vector<unsigned char>& isolated) {
+        TZytoCell* const* cells = table.RowCells(c);
+        try {
+            for (int j = 0; j < n; ++j) {
+                if (j != c && !isolated[j] && ReadCellValue(table, cells, c, j) > threshold)
+                    FBits.Set(static_cast<std::size_t>(c), static_cast<std::size_t>(j));
+            }
+        } catch (...) {
+            FErrors[static_cast<std::size_t>(c)] = std::current_exception();
+        }
+    }
+
+    TBitMatrix FBits;
+    std::vector<std::exception_ptr> FErrors;
+};
+
+// Flag i: no cell of row i off the diagonal exceeds the threshold. Rows side by side; the
+// lowest range's error is the first in row order, where a scan row after row meets it.
+std::vector<unsigned char> FindIsolated(const TZytoPrimitiveTable& table, int n, double threshold) {
+    std::vector<unsigned char> isolated(static_cast<std::size_t>(n), 0);
+    ParallelFor(static_cast<std::size_t>(n), kStepsPerThread / std::max(n, 1),
+                [&](std::size_t begin, std::size_t end) {
+                    for (std::size_t i = begin; i < end; ++i)
+                        isolated[i] = IsIsolated(table, static_cast<int>(i), n, threshold);
+                });
+    return isolated;
 }
 
 // Chains the components together: a breadth-first traversal along the edges above the
@@ -52,7 +116,9 @@ void WriteJoiningEdges(TStringList& document, const TZytoPrimitiveTable& table, 
                        double threshold, std::string_view prefix, bool showIsolated) {
     // Flag arrays instead of list searches keep the traversal linear in the cells it reads.
     // A node is marked reached when it is queued, so the flag also covers the visited ones.
-    std::vector<unsigned char> isolated(n, 0);
+    const std::vector<unsigned char> isolated =
+        showIsolated ? FindIsolated(table, n, threshold)
+                     : std::vector<unsigned char>(static_cast<std::size_t>(n), 0);
     std::vector<unsigned char> reached(n, 0);
     std::vector<int> queue;
     queue.reserve(n);
@@ -66,31 +132,23 @@ void WriteJoiningEdges(TStringList& document, const TZytoPrimitiveTable& table, 
         reached[node] = 1;
     };
 
-    if (showIsolated) {
-        for (int i = 0; i < n; ++i) {
-            if (IsIsolated(table, i, n, threshold)) {
-                isolated[i] = 1;
-                ++isolatedCount;
-            } else if (queue.empty()) {
-                enqueue(i);
-            }
+    for (int i = 0; i < n; ++i) isolatedCount += isolated[i];
+    for (int i = 0; i < n; ++i) {
+        if (!isolated[i]) {
+            enqueue(i);
+            break;
         }
-    } else if (n > 0) {
-        enqueue(0);
     }
+    const TNeighbours neighbours(table, n, threshold, isolated);
 
     std::string line;
     line.reserve(256);
     while (n > visitedCount + isolatedCount) {
         while (head < queue.size()) {
             const int c = queue[head++];
-            TZytoCell* const* cells = table.RowCells(c);
-            for (int j = 0; j < n; ++j) {
-                if (j != c && !isolated[j] && ReadCellValue(table, cells, c, j) > threshold &&
-                    !reached[j]) {
-                    enqueue(j);
-                }
-            }
+            neighbours.ForEach(c, [&](int j) {
+                if (!reached[j]) enqueue(j);
+            });
             ++visitedCount;
             last = c;
         }

@@ -3,7 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "graph/GraphTestSupport.h"
 #include "platform/Exceptions.h"
@@ -269,6 +274,109 @@ TEST(WriteEdgesWithinTest, TableThatIsNotSquareIsRefusedBeforeWriting) {
     EXPECT_THROW(Write(run, ",U0,U1\nU0,1,0.9\nU1,0.9,1\nU2,0.1,0.1\n", 0.5, false), Exception);
     EXPECT_EQ(0, run.document.Count());
     EXPECT_EQ("", run.console);
+}
+
+// The writer step by step as a single thread reads it: the similarity edges row after row,
+// the isolation check row after row, then the traversal reading each row it takes.
+void WriteRowByRow(TStringList& document, const TZytoPrimitiveTable& table, double threshold,
+                   bool showIsolated, TConsole& console) {
+    const int n = table.GetRowCount();
+    const auto value = [&](int i, int j) { return ReadCellValue(table, table.RowCells(i), i, j); };
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            char label[32];
+            std::snprintf(label, sizeof label, "%.2f", value(i, j));
+            if (value(i, j) > threshold) document.Add(SimilarityEdge(i, j, label));
+        }
+        console.Progress(static_cast<double>(100 * i) / n);
+    }
+    std::vector<bool> isolated(n, false), reached(n, false);
+    std::vector<int> queue;
+    int isolatedCount = 0;
+    for (int i = 0; i < n && showIsolated; ++i) {
+        isolated[i] = true;
+        for (int j = 0; j < n && isolated[i]; ++j)
+            isolated[i] = j == i || !(value(i, j) > threshold);
+        isolatedCount += isolated[i];
+    }
+    for (int i = 0; i < n; ++i) {
+        if (isolated[i]) continue;
+        queue.push_back(i);
+        reached[i] = true;
+        break;
+    }
+    std::size_t head = 0;
+    int last = -1;
+    while (static_cast<int>(head) + isolatedCount < n) {
+        while (head < queue.size()) {
+            last = queue[head++];
+            for (int j = 0; j < n; ++j) {
+                if (j != last && !isolated[j] && value(last, j) > threshold && !reached[j]) {
+                    queue.push_back(j);
+                    reached[j] = true;
+                }
+            }
+        }
+        if (static_cast<int>(head) + isolatedCount >= n) break;
+        int k = last;
+        do k = (k + 1) % n;
+        while (isolated[k] || reached[k]);
+        document.Add(JoiningEdge(last, k));
+        queue.push_back(k);
+        reached[k] = true;
+    }
+    console.FinalProgress();
+    document.Add("");
+    console.Write("\n");
+}
+
+// Tables large enough to be read on several threads, with clusters, isolated nodes and, in
+// some, empty cells above and below the diagonal.
+TEST(WriteEdgesWithinTest, LargeTablesMatchTheRowByRowProcedure) {
+    std::mt19937 random(4242);
+    for (int round = 0; round < 6; ++round) {
+        const int n = 800 + round * 40;
+        const bool showIsolated = round % 2 == 0;
+        const int emptyCells = round / 2;  // 0, 1 or 2
+        std::string text;
+        for (int j = 0; j < n; ++j) text += ",n" + std::to_string(j);
+        text += "\n";
+        std::uniform_real_distribution<double> low(0.0, 0.5);
+        std::bernoulli_distribution strong(0.002);
+        std::uniform_int_distribution<int> anyCell(0, n * n - 1);
+        std::vector<int> empty;
+        for (int k = 0; k < emptyCells; ++k) empty.push_back(anyCell(random));
+        for (int i = 0; i < n; ++i) {
+            text += "n" + std::to_string(i);
+            for (int j = 0; j < n; ++j) {
+                text += ',';
+                if (std::find(empty.begin(), empty.end(), i * n + j) != empty.end()) continue;
+                char field[32];
+                std::snprintf(field, sizeof field, "%.3f", strong(random) ? 0.9 : low(random));
+                text += field;
+            }
+            text += "\n";
+        }
+        SCOPED_TRACE("round " + std::to_string(round));
+        const auto table = TableFromText(text);
+        std::string message[2];
+        Output runs[2];
+        for (int k = 0; k < 2; ++k) {
+            TConsole console(&runs[k].console);
+            try {
+                if (k == 0)
+                    WriteEdgesWithin(runs[k].document, *table, 0.5, "row_", "#ff0000", "line",
+                                     showIsolated, console);
+                else
+                    WriteRowByRow(runs[k].document, *table, 0.5, showIsolated, console);
+            } catch (const EInvalidArgument& e) {
+                message[k] = *e.Context().Row + "/" + *e.Context().Column;
+            }
+        }
+        EXPECT_EQ(message[0], message[1]);
+        EXPECT_EQ(Lines(runs[0].document), Lines(runs[1].document));
+        EXPECT_EQ(runs[0].console, runs[1].console);
+    }
 }
 
 }  // namespace
