@@ -1,10 +1,16 @@
 #include "driver/Run.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <exception>
+#include <filesystem>
+#include <functional>
+#include <iterator>
 #include <memory>
 #include <new>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -16,6 +22,7 @@
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "platform/Locale.h"
+#include "platform/ParallelFor.h"
 #include "platform/Paths.h"
 #include "platform/TStringList.h"
 #include "similarity/LoadSimilarityTable.h"
@@ -43,6 +50,8 @@ constexpr std::string_view kUsage =
     "\n";
 
 constexpr std::size_t kArgumentCount = 6;
+
+constexpr std::uintmax_t kSideBySideFromBytes = std::uintmax_t{1} << 20;
 
 // Where the run stands, for the error report: the file that a failure belongs to when the code
 // that fails cannot know it, and what the run was doing should memory run out.
@@ -102,6 +111,50 @@ std::unique_ptr<TZytoPrimitiveTable> LoadSourceData(const std::string& fileName)
     return std::make_unique<TZytoPrimitiveTable>(lines);
 }
 
+struct TInputTables {
+    std::unique_ptr<TZytoPrimitiveTable> Source;
+    std::unique_ptr<TZytoPrimitiveTable> Users;
+    std::unique_ptr<TZytoPrimitiveTable> Items;
+};
+
+// The three tables of step 1, loaded side by side: none of the loads reads what another makes.
+// A failure is raised as loading them one after another would meet it: the source data's before
+// the users' before the items'.
+TInputTables LoadInputTables(const std::string& sourceData, const std::string& usersSims,
+                             const std::string& itemsSims, int neighbourLimit, TRunState& state) {
+    TInputTables tables;
+    const std::string* const files[] = {&sourceData, &usersSims, &itemsSims};
+    const std::function<void()> loads[] = {
+        [&] { tables.Source = LoadSourceData(sourceData); },
+        [&] { tables.Users = LoadSimilarityTable(usersSims, neighbourLimit); },
+        [&] { tables.Items = LoadSimilarityTable(itemsSims, neighbourLimit); },
+    };
+    std::exception_ptr errors[std::size(loads)];
+    // Small inputs load faster one after another than threads start.
+    std::uintmax_t bytes = 0;
+    for (const std::string* file : files) {
+        std::error_code error;
+        const std::uintmax_t size = std::filesystem::file_size(*file, error);
+        if (!error) bytes += size;
+    }
+    const std::size_t loadsPerThread = bytes < kSideBySideFromBytes ? std::size(loads) : 1;
+    ParallelFor(std::size(loads), loadsPerThread, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            try {
+                loads[k]();
+            } catch (...) {
+                errors[k] = std::current_exception();
+            }
+        }
+    });
+    for (std::size_t k = 0; k < std::size(loads); ++k) {
+        if (!errors[k]) continue;
+        state.Enter(*files[k], "loading " + Quoted(*files[k]));
+        std::rethrow_exception(errors[k]);
+    }
+    return tables;
+}
+
 void WriteStartBlock(TConsole& console) {
     console.Write("\n");
     console.Write(kRule);
@@ -130,35 +183,31 @@ void RunSteps(const std::vector<std::string>& arguments, TConsole& console, TRun
     WriteNameLine(console, sourceData);
     WriteNameLine(console, usersSims);
     WriteNameLine(console, itemsSims);
-    state.Enter(sourceData, "loading " + Quoted(sourceData));
-    const std::unique_ptr<TZytoPrimitiveTable> source = LoadSourceData(sourceData);
-    state.Enter(usersSims, "loading " + Quoted(usersSims));
-    const std::unique_ptr<TZytoPrimitiveTable> users =
-        LoadSimilarityTable(usersSims, neighbourLimit);
-    state.Enter(itemsSims, "loading " + Quoted(itemsSims));
-    const std::unique_ptr<TZytoPrimitiveTable> items =
-        LoadSimilarityTable(itemsSims, neighbourLimit);
+    TInputTables tables = LoadInputTables(sourceData, usersSims, itemsSims, neighbourLimit, state);
+    TZytoPrimitiveTable& source = *tables.Source;
+    TZytoPrimitiveTable& users = *tables.Users;
+    TZytoPrimitiveTable& items = *tables.Items;
     state.Enter("", "writing the graph");
-    PruneUnconnectedNodes(*users, *items, *source, threshold, showIsolated, usersSims, itemsSims);
+    PruneUnconnectedNodes(users, items, source, threshold, showIsolated, usersSims, itemsSims);
     console.Write("    ..... completed.\n");
     console.Write("\n");
 
     state.File = usersSims;
     console.Write("(2/7) Adding users' nodes:  0.00%");
-    WriteNodes(document, *users, "row_", "#000000", "#ffdddd", "row_image.png", "", console);
+    WriteNodes(document, users, "row_", "#000000", "#ffdddd", "row_image.png", "", console);
     state.File = itemsSims;
     console.Write("(3/7) Adding items' nodes:  0.00%");
-    WriteNodes(document, *items, "column_", "#000000", "#ddddff", "column_image.png", "", console);
+    WriteNodes(document, items, "column_", "#000000", "#ddddff", "column_image.png", "", console);
     state.File = usersSims;
     console.Write("(4/7) Adding edges among users:  0.00%");
-    WriteEdgesWithin(document, *users, threshold, "row_", "#ff0000", "line", showIsolated, console);
+    WriteEdgesWithin(document, users, threshold, "row_", "#ff0000", "line", showIsolated, console);
     state.File = itemsSims;
     console.Write("(5/7) Adding edges among items:  0.00%");
-    WriteEdgesWithin(document, *items, threshold, "column_", "#0000ff", "line", showIsolated,
+    WriteEdgesWithin(document, items, threshold, "column_", "#0000ff", "line", showIsolated,
                      console);
     state.File = sourceData;
     console.Write("(6/7) Adding edges between users and items:  0.00%");
-    WriteEdgesBetween(document, *source, *users, *items, "row_", "column_", "#bbbbbb", "line",
+    WriteEdgesBetween(document, source, users, items, "row_", "column_", "#bbbbbb", "line",
                       console);
     WriteDocumentTail(document);
 
