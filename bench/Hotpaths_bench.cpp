@@ -1,6 +1,8 @@
 // Micro-benchmarks of the hot paths, each at several sizes so that the cost per cell shows
 // whether a stage stays linear in the cells it touches (benchmark's complexity fit).
+// They run on one processor.
 #include <benchmark/benchmark.h>
+#include <sched.h>
 
 #include <cstdio>
 #include <memory>
@@ -43,7 +45,8 @@ void SimilarityLines(int n, TStringList& lines, unsigned seed = 1) {
     for (int i = 0; i < n; ++i) {
         line = "N" + std::to_string(i);
         for (int j = 0; j < n; ++j) {
-            std::snprintf(number, sizeof number, ",%.6g", values[static_cast<std::size_t>(i) * n + j]);
+            std::snprintf(number, sizeof number, ",%.6g",
+                          values[static_cast<std::size_t>(i) * n + j]);
             line += number;
         }
         lines.Add(line);
@@ -105,7 +108,11 @@ void BM_TableFromLines(benchmark::State& state) {
     state.SetComplexityN(state.range(0) * state.range(0));
     state.SetItemsProcessed(state.iterations() * n * n);
 }
-BENCHMARK(BM_TableFromLines)->Arg(300)->Arg(600)->Arg(1200)->Complexity(benchmark::oN)
+BENCHMARK(BM_TableFromLines)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 void BM_NeighbourLimit(benchmark::State& state) {
@@ -120,7 +127,11 @@ void BM_NeighbourLimit(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0) * state.range(0));
 }
-BENCHMARK(BM_NeighbourLimit)->Arg(300)->Arg(600)->Arg(1200)->Complexity(benchmark::oN)
+BENCHMARK(BM_NeighbourLimit)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 void BM_Prune(benchmark::State& state) {
@@ -142,7 +153,11 @@ void BM_Prune(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0) * state.range(0));
 }
-BENCHMARK(BM_Prune)->Arg(300)->Arg(600)->Arg(1200)->Complexity(benchmark::oN)
+BENCHMARK(BM_Prune)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 void BM_WriteNodes(benchmark::State& state) {
@@ -176,7 +191,11 @@ void BM_WriteEdgesWithin(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0) * state.range(0));
 }
-BENCHMARK(BM_WriteEdgesWithin)->Arg(300)->Arg(600)->Arg(1200)->Complexity(benchmark::oN)
+BENCHMARK(BM_WriteEdgesWithin)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 void BM_WriteEdgesBetween(benchmark::State& state) {
@@ -197,7 +216,25 @@ void BM_WriteEdgesBetween(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0) * state.range(0));
 }
-BENCHMARK(BM_WriteEdgesBetween)->Arg(300)->Arg(600)->Arg(1200)->Complexity(benchmark::oN)
+BENCHMARK(BM_WriteEdgesBetween)
+    ->Arg(300)
+    ->Arg(600)
+    ->Arg(1200)
+    ->Complexity(benchmark::oN)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+// The stages share their rows among threads from some size on; on one processor every size
+// runs the same code, so the fit shows the cost per cell.
+int main(int argc, char** argv) {
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(sched_getcpu(), &one);
+    sched_setaffinity(0, sizeof one, &one);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
