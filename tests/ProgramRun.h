@@ -4,7 +4,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -94,54 +93,14 @@ struct TRunResult {
     std::string Stderr;
 };
 
-// Runs the program in folder with the arguments and an environment that holds only LC_ALL.
-inline TRunResult RunProgram(const fs::path& folder, const std::vector<std::string>& arguments,
-                             const std::string& locale = "C") {
-    TTempDir capture;
-    const std::string outPath = (capture.Path() / "stdout").string();
-    const std::string errPath = (capture.Path() / "stderr").string();
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
-                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-
-    std::vector<std::string> argv = {ORBITRELLE_BINARY};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argvPointers;
-    for (std::string& argument : argv) argvPointers.push_back(argument.data());
-    argvPointers.push_back(nullptr);
-    std::string localeSetting = "LC_ALL=" + locale;
-    char* environment[] = {localeSetting.data(), nullptr};
-
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, ORBITRELLE_BINARY, &actions, nullptr, argvPointers.data(), environment);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) throw std::runtime_error("cannot start " + std::string(ORBITRELLE_BINARY));
-
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid) throw std::runtime_error("waitpid failed");
-    TRunResult result;
-    if (WIFEXITED(status)) result.ExitStatus = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.ExitStatus = 128 + WTERMSIG(status);
-    result.Stdout = ReadBytes(outPath);
-    result.Stderr = ReadBytes(errPath);
-    return result;
-}
-
 // Limits the child sets on itself before it becomes the program; 0 leaves a limit as it is.
 struct TLimits {
     rlim_t AddressSpace = 0;  // bytes, as "ulimit -v" sets them
     rlim_t FileSize = 0;      // bytes, as "ulimit -f" sets them
 };
 
-// The program started in folder like RunProgram, but with limits and without waiting, so a test
-// can watch its stderr and kill it. One still running when the object goes is killed and reaped.
+// The program started in folder with the arguments and an environment that holds only LC_ALL,
+// with limits and without waiting, so a test can watch its stderr and kill it. One still running when the object goes is killed and reaped.
 class TStartedProgram {
   public:
     TStartedProgram(const fs::path& folder, const std::vector<std::string>& arguments,
@@ -213,11 +172,16 @@ class TStartedProgram {
     pid_t FPid = -1;
 };
 
-// RunProgram with limits.
+// Runs the program in folder with limits and waits for it to end.
 inline TRunResult RunProgramWithLimits(const fs::path& folder,
                                        const std::vector<std::string>& arguments,
                                        const TLimits& limits, const std::string& locale = "C") {
     return TStartedProgram(folder, arguments, limits, locale).Wait();
+}
+
+inline TRunResult RunProgram(const fs::path& folder, const std::vector<std::string>& arguments,
+                             const std::string& locale = "C") {
+    return RunProgramWithLimits(folder, arguments, {}, locale);
 }
 
 }  // namespace orbitrelle::e2e
