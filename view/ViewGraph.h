@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ struct ViewNode {
     std::string FillColour{};
     std::string Image{};
     NodeKind Kind = NodeKind::Other;
+    // The group of similar nodes it falls in among the nodes of its kind, found on the
+    // similarity edges: 0 the largest group, 1 the next; -1 before grouping or for none.
+    int Community = -1;
 };
 
 struct ViewEdge {
@@ -39,6 +43,9 @@ struct ViewGraph {
     std::string Id{};
     std::vector<ViewNode> Nodes;
     std::vector<ViewEdge> Edges;
+    // Similarity edges of the document that were not kept, the weakest first, because the
+    // document holds more edges than a page can draw; 0 when every edge was kept.
+    std::size_t LeftOutEdges = 0;
 };
 
 // The kind of a node by its name's prefix (row_ users, column_ items).
