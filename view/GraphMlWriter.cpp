@@ -1,9 +1,9 @@
 #include "view/GraphMlWriter.h"
 
 #include <charconv>
-#include <cmath>
 #include <optional>
 
+#include "view/EdgeWeight.h"
 #include "view/MarkupEscape.h"
 
 namespace orbitrelle {
@@ -51,22 +51,6 @@ void AppendData(std::string& out, std::string_view key, double value) {
     out += "</data>";
 }
 
-// Similarity labels carry the decimal separator of the locale that wrote them.
-std::optional<double> WeightOf(std::string_view label) {
-    if (label.empty() || label.size() > 31) return std::nullopt;
-    char buffer[32];
-    label.copy(buffer, label.size());
-    for (std::size_t i = 0; i < label.size(); ++i) {
-        if (buffer[i] == ',') buffer[i] = '.';
-    }
-    double value = 0;
-    const auto [end, error] = std::from_chars(buffer, buffer + label.size(), value);
-    if (error != std::errc() || end != buffer + label.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 }  // namespace
 
 void AppendGraphMl(std::string& out, const ViewGraph& graph) {
@@ -96,7 +80,7 @@ void AppendGraphMl(std::string& out, const ViewGraph& graph) {
         out += "\">";
         AppendData(out, "edge_kind", EdgeKindName(edge.Kind));
         if (!edge.Label.empty()) AppendData(out, "edge_label", edge.Label);
-        if (const std::optional<double> weight = WeightOf(edge.Label)) {
+        if (const std::optional<double> weight = EdgeWeightOf(edge.Label)) {
             AppendData(out, "weight", *weight);
         }
         if (!edge.Colour.empty()) AppendData(out, "colour", edge.Colour);

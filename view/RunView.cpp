@@ -1,10 +1,12 @@
 #include "view/RunView.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string_view>
 
+#include "view/Communities.h"
 #include "view/EViewError.h"
 #include "view/GraphLayout.h"
 #include "view/GraphMlWriter.h"
@@ -79,6 +81,16 @@ class TPhase {
     std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
 };
 
+std::string GroupCounts(const ViewGraph& graph) {
+    int users = 0;
+    int items = 0;
+    for (const ViewNode& node : graph.Nodes) {
+        int& count = node.Kind == NodeKind::User ? users : items;
+        count = std::max(count, node.Community + 1);
+    }
+    return std::to_string(users) + " of users, " + std::to_string(items) + " of items";
+}
+
 void Convert(const std::string& input, const std::string& output, std::ostream& log) {
     const Format format = FormatOf(output);
     std::string text = ReadViewFile(input);
@@ -98,6 +110,10 @@ void Convert(const std::string& input, const std::string& output, std::ostream& 
 
     std::optional<TGraphLayout> layout;
     if (format != Format::GraphMl) {
+        TPhase grouping(progress, "Finding groups of similar nodes");
+        FindCommunities(graph);
+        grouping.Done(GroupCounts(graph));
+
         TPhase laying(progress, "Laying out with " +
                                     std::string(TGraphLayout::EngineFor(graph.Nodes.size())));
         layout.emplace(graph);

@@ -188,6 +188,8 @@ TEST_F(RunViewTest, DrawsA5000NodeGraphWellUnderAMinuteShowingProgress) {
     EXPECT_LT(took.count(), 60);
 
     EXPECT_THAT(log, MatchesRegex("Reading .* \\.\\.\\. 5000 nodes, 50000 edges, [0-9.]+ s\n"
+                                  "Finding groups of similar nodes \\.\\.\\. [0-9]+ of users, "
+                                  "[0-9]+ of items, [0-9.]+ s\n"
                                   "Laying out with sfdp \\.\\.\\. [0-9.]+ s\n"
                                   "Writing .* \\.\\.\\. [0-9.]+ s\n"
                                   "Wrote .*\n"));

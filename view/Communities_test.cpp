@@ -1,0 +1,77 @@
+#include "view/Communities.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace orbitrelle {
+namespace {
+
+ViewGraph Graph(const std::vector<NodeKind>& kinds) {
+    ViewGraph graph;
+    for (const NodeKind kind : kinds) graph.Nodes.push_back({.Kind = kind});
+    return graph;
+}
+
+void Link(ViewGraph& graph, int source, int target, const std::string& label, double width = 1) {
+    const EdgeKind kind = EdgeKindOf(width, graph.Nodes[static_cast<std::size_t>(source)].Kind,
+                                     graph.Nodes[static_cast<std::size_t>(target)].Kind);
+    graph.Edges.push_back({.Source = source, .Target = target, .Label = label, .Kind = kind});
+}
+
+std::vector<int> CommunitiesOf(const ViewGraph& graph) {
+    std::vector<int> communities;
+    for (const ViewNode& node : graph.Nodes) communities.push_back(node.Community);
+    return communities;
+}
+
+TEST(Communities, NumbersEachKindsGroupsLargestFirst) {
+    using enum NodeKind;
+    // Users 0-2 and 3-7 are two tight groups joined by one weak edge; user 8 is held only by a
+    // joining edge. Items 9-11 hold two tight pairs of equal size, the one met first numbered 0.
+    ViewGraph graph = Graph(
+        {User, User, User, User, User, User, User, User, User, Item, Item, Item, Item, Other});
+    for (int a = 0; a < 3; ++a) {
+        for (int b = a + 1; b < 3; ++b) Link(graph, a, b, "0,9");
+    }
+    for (int a = 3; a < 8; ++a) {
+        for (int b = a + 1; b < 8; ++b) Link(graph, a, b, "0.8");
+    }
+    Link(graph, 2, 3, "0.05");
+    Link(graph, 7, 8, "", 0);
+    Link(graph, 11, 12, "0.7");
+    Link(graph, 9, 10, "0.7");
+    Link(graph, 10, 11, "0.01");
+    Link(graph, 0, 9, "");       // user and item: no part in either kind's groups
+    Link(graph, 13, 0, "0.99");  // of no kind
+    Link(graph, 12, 9, "-0.5");  // unlike: no edge for the grouping, so 9-12 stay apart
+
+    graph.Nodes[4].Community = 7;  // a value from before is replaced
+    FindCommunities(graph);
+    EXPECT_EQ(CommunitiesOf(graph), (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 1, -1}));
+}
+
+TEST(Communities, AreTheSameInEveryRun) {
+    // Many loose groups, where Louvain's visiting order matters.
+    std::mt19937 random(3);
+    ViewGraph graph = Graph(std::vector<NodeKind>(600, NodeKind::User));
+    std::uniform_int_distribution<int> node(0, 599);
+    std::uniform_int_distribution<int> hundredths(1, 99);
+    for (int e = 0; e < 3000; ++e) {
+        const int a = node(random);
+        const int b = random() % 4 == 0 ? node(random) : a / 30 * 30 + node(random) % 30;
+        Link(graph, a, b, "0." + std::to_string(hundredths(random)));
+    }
+    FindCommunities(graph);
+    const std::vector<int> first = CommunitiesOf(graph);
+    for (int run = 0; run < 3; ++run) {
+        FindCommunities(graph);
+        EXPECT_EQ(CommunitiesOf(graph), first);
+    }
+    EXPECT_GT(*std::max_element(first.begin(), first.end()), 5);
+}
+
+}  // namespace
+}  // namespace orbitrelle
