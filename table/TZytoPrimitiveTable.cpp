@@ -9,12 +9,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "platform/Locale.h"
 #include "platform/ParallelFor.h"
 #include "table/TFieldSplitter.h"
 #include "table/TZytoToolkit.h"
+#include "table/TextMatrixLines.h"
 
 namespace orbitrelle {
 
@@ -24,19 +24,6 @@ std::string NamedMessage(std::string_view kind, std::string_view name, std::stri
     std::string message = "The ";
     message.append(kind).append(" named \"").append(name).append("\" was ").append(state);
     return message;
-}
-
-// A row or column name must not stand in its list yet, letter case ignored.
-void RefuseExisting(const THashedStringList& names, std::string_view kind, std::string_view name) {
-    if (names.IndexOf(name) >= 0) throw Exception(NamedMessage(kind, name, "already existing."));
-}
-
-// Counts fields as a user does, from 1 with the row name as field 1.
-std::string BeyondLastColumn(int column, int columns) {
-    std::string message = "The line has a value in field " + std::to_string(column + 2);
-    if (columns == 0) return message + ", but the header names no columns.";
-    return message + ", but the header names only " + std::to_string(columns) +
-           (columns == 1 ? " column." : " columns.");
 }
 
 // Rebuilds the list from the entries whose flag is clear, so its hash index is rebuilt once.
@@ -98,28 +85,18 @@ TZytoPrimitiveTable::TZytoPrimitiveTable(const TStringList& rowNames,
 
 TZytoPrimitiveTable::TZytoPrimitiveTable(const TStringList& lines) {
     if (lines.Count() == 0) return;
-    int line = 0;
     try {
         TFieldSplitter splitter;
-        int field = 0;
-        splitter.Split(lines[0], [&](std::string_view text) {
-            if (field++ > 0) AddColumn(text);
-        });
-        // The rows are parsed side by side, then taken in line by line, so names are checked
-        // and errors raised in the order of the lines.
-        std::vector<TParsedRow> parsed = ParseRows(lines, GetColumnCount());
-        FRows.Reserve(lines.Count() - 1);
-        for (line = 1; line < lines.Count(); ++line) {
-            TParsedRow& row = parsed[static_cast<std::size_t>(line - 1)];
-            RefuseExisting(FRowNames, "row", row.Name);
-            if (row.Error) std::rethrow_exception(row.Error);
-            FRows.Add(std::move(row.Row));
-            FRowNames.Add(row.Name);
-        }
+        ParseMatrixHeader(lines[0], splitter, [&](std::string_view name) { AddColumn(name); });
     } catch (Exception& e) {
-        e.Context().Line = line + 1;
+        e.Context().Line = 1;
         throw;
     }
+    // The rows are parsed side by side, then taken in line by line, so names are checked and
+    // errors raised in the order of the lines.
+    std::vector<TParsedRow> parsed = ParseRows(lines, GetColumnCount());
+    FRows.Reserve(lines.Count() - 1);
+    TakeParsedLines(parsed, FRowNames, [&](std::size_t k) { FRows.Add(std::move(parsed[k].Row)); });
 }
 
 std::vector<TZytoPrimitiveTable::TParsedRow> TZytoPrimitiveTable::ParseRows(
@@ -149,22 +126,16 @@ bool TZytoPrimitiveTable::ParseRow(std::string_view line, int columns, char sepa
     try {
         auto row = std::make_unique<TRow>();
         TZytoCell* cells = nullptr;
-        int field = 0;
-        splitter.Split(line, [&](std::string_view text) {
-            const int column = field++ - 1;
-            if (column < 0) {
-                parsed.Name.assign(text);
+        // A field that is not a number leaves its cell unavailable.
+        ParseMatrixLine(
+            line, columns, separator, splitter,
+            [&](std::string_view name) {
+                parsed.Name.assign(name);
                 cells = store.Make(static_cast<std::size_t>(columns));
                 row->Cells.reserve(static_cast<std::size_t>(columns));
                 for (int j = 0; j < columns; ++j) row->Cells.push_back(cells + j);
-                return;
-            }
-            if (text.empty()) return;
-            if (column >= columns) throw EListError(BeyondLastColumn(column, columns), column);
-            double value;
-            // A field that is not a number leaves its cell unavailable.
-            if (TryStrToFloat(text, separator, value)) cells[column].SetValue(value);
-        });
+            },
+            [&](int column, double value) { cells[column].SetValue(value); });
         parsed.Row = std::move(row);
         return true;
     } catch (...) {
@@ -266,7 +237,7 @@ void TZytoPrimitiveTable::DeleteColumn(int index) {
 }
 
 int TZytoPrimitiveTable::AddRow(std::string_view name) {
-    RefuseExisting(FRowNames, "row", name);
+    RefuseExistingName(FRowNames, "row", name);
     const std::size_t columns = static_cast<std::size_t>(GetColumnCount());
     auto row = std::make_unique<TRow>();
     row->Cells.resize(columns);
@@ -277,7 +248,7 @@ int TZytoPrimitiveTable::AddRow(std::string_view name) {
 }
 
 int TZytoPrimitiveTable::AddColumn(std::string_view name) {
-    RefuseExisting(FColumnNames, "column", name);
+    RefuseExistingName(FColumnNames, "column", name);
     for (int i = 0; i < FRows.Count(); ++i) FRows[i]->Cells.push_back(FStore.Make(1));
     return FColumnNames.Add(name);
 }
