@@ -7,13 +7,13 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "driver/ProgramRun.h"
 #include "driver/WriteViewerPage.h"
 #include "graph/DocumentFrame.h"
 #include "graph/WriteEdgesBetween.h"
@@ -34,9 +34,6 @@ namespace orbitrelle {
 
 namespace {
 
-constexpr std::string_view kRule =
-    "======================================================================\n";
-
 constexpr std::string_view kUsage =
     "orbitrelle.exe sourcedata userssims itemssims threshold neighborssize showisolatednodes\n"
     "  sourcedata: input file name of source data matrix\n"
@@ -53,29 +50,6 @@ constexpr std::size_t kArgumentCount = 6;
 
 constexpr std::uintmax_t kSideBySideFromBytes = std::uintmax_t{1} << 20;
 
-// Where the run stands, for the error report: the file that a failure belongs to when the code
-// that fails cannot know it, and what the run was doing should memory run out.
-struct TRunState {
-    std::string File;
-    std::string Activity;
-
-    void Enter(std::string file, std::string activity) {
-        File = std::move(file);
-        Activity = std::move(activity);
-    }
-};
-
-std::string Quoted(std::string_view text) {
-    std::string quoted = "\"";
-    quoted += text;
-    quoted += '"';
-    return quoted;
-}
-
-void WriteNameLine(TConsole& console, std::string_view name) {
-    console.Write("  " + Quoted(name) + "\n");
-}
-
 double ConvertThreshold(const std::string& text) {
     double value = 0.0;
     if (!TryStrToFloat(text, DecimalSeparator(), value))
@@ -89,20 +63,6 @@ int ConvertNeighbourLimit(const std::string& text) {
         throw EConvertError("neighborssize " + Quoted(text) +
                             " is not a whole number from -2147483648 to 2147483647");
     return value;
-}
-
-// Saving over an input would destroy data the user still needs (a source file named
-// ratings.xml, or a similarity file reached under the output's name), so such a run does nothing.
-void RefuseOverwritingInputs(const std::vector<std::string>& outputs,
-                             const std::vector<std::string>& inputs) {
-    for (const std::string& output : outputs) {
-        for (const std::string& input : inputs) {
-            if (output == input || SameFile(output, input)) {
-                throw Exception("output file " + Quoted(output) +
-                                " would overwrite the input file " + Quoted(input));
-            }
-        }
-    }
 }
 
 std::unique_ptr<TZytoPrimitiveTable> LoadSourceData(const std::string& fileName) {
@@ -153,14 +113,6 @@ TInputTables LoadInputTables(const std::string& sourceData, const std::string& u
         std::rethrow_exception(errors[k]);
     }
     return tables;
-}
-
-void WriteStartBlock(TConsole& console) {
-    console.Write("\n");
-    console.Write(kRule);
-    console.Write(GetToolkit().GetBanner("Orbitrelle"));
-    console.Write(kRule);
-    console.Write("\n");
 }
 
 void RunSteps(const std::vector<std::string>& arguments, TConsole& console, TRunState& state) {
@@ -227,38 +179,12 @@ void RunSteps(const std::vector<std::string>& arguments, TConsole& console, TRun
     console.Write(kRule);
 }
 
-// "file:line: " when the file is known and the message does not name it itself, then
-// "row \"r\", column \"c\": " as far as known.
-std::string Location(const Exception& error, const std::string& fallbackFile) {
-    const ErrorContext& context = error.Context();
-    const bool namesItsFile = dynamic_cast<const EFOpenError*>(&error) != nullptr ||
-                              dynamic_cast<const EFCreateError*>(&error) != nullptr ||
-                              dynamic_cast<const EOutOfMemory*>(&error) != nullptr;
-    std::string location;
-    const std::string& file = context.File.empty() ? fallbackFile : context.File;
-    if (!file.empty() && !namesItsFile) {
-        location += file;
-        if (context.Line > 0) location += ":" + std::to_string(context.Line);
-        location += ": ";
-    }
-    if (context.Row) location += "row " + Quoted(*context.Row);
-    if (context.Row && context.Column) location += ", ";
-    if (context.Column) location += "column " + Quoted(*context.Column);
-    if (context.Row || context.Column) location += ": ";
-    return location;
-}
-
-void ReportError(TConsole& console, const std::string& message) {
-    if (!console.AtLineStart()) console.Write("\n");
-    console.Write("Error: " + message + "\n");
-}
-
 }  // namespace
 
 int Run(const std::vector<std::string>& arguments, TConsole& console) {
     TRunState state;
-    try {
-        WriteStartBlock(console);
+    return RunReportingErrors(console, state, [&] {
+        WriteStartBlock(console, "Orbitrelle");
         if (arguments.size() != kArgumentCount) {
             console.Write(kUsage);
             console.Write(kRule);
@@ -266,17 +192,7 @@ int Run(const std::vector<std::string>& arguments, TConsole& console) {
         }
         RunSteps(arguments, console, state);
         return 0;
-    } catch (const Exception& error) {
-        ReportError(console, Location(error, state.File) + error.what());
-    } catch (const std::bad_alloc&) {
-        ReportError(console, state.Activity.empty() ? "out of memory"
-                                                    : "out of memory while " + state.Activity);
-    } catch (const std::exception& error) {
-        // Only a fault of the program itself gets here; say so rather than pass off the
-        // library's text as a statement about the input.
-        ReportError(console, std::string("internal error: ") + error.what());
-    }
-    return 2;
+    });
 }
 
 }  // namespace orbitrelle

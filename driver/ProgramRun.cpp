@@ -1,0 +1,95 @@
+#include "driver/ProgramRun.h"
+
+#include <exception>
+#include <new>
+#include <utility>
+
+#include "platform/Exceptions.h"
+#include "platform/Paths.h"
+#include "table/TZytoToolkit.h"
+
+namespace orbitrelle {
+
+namespace {
+
+// "file:line: " when the file is known and the message does not name it itself, then
+// "row \"r\", column \"c\": " as far as known.
+std::string Location(const Exception& error, const std::string& fallbackFile) {
+    const ErrorContext& context = error.Context();
+    const bool namesItsFile = dynamic_cast<const EFOpenError*>(&error) != nullptr ||
+                              dynamic_cast<const EFCreateError*>(&error) != nullptr ||
+                              dynamic_cast<const EOutOfMemory*>(&error) != nullptr;
+    std::string location;
+    const std::string& file = context.File.empty() ? fallbackFile : context.File;
+    if (!file.empty() && !namesItsFile) {
+        location += file;
+        if (context.Line > 0) location += ":" + std::to_string(context.Line);
+        location += ": ";
+    }
+    if (context.Row) location += "row " + Quoted(*context.Row);
+    if (context.Row && context.Column) location += ", ";
+    if (context.Column) location += "column " + Quoted(*context.Column);
+    if (context.Row || context.Column) location += ": ";
+    return location;
+}
+
+void ReportError(TConsole& console, const std::string& message) {
+    if (!console.AtLineStart()) console.Write("\n");
+    console.Write("Error: " + message + "\n");
+}
+
+}  // namespace
+
+void WriteStartBlock(TConsole& console, std::string_view programName) {
+    console.Write("\n");
+    console.Write(kRule);
+    console.Write(GetToolkit().GetBanner(programName));
+    console.Write(kRule);
+    console.Write("\n");
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted = "\"";
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+void WriteNameLine(TConsole& console, std::string_view name) {
+    console.Write("  " + Quoted(name) + "\n");
+}
+
+void RefuseOverwritingInputs(const std::vector<std::string>& outputs,
+                             const std::vector<std::string>& inputs) {
+    for (const std::string& output : outputs) {
+        for (const std::string& input : inputs) {
+            if (output == input || SameFile(output, input)) {
+                throw Exception("output file " + Quoted(output) +
+                                " would overwrite the input file " + Quoted(input));
+            }
+        }
+    }
+}
+
+void TRunState::Enter(std::string file, std::string activity) {
+    File = std::move(file);
+    Activity = std::move(activity);
+}
+
+int RunReportingErrors(TConsole& console, TRunState& state, const std::function<int()>& run) {
+    try {
+        return run();
+    } catch (const Exception& error) {
+        ReportError(console, Location(error, state.File) + error.what());
+    } catch (const std::bad_alloc&) {
+        ReportError(console, state.Activity.empty() ? "out of memory"
+                                                    : "out of memory while " + state.Activity);
+    } catch (const std::exception& error) {
+        // Only a fault of the program itself gets here; say so rather than pass off the
+        // library's text as a statement about the input.
+        ReportError(console, std::string("internal error: ") + error.what());
+    }
+    return 2;
+}
+
+}  // namespace orbitrelle
