@@ -2,17 +2,17 @@
 
 #include <string>
 
-#include "graph/XmlEscape.h"
+#include "platform/MarkupEscape.h"
 
 namespace orbitrelle {
 
 void WriteViewerPage(TStringList& lines, std::string_view graphId, std::string_view graphFileName) {
     std::string title = "    <title>";
-    AppendXmlEscaped(title, graphId);
+    AppendMarkupEscaped(title, graphId, kGraphXmlEscaping);
     title += "</title>";
 
     std::string parameter = "      <param name=\"file\" value=\"";
-    AppendXmlEscaped(parameter, graphFileName);
+    AppendMarkupEscaped(parameter, graphFileName, kGraphXmlEscaping);
     parameter += "\">";
 
     lines.Add("<html>");

@@ -7,7 +7,7 @@
 namespace orbitrelle {
 
 // Appends the ten lines of the HTML page that shows the graph file in the viewer applet; the
-// graph id and the file name are escaped for HTML.
+// graph id and the file name are written as UTF-8 XML text, as in the document.
 void WriteViewerPage(TStringList& lines, std::string_view graphId, std::string_view graphFileName);
 
 }  // namespace orbitrelle

@@ -36,6 +36,8 @@ TEST(WriteViewerPageTest, WritesTheTenLinesWithTheIdAndFileNameEscaped) {
         {"", ".xml", "", ".xml"},
         {"R&B <live>", "R&B <live>.xml", "R&amp;B &lt;live&gt;", "R&amp;B &lt;live&gt;.xml"},
         {"a\"b", "a\"b.xml", "a&quot;b", "a&quot;b.xml"},
+        {"caf\xE9's", "caf\xE9's.xml", "caf\xC3\xA9's", "caf\xC3\xA9's.xml"},
+        {"x\x1b\r", "x\x1b\r.xml", "x\xEF\xBF\xBD\xEF\xBF\xBD", "x\xEF\xBF\xBD\xEF\xBF\xBD.xml"},
     };
     for (const auto& c : cases) {
         TStringList lines;

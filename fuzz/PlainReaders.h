@@ -33,6 +33,33 @@ inline std::vector<std::string> Lines(std::string_view text) {
     return lines;
 }
 
+// True when text is UTF-8 in shortest form whose every character XML 1.0 allows: tab, line
+// feed, carriage return, U+0020 to U+D7FF, U+E000 to U+FFFD and U+10000 to U+10FFFF.
+inline bool IsXmlText(std::string_view text) {
+    for (std::size_t k = 0; k < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[k]);
+        const std::size_t length = lead < 0x80                   ? 1
+                                   : lead >= 0xC0 && lead < 0xE0 ? 2
+                                   : lead >= 0xE0 && lead < 0xF0 ? 3
+                                   : lead >= 0xF0 && lead < 0xF8 ? 4
+                                                                 : 0;
+        if (length == 0 || k + length > text.size()) return false;
+        std::uint32_t code = length == 1 ? lead : lead & (0x7Fu >> length);
+        for (std::size_t j = 1; j < length; ++j) {
+            const auto follow = static_cast<unsigned char>(text[k + j]);
+            if ((follow & 0xC0) != 0x80) return false;
+            code = code << 6 | (follow & 0x3Fu);
+        }
+        const std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < smallest[length]) return false;
+        if (!(code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) ||
+              (code >= 0xE000 && code <= 0xFFFD) || (code >= 0x10000 && code <= 0x10FFFF)))
+            return false;
+        k += length;
+    }
+    return true;
+}
+
 // The most cells a table of the text can have: its lines times the fields of its widest line.
 inline std::size_t MostCells(std::string_view text) {
     std::size_t lines = 1;

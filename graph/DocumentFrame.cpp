@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "graph/XmlEscape.h"
+#include "platform/MarkupEscape.h"
 
 namespace orbitrelle {
 
@@ -13,7 +13,7 @@ void WriteDocumentHead(TStringList& document, std::string_view graphId) {
     document.Add("");
     document.Add("<GraphXML>");
     std::string graphLine = "  <graph id=\"";
-    AppendXmlEscaped(graphLine, graphId);
+    AppendMarkupEscaped(graphLine, graphId, kGraphXmlEscaping);
     graphLine += "\">";
     document.Add(graphLine);
     document.Add("");

@@ -6,7 +6,8 @@
 
 namespace orbitrelle {
 
-// Appends the document's seven head lines; the graph id is escaped for XML.
+// Appends the document's seven head lines; the graph id is written as XML text (see
+// AppendMarkupEscaped with kGraphXmlEscaping).
 void WriteDocumentHead(TStringList& document, std::string_view graphId);
 
 // Appends the two closing lines.

@@ -30,6 +30,11 @@ TEST(DocumentFrameTest, GraphIdIsEscaped) {
         {"", "  <graph id=\"\">"},
         {"Rock & Roll", "  <graph id=\"Rock &amp; Roll\">"},
         {"\"><script>", "  <graph id=\"&quot;&gt;&lt;script&gt;\">"},
+        {"it's caf\xC3\xA9", "  <graph id=\"it's caf\xC3\xA9\">"},
+        {"caf\xE9", "  <graph id=\"caf\xC3\xA9\">"},
+        {"a\x01\nb\tc",
+         "  <graph id=\"a\xEF\xBF\xBD\xEF\xBF\xBD"
+         "b\tc\">"},
     };
     for (const auto& c : cases) {
         TStringList document;

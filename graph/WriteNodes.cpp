@@ -3,7 +3,7 @@
 #include <string>
 
 #include "graph/AppendDecimal.h"
-#include "graph/XmlEscape.h"
+#include "platform/MarkupEscape.h"
 
 namespace orbitrelle {
 
@@ -20,7 +20,7 @@ void WriteNodes(TStringList& document, const TZytoPrimitiveTable& table, std::st
         line += prefix;
         AppendDecimal(line, i);
         line += "\"><label>";
-        AppendXmlEscaped(line, name);
+        AppendMarkupEscaped(line, name, kGraphXmlEscaping);
         line += "</label><style><line colour=\"";
         line += lineColour;
         line += "\" />";
@@ -33,7 +33,7 @@ void WriteNodes(TStringList& document, const TZytoPrimitiveTable& table, std::st
             }
             if (!image.empty()) {
                 line += " xlink:href=\"";
-                AppendXmlEscaped(line, image);
+                AppendMarkupEscaped(line, image, kGraphXmlEscaping);
                 line += '"';
             }
             line += " />";
@@ -41,8 +41,8 @@ void WriteNodes(TStringList& document, const TZytoPrimitiveTable& table, std::st
         line += "</style>";
         if (!dataReferenceBase.empty()) {
             line += "<dataref><ref xlink:show=\"new\" xlink:href=\"";
-            AppendXmlEscaped(line, dataReferenceBase);
-            AppendXmlEscaped(line, name);
+            AppendMarkupEscaped(line, dataReferenceBase, kGraphXmlEscaping);
+            AppendMarkupEscaped(line, name, kGraphXmlEscaping);
             line += "/\" /></dataref>";
         }
         line += "</node>";

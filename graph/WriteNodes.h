@@ -10,7 +10,8 @@ namespace orbitrelle {
 
 // Appends one node line per row of the table (named prefix + row index, labelled with the row
 // name), then one empty line; prints a progress figure after each node and the final figure.
-// An empty fill colour, image or data reference base leaves out the piece that uses it.
+// An empty fill colour, image or data reference base leaves out the piece that uses it. Names,
+// image and base are written as XML text (AppendMarkupEscaped with kGraphXmlEscaping).
 void WriteNodes(TStringList& document, const TZytoPrimitiveTable& table, std::string_view prefix,
                 std::string_view lineColour, std::string_view fillColour, std::string_view image,
                 std::string_view dataReferenceBase, TConsole& console);

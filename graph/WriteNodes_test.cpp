@@ -91,6 +91,21 @@ TEST(WriteNodesTest, NamesAreEscapedInLabelAndDataReference) {
                     ""));
 }
 
+TEST(WriteNodesTest, NamesAreWrittenAsUtf8XmlText) {
+    // Control bytes and Windows-1252 names mended; the apostrophe and UTF-8 stay as they are.
+    auto table = TableWithRows({"u\x01x", "u\x02x", "Andr\xE9 \x80", "Zo\xC3\xAB's\x7F"});
+    TStringList document;
+    std::string captured;
+    TConsole console(&captured);
+    WriteNodes(document, *table, "row_", "", "", "", "", console);
+    const std::string style = "</label><style><line colour=\"\" /></style></node>";
+    EXPECT_THAT(Lines(document),
+                ElementsAre("    <node name=\"row_0\"><label>u\xEF\xBF\xBDx" + style,
+                            "    <node name=\"row_1\"><label>u\xEF\xBF\xBDx" + style,
+                            "    <node name=\"row_2\"><label>Andr\xC3\xA9 \xE2\x82\xAC" + style,
+                            "    <node name=\"row_3\"><label>Zo\xC3\xAB's\x7F" + style, ""));
+}
+
 TEST(WriteNodesTest, EmptyTableEndsTheStepAtOnce) {
     TZytoPrimitiveTable table;
     TStringList document;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstddef>
+#include <cstdlib>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -118,6 +119,19 @@ TFile Users(std::string bytes) { return {"users.csv", std::move(bytes)}; }
 TFile Items(std::string bytes) { return {"items.csv", std::move(bytes)}; }
 TFile Made(const char* name, std::string (*make)()) { return {name, "", make}; }
 
+// The three base inputs with users and items renamed, each pair (old name, new name).
+std::vector<TFile> Renamed(const std::vector<std::pair<std::string, std::string>>& names) {
+    std::vector<TFile> files = {Source(kSource), Users(kUsers), Items(kItems)};
+    for (TFile& file : files) {
+        for (const auto& [from, to] : names) {
+            for (std::size_t at = file.Bytes.find(from); at != std::string::npos;
+                 at = file.Bytes.find(from, at + to.size()))
+                file.Bytes.replace(at, from.size(), to);
+        }
+    }
+    return files;
+}
+
 // The source data with user U1's value for item I1 written as text.
 TFile SourceCell(std::string_view text) {
     return Source(Replace(kSource, "U1,1,", "U1," + std::string(text) + ","));
@@ -131,6 +145,9 @@ struct TBadInput {
     // the base inputs with Equivalent written over them give.
     const char* Error = nullptr;
     std::vector<TFile> Equivalent = {};
+    // Labels that the document holds in place of those the Equivalent run writes, as pairs
+    // (that label, this label), written out by hand.
+    std::vector<std::pair<std::string, std::string>> Labels = {};
     const char* Directory = nullptr;  // made at this path before the run
     bool GraphWritten = false;        // the error comes after the GraphXML file is saved
     rlim_t FileSizeLimit = 0;
@@ -262,6 +279,38 @@ const TBadInput kCases[] = {
      .Files = {Users(Replace(kUsers, "U1,1.0,0.8,0.2", "U1,1.0,0.8,"))},
      .Error = "Error: users.csv: row \"U1\", column \"U3\": The cell's value is unavailable."},
 
+    // Names that are not UTF-8 XML text are written as such: control bytes (all below 0x20 but
+    // the tab) and U+FFFE as U+FFFD, bytes that are not UTF-8 read as Windows-1252. Lookups still
+    // go by the bytes read, so names that come out alike stay apart.
+    {.Name = "ControlBytesInNames",
+     .Files = Renamed({{"U1", "U\x01"},
+                       {"U2", "U\x02"},
+                       {"U3", "U\xEF\xBF\xBE"},
+                       {"I1", "I\x7F"},
+                       {"I2", "'I\t2'"},
+                       {"I3", "I\x1Fz"}}),
+     .Arguments = Args("0.05"),  // every node stays
+     .Labels = {{"U1", "U\xEF\xBF\xBD"},
+                {"U2", "U\xEF\xBF\xBD"},
+                {"U3", "U\xEF\xBF\xBD"},
+                {"I1", "I\x7F"},
+                {"I2", "I\t2"},
+                {"I3", "I\xEF\xBF\xBDz"}}},
+    {.Name = "Windows1252Names",
+     .Files = Renamed({{"U1", "Andr\xE9"},
+                       {"U2", "M\xFCller"},
+                       {"U3", "M\xC3\xBCller"},
+                       {"I1", "\x80uro&co"},
+                       {"I2", "\x93<b>\x94"},
+                       {"I3", "x\x81y"}}),
+     .Arguments = Args("0.05"),  // every node stays
+     .Labels = {{"U1", "Andr\xC3\xA9"},
+                {"U2", "M\xC3\xBCller"},
+                {"U3", "M\xC3\xBCller"},
+                {"I1", "\xE2\x82\xACuro&amp;co"},
+                {"I2", "\xE2\x80\x9C&lt;b&gt;\xE2\x80\x9D"},
+                {"I3", "x\xEF\xBF\xBDy"}}},
+
     // Hand-edited matrices.
     {.Name = "RowNamesDifferingOnlyInCase",
      .Files = {Source(Replace(kSource, "U2,", "u1,"))},
@@ -347,6 +396,25 @@ std::string LastLine(const std::string& text) {
     return previous == std::string::npos ? text : text.substr(previous + 1);
 }
 
+// What xmllint finds wrong with the file as XML, or nothing when it is well-formed (it still
+// names the undeclared xlink: prefix, which is no error of the document's XML).
+std::string XmlErrors(const fs::path& file) {
+    const fs::path report = file.string() + ".xmllint";
+    const std::string command = std::string(ORBITRELLE_XMLLINT) + " --noout --nonet '" +
+                                file.string() + "' 2>'" + report.string() + "'";
+    const int status = std::system(command.c_str());
+    std::string errors = status == 0 ? "" : "xmllint: " + ReadBytes(report);
+    fs::remove(report);
+    return errors;
+}
+
+// The page as an XML file beside it: its one HTML element without an end tag, <param>, closed.
+fs::path PageAsXml(const fs::path& page) {
+    const fs::path xml = page.string() + ".as.xml";
+    WriteBytes(xml, Replace(ReadBytes(page), "\">\r\n    </applet>", "\" />\r\n    </applet>"));
+    return xml;
+}
+
 class BadInputTest : public ::testing::TestWithParam<TBadInput> {
   protected:
     // Runs the case in a fresh folder; with earlierOutputs, files stand at both output paths
@@ -364,6 +432,11 @@ class BadInputTest : public ::testing::TestWithParam<TBadInput> {
             const TRunResult reference = RunProgram(clean.Path(), c.Arguments);
             ASSERT_EQ(0, reference.ExitStatus) << reference.Stderr;
             expected["ratings.xml"] = ReadBytes(clean.Path() / "ratings.xml");
+            for (const auto& [from, to] : c.Labels) {
+                expected["ratings.xml"] =
+                    Replace(expected["ratings.xml"], "<label>" + from + "</label>",
+                            "<label>" + to + "</label>");
+            }
             if (c.Error == nullptr)
                 expected["ratings.html"] = ReadBytes(clean.Path() / "ratings.html");
         }
@@ -380,6 +453,10 @@ class BadInputTest : public ::testing::TestWithParam<TBadInput> {
             EXPECT_NE(std::string::npos, result.Stderr.find(kSuccess)) << result.Stderr;
         }
         EXPECT_EQ("", Differences(expected, Snapshot(folder.Path())));
+        if (c.Error == nullptr) {
+            EXPECT_EQ("", XmlErrors(folder.Path() / "ratings.xml"));
+            EXPECT_EQ("", XmlErrors(PageAsXml(folder.Path() / "ratings.html")));
+        }
     }
 };
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <optional>
 
+#include "platform/MarkupEscape.h"
 #include "view/EdgeWeight.h"
-#include "view/MarkupEscape.h"
 
 namespace orbitrelle {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "view/MarkupEscape.h"
+#include "platform/MarkupEscape.h"
 #include "view/PageAssets.h"
 #include "view/SvgWriter.h"
 

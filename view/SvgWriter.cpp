@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "view/MarkupEscape.h"
+#include "platform/MarkupEscape.h"
 
 namespace orbitrelle {
 
