@@ -102,7 +102,7 @@ std::string BuildElf(const ElfLayout& layout) {
 
 std::string BuildElf(const ElfLayout& layout) {
     return layout.Is64 ? BuildElf<Elf64_Ehdr, Elf64_Shdr>(layout)
-                     : BuildElf<Elf32_Ehdr, Elf32_Shdr>(layout);
+                       : BuildElf<Elf32_Ehdr, Elf32_Shdr>(layout);
 }
 
 const std::vector<Section> kVersionAmongOthers = {

@@ -14,7 +14,7 @@ namespace orbitrelle {
 // The makers' utility object: one process-wide instance (GetToolkit) of small services shared
 // by the table library and the driver.
 class TZytoToolkit {
-public:
+  public:
     TZytoToolkit() = default;
     // Writes the debug lines, each followed by CR LF, to debug.txt beside the program file,
     // replacing it, when there is at least one line; otherwise writes nothing.
@@ -52,11 +52,11 @@ public:
     // "<name> <version of the running program>\n" and four notice lines, each ending in "\n".
     virtual std::string GetBanner(std::string_view programName) const;
 
-protected:
+  protected:
     virtual bool IsQuoteChar(char c) const;
     virtual bool IsDelimiterChar(char c) const;
 
-private:
+  private:
     TStringList FDebugLines;
 };
 

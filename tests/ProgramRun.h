@@ -100,7 +100,8 @@ struct TLimits {
 };
 
 // The program started in folder with the arguments and an environment that holds only LC_ALL,
-// with limits and without waiting, so a test can watch its stderr and kill it. One still running when the object goes is killed and reaped.
+// with limits and without waiting, so a test can watch its stderr and kill it. One still running
+// when the object goes is killed and reaped.
 class TStartedProgram {
   public:
     TStartedProgram(const fs::path& folder, const std::vector<std::string>& arguments,
