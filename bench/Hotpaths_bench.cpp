@@ -29,24 +29,24 @@ void SimilarityLines(int n, TStringList& lines, unsigned seed = 1) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<double> low(0.0, 0.45);
     std::uniform_real_distribution<double> high(0.5, 0.95);
-    std::vector<double> values(static_cast<std::size_t>(n) * n);
-    for (int i = 0; i < n; ++i) {
-        values[static_cast<std::size_t>(i) * n + i] = 1;
-        for (int j = i + 1; j < n; ++j) {
+    const std::size_t size = static_cast<std::size_t>(n);
+    std::vector<double> values(size * size);
+    for (std::size_t i = 0; i < size; ++i) {
+        values[i * size + i] = 1;
+        for (std::size_t j = i + 1; j < size; ++j) {
             const double v = (i % 8 == j % 8 && random() % 4 == 0) ? high(random) : low(random);
-            values[static_cast<std::size_t>(i) * n + j] = v;
-            values[static_cast<std::size_t>(j) * n + i] = v;
+            values[i * size + j] = v;
+            values[j * size + i] = v;
         }
     }
     std::string line = "name";
-    for (int j = 0; j < n; ++j) line += ",N" + std::to_string(j);
+    for (std::size_t j = 0; j < size; ++j) line += ",N" + std::to_string(j);
     lines.Add(line);
     char number[32];
-    for (int i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < size; ++i) {
         line = "N" + std::to_string(i);
-        for (int j = 0; j < n; ++j) {
-            std::snprintf(number, sizeof number, ",%.6g",
-                          values[static_cast<std::size_t>(i) * n + j]);
+        for (std::size_t j = 0; j < size; ++j) {
+            std::snprintf(number, sizeof number, ",%.6g", values[i * size + j]);
             line += number;
         }
         lines.Add(line);
@@ -230,7 +230,7 @@ BENCHMARK(BM_WriteEdgesBetween)
 int main(int argc, char** argv) {
     cpu_set_t one;
     CPU_ZERO(&one);
-    CPU_SET(sched_getcpu(), &one);
+    CPU_SET(static_cast<std::size_t>(sched_getcpu()), &one);
     sched_setaffinity(0, sizeof one, &one);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

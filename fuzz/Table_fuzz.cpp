@@ -77,7 +77,8 @@ bool SameNames(const orbitrelle::TStringList& names, const std::vector<std::stri
 bool SameCells(const orbitrelle::TZytoPrimitiveTable& table, const TExpected& e) {
     for (int i = 0; i < table.GetRowCount(); ++i) {
         for (int j = 0; j < table.GetColumnCount(); ++j) {
-            const std::optional<double>& cell = e.Cells[static_cast<std::size_t>(i)][j];
+            const std::optional<double>& cell =
+                e.Cells[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
             if (table.IsAvailable(i, j) != cell.has_value()) return false;
             if (!cell) continue;
             const double value = table.GetValue(i, j);

@@ -1,5 +1,6 @@
 #include "graph/WriteEdgesBetween.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,20 +20,23 @@ void WriteEdgesBetween(TStringList& document, const TZytoPrimitiveTable& sourceD
     // side: a lookup may build the name index.
     const THashedStringList& sourceColumns = sourceData.GetColumnNames();
     const THashedStringList& itemNames = items.GetRowNames();
-    std::vector<int> itemOfColumn(columnCount);
-    for (int j = 0; j < columnCount; ++j) itemOfColumn[j] = itemNames.IndexOf(sourceColumns[j]);
+    std::vector<int> itemOfColumn;
+    itemOfColumn.reserve(static_cast<std::size_t>(columnCount));
+    for (int j = 0; j < columnCount; ++j)
+        itemOfColumn.push_back(itemNames.IndexOf(sourceColumns[j]));
 
     const THashedStringList& sourceRows = sourceData.GetRowNames();
     const THashedStringList& userNames = users.GetRowNames();
-    std::vector<int> userOfRow(rowCount);
-    for (int i = 0; i < rowCount; ++i) userOfRow[i] = userNames.IndexOf(sourceRows[i]);
+    std::vector<int> userOfRow;
+    userOfRow.reserve(static_cast<std::size_t>(rowCount));
+    for (int i = 0; i < rowCount; ++i) userOfRow.push_back(userNames.IndexOf(sourceRows[i]));
     WriteRowsInOrder(document, rowCount, static_cast<std::size_t>(columnCount), console,
                      [&](int i, TStringList& lines) {
-                         const int user = userOfRow[i];
+                         const int user = userOfRow[static_cast<std::size_t>(i)];
                          if (user < 0) return;
                          std::string line;
                          TZytoCell* const* cells = sourceData.RowCells(i);
-                         for (int j = 0; j < columnCount; ++j) {
+                         for (std::size_t j = 0; j < itemOfColumn.size(); ++j) {
                              const int item = itemOfColumn[j];
                              if (item < 0 || !cells[j]->IsAvailable()) continue;
                              line.clear();

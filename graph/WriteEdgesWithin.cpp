@@ -60,7 +60,8 @@ class TNeighbours {
     TNeighbours(const TZytoPrimitiveTable& table, int n, double threshold,
                 const std::vector<unsigned char>& isolated)
         : FBits(static_cast<std::size_t>(n)), FErrors(static_cast<std::size_t>(n)) {
-        ParallelFor(static_cast<std::size_t>(n), kStepsPerThread / std::max(n, 1),
+        ParallelFor(static_cast<std::size_t>(n),
+                    kStepsPerThread / static_cast<std::size_t>(std::max(n, 1)),
                     [&](std::size_t begin, std::size_t end) {
                         for (std::size_t c = begin; c < end; ++c) {
                             if (!isolated[c])
@@ -85,7 +86,8 @@ class TNeighbours {
         TZytoCell* const* cells = table.RowCells(c);
         try {
             for (int j = 0; j < n; ++j) {
-                if (j != c && !isolated[j] && ReadCellValue(table, cells, c, j) > threshold)
+                if (j != c && !isolated[static_cast<std::size_t>(j)] &&
+                    ReadCellValue(table, cells, c, j) > threshold)
                     FBits.Set(static_cast<std::size_t>(c), static_cast<std::size_t>(j));
             }
         } catch (...) {
@@ -101,7 +103,8 @@ class TNeighbours {
 // lowest range's error is the first in row order, where a scan row after row meets it.
 std::vector<unsigned char> FindIsolated(const TZytoPrimitiveTable& table, int n, double threshold) {
     std::vector<unsigned char> isolated(static_cast<std::size_t>(n), 0);
-    ParallelFor(static_cast<std::size_t>(n), kStepsPerThread / std::max(n, 1),
+    ParallelFor(static_cast<std::size_t>(n),
+                kStepsPerThread / static_cast<std::size_t>(std::max(n, 1)),
                 [&](std::size_t begin, std::size_t end) {
                     for (std::size_t i = begin; i < end; ++i)
                         isolated[i] = IsIsolated(table, static_cast<int>(i), n, threshold);
@@ -119,9 +122,9 @@ void WriteJoiningEdges(TStringList& document, const TZytoPrimitiveTable& table, 
     const std::vector<unsigned char> isolated =
         showIsolated ? FindIsolated(table, n, threshold)
                      : std::vector<unsigned char>(static_cast<std::size_t>(n), 0);
-    std::vector<unsigned char> reached(n, 0);
+    std::vector<unsigned char> reached(static_cast<std::size_t>(n), 0);
     std::vector<int> queue;
-    queue.reserve(n);
+    queue.reserve(static_cast<std::size_t>(n));
     std::size_t head = 0;
     int isolatedCount = 0;
     int visitedCount = 0;
@@ -129,12 +132,12 @@ void WriteJoiningEdges(TStringList& document, const TZytoPrimitiveTable& table, 
 
     const auto enqueue = [&](int node) {
         queue.push_back(node);
-        reached[node] = 1;
+        reached[static_cast<std::size_t>(node)] = 1;
     };
 
-    for (int i = 0; i < n; ++i) isolatedCount += isolated[i];
+    for (const unsigned char flag : isolated) isolatedCount += flag;
     for (int i = 0; i < n; ++i) {
-        if (!isolated[i]) {
+        if (!isolated[static_cast<std::size_t>(i)]) {
             enqueue(i);
             break;
         }
@@ -147,7 +150,7 @@ void WriteJoiningEdges(TStringList& document, const TZytoPrimitiveTable& table, 
         while (head < queue.size()) {
             const int c = queue[head++];
             neighbours.ForEach(c, [&](int j) {
-                if (!reached[j]) enqueue(j);
+                if (!reached[static_cast<std::size_t>(j)]) enqueue(j);
             });
             ++visitedCount;
             last = c;
@@ -158,7 +161,7 @@ void WriteJoiningEdges(TStringList& document, const TZytoPrimitiveTable& table, 
         int k = last;
         do {
             k = k + 1 == n ? 0 : k + 1;
-        } while (isolated[k] || reached[k]);
+        } while (isolated[static_cast<std::size_t>(k)] || reached[static_cast<std::size_t>(k)]);
 
         line.clear();
         line += "    <edge source=\"";

@@ -281,7 +281,10 @@ TEST(WriteEdgesWithinTest, TableThatIsNotSquareIsRefusedBeforeWriting) {
 void WriteRowByRow(TStringList& document, const TZytoPrimitiveTable& table, double threshold,
                    bool showIsolated, TConsole& console) {
     const int n = table.GetRowCount();
-    const auto value = [&](int i, int j) { return ReadCellValue(table, table.RowCells(i), i, j); };
+    const auto value = [&](auto i, auto j) {
+        const int row = static_cast<int>(i);
+        return ReadCellValue(table, table.RowCells(row), row, static_cast<int>(j));
+    };
     for (int i = 0; i < n; ++i) {
         for (int j = i + 1; j < n; ++j) {
             char label[32];
@@ -290,38 +293,39 @@ void WriteRowByRow(TStringList& document, const TZytoPrimitiveTable& table, doub
         }
         console.Progress(static_cast<double>(100 * i) / n);
     }
-    std::vector<bool> isolated(n, false), reached(n, false);
-    std::vector<int> queue;
-    int isolatedCount = 0;
-    for (int i = 0; i < n && showIsolated; ++i) {
+    const std::size_t count = static_cast<std::size_t>(n);
+    std::vector<bool> isolated(count, false), reached(count, false);
+    std::vector<std::size_t> queue;
+    std::size_t isolatedCount = 0;
+    for (std::size_t i = 0; i < count && showIsolated; ++i) {
         isolated[i] = true;
-        for (int j = 0; j < n && isolated[i]; ++j)
+        for (std::size_t j = 0; j < count && isolated[i]; ++j)
             isolated[i] = j == i || !(value(i, j) > threshold);
         isolatedCount += isolated[i];
     }
-    for (int i = 0; i < n; ++i) {
+    for (std::size_t i = 0; i < count; ++i) {
         if (isolated[i]) continue;
         queue.push_back(i);
         reached[i] = true;
         break;
     }
     std::size_t head = 0;
-    int last = -1;
-    while (static_cast<int>(head) + isolatedCount < n) {
+    std::size_t last = 0;
+    while (head + isolatedCount < count) {
         while (head < queue.size()) {
             last = queue[head++];
-            for (int j = 0; j < n; ++j) {
+            for (std::size_t j = 0; j < count; ++j) {
                 if (j != last && !isolated[j] && value(last, j) > threshold && !reached[j]) {
                     queue.push_back(j);
                     reached[j] = true;
                 }
             }
         }
-        if (static_cast<int>(head) + isolatedCount >= n) break;
-        int k = last;
-        do k = (k + 1) % n;
+        if (head + isolatedCount >= count) break;
+        std::size_t k = last;
+        do k = (k + 1) % count;
         while (isolated[k] || reached[k]);
-        document.Add(JoiningEdge(last, k));
+        document.Add(JoiningEdge(static_cast<int>(last), static_cast<int>(k)));
         queue.push_back(k);
         reached[k] = true;
     }

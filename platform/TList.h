@@ -27,7 +27,9 @@ class TList {
         FItems.push_back(item);
         return Count() - 1;
     }
-    void Delete(int index) { FItems.erase(FItems.begin() + Checked(index)); }
+    void Delete(int index) {
+        FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(Checked(index)));
+    }
     void Clear() noexcept { FItems.clear(); }
     void Reserve(int count) { FItems.reserve(static_cast<std::size_t>(count)); }
 

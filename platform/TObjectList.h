@@ -25,7 +25,9 @@ class TObjectList {
         FItems.push_back(std::move(item));
         return Count() - 1;
     }
-    void Delete(int index) { FItems.erase(FItems.begin() + Checked(index)); }
+    void Delete(int index) {
+        FItems.erase(FItems.begin() + static_cast<std::ptrdiff_t>(Checked(index)));
+    }
     void Clear() noexcept { FItems.clear(); }
     void Reserve(int count) { FItems.reserve(static_cast<std::size_t>(count)); }
 

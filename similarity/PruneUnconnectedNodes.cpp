@@ -55,8 +55,9 @@ TFlags FindConnected(const TZytoPrimitiveTable& table, const std::string& file, 
 // Index in sourceNames of each of names, -1 where the source data lacks the name.
 std::vector<int> SourceIndices(const THashedStringList& names,
                                const THashedStringList& sourceNames) {
-    std::vector<int> indices(static_cast<std::size_t>(names.Count()));
-    for (int k = 0; k < names.Count(); ++k) indices[k] = sourceNames.IndexOf(names[k]);
+    std::vector<int> indices;
+    indices.reserve(static_cast<std::size_t>(names.Count()));
+    for (int k = 0; k < names.Count(); ++k) indices.push_back(sourceNames.IndexOf(names[k]));
     return indices;
 }
 
@@ -113,8 +114,10 @@ TFlags SavedItems(const TZytoPrimitiveTable& sourceData, const TFlags& itemConne
 // The names of the rows that are neither connected nor saved, in row order.
 void CollectRemoved(const THashedStringList& names, const TFlags& connected, const TFlags& saved,
                     TStringList& removed) {
-    for (int k = 0; k < names.Count(); ++k)
-        if (!connected[k] && !saved[k]) removed.Add(names[k]);
+    for (int k = 0; k < names.Count(); ++k) {
+        const std::size_t flag = static_cast<std::size_t>(k);
+        if (!connected[flag] && !saved[flag]) removed.Add(names[k]);
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
+#include <cstddef>
 #include <string>
 
 #include "view/EViewError.h"
@@ -108,7 +109,8 @@ TGraphLayout::TGraphLayout(const ViewGraph& graph) : FGraphviz(std::make_unique<
         nodes.push_back(n);
     }
     for (const ViewEdge& edge : graph.Edges) {
-        Agedge_t* e = agedge(g, nodes[edge.Source], nodes[edge.Target], nullptr, 1);
+        Agedge_t* e = agedge(g, nodes[static_cast<std::size_t>(edge.Source)],
+                             nodes[static_cast<std::size_t>(edge.Target)], nullptr, 1);
         if (edge.Kind == EdgeKind::Joining) {
             agxset(e, style, Text("invis"));
             continue;

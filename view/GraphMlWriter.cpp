@@ -1,6 +1,7 @@
 #include "view/GraphMlWriter.h"
 
 #include <charconv>
+#include <cstddef>
 #include <optional>
 
 #include "platform/MarkupEscape.h"
@@ -74,9 +75,9 @@ void AppendGraphMl(std::string& out, const ViewGraph& graph) {
         out += "    <edge id=\"e";
         out += std::to_string(i);
         out += "\" source=\"";
-        AppendMarkupEscaped(out, graph.Nodes[edge.Source].Name);
+        AppendMarkupEscaped(out, graph.Nodes[static_cast<std::size_t>(edge.Source)].Name);
         out += "\" target=\"";
-        AppendMarkupEscaped(out, graph.Nodes[edge.Target].Name);
+        AppendMarkupEscaped(out, graph.Nodes[static_cast<std::size_t>(edge.Target)].Name);
         out += "\">";
         AppendData(out, "edge_kind", EdgeKindName(edge.Kind));
         if (!edge.Label.empty()) AppendData(out, "edge_label", edge.Label);

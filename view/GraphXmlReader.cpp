@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstddef>
 #include <pugixml.hpp>
 #include <string>
 #include <unordered_map>
@@ -15,7 +16,7 @@ namespace {
 
 int LineAt(std::string_view text, std::ptrdiff_t offset) {
     if (offset < 0) return 0;
-    const auto end = text.begin() + std::min<std::ptrdiff_t>(offset, text.size());
+    const auto end = text.begin() + std::min(offset, static_cast<std::ptrdiff_t>(text.size()));
     return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
 }
 
@@ -94,7 +95,8 @@ ViewGraph ReadGraphXml(std::string_view input) {
              .LineStyle = line.attribute("linestyle").value(),
              .Colour = line.attribute("colour").value(),
              .LineWidth = width,
-             .Kind = EdgeKindOf(width, graph.Nodes[source].Kind, graph.Nodes[target].Kind)});
+             .Kind = EdgeKindOf(width, graph.Nodes[static_cast<std::size_t>(source)].Kind,
+                                graph.Nodes[static_cast<std::size_t>(target)].Kind)});
     }
     return graph;
 }

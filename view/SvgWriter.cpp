@@ -1,6 +1,7 @@
 #include "view/SvgWriter.h"
 
 #include <charconv>
+#include <cstddef>
 
 #include "platform/MarkupEscape.h"
 
@@ -13,7 +14,7 @@ void AppendNumber(std::string& out, double value) {
     char buffer[32];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
-    std::string_view text(buffer, result.ptr - buffer);
+    std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     if (text.ends_with(".0")) text.remove_suffix(2);
     if (text == "-0") text = "0";
     out += text;
@@ -47,8 +48,8 @@ std::string_view Or(std::string_view value, std::string_view fallback) {
 
 void AppendEdge(std::string& out, const ViewGraph& graph, const GraphPlacement& placement,
                 const ViewEdge& edge) {
-    const NodeBox& from = placement.Boxes[edge.Source];
-    const NodeBox& to = placement.Boxes[edge.Target];
+    const NodeBox& from = placement.Boxes[static_cast<std::size_t>(edge.Source)];
+    const NodeBox& to = placement.Boxes[static_cast<std::size_t>(edge.Target)];
     out += "<line class=\"edge ";
     out += EdgeKindName(edge.Kind);
     out += "\" data-source=\"";
@@ -67,9 +68,9 @@ void AppendEdge(std::string& out, const ViewGraph& graph, const GraphPlacement& 
         AppendAttribute(out, "stroke-dasharray", dashes);
     }
     out += "><title>";
-    AppendMarkupEscaped(out, graph.Nodes[edge.Source].Label);
+    AppendMarkupEscaped(out, graph.Nodes[static_cast<std::size_t>(edge.Source)].Label);
     out += " \xE2\x80\x93 ";
-    AppendMarkupEscaped(out, graph.Nodes[edge.Target].Label);
+    AppendMarkupEscaped(out, graph.Nodes[static_cast<std::size_t>(edge.Target)].Label);
     if (!edge.Label.empty()) {
         out += ": ";
         AppendMarkupEscaped(out, edge.Label);
