@@ -6,7 +6,6 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
-#include "table/TZytoToolkit.h"
 
 namespace orbitrelle {
 
@@ -40,10 +39,10 @@ void ReportError(TConsole& console, const std::string& message) {
 
 }  // namespace
 
-void WriteStartBlock(TConsole& console, std::string_view programName) {
+void WriteStartBlock(TConsole& console, std::string_view banner) {
     console.Write("\n");
     console.Write(kRule);
-    console.Write(GetToolkit().GetBanner(programName));
+    console.Write(banner);
     console.Write(kRule);
     console.Write("\n");
 }

@@ -15,9 +15,8 @@ namespace orbitrelle {
 inline constexpr std::string_view kRule =
     "======================================================================\n";
 
-// A blank line, the rule, the banner of programName with the program file's version, the rule,
-// a blank line.
-void WriteStartBlock(TConsole& console, std::string_view programName);
+// A blank line, the rule, the banner (lines of text), the rule, a blank line.
+void WriteStartBlock(TConsole& console, std::string_view banner);
 
 // The text in double quotes.
 std::string Quoted(std::string_view text);

@@ -184,7 +184,7 @@ void RunSteps(const std::vector<std::string>& arguments, TConsole& console, TRun
 int Run(const std::vector<std::string>& arguments, TConsole& console) {
     TRunState state;
     return RunReportingErrors(console, state, [&] {
-        WriteStartBlock(console, "Orbitrelle");
+        WriteStartBlock(console, GetToolkit().GetBanner("Orbitrelle"));
         if (arguments.size() != kArgumentCount) {
             console.Write(kUsage);
             console.Write(kRule);
