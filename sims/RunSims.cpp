@@ -1,0 +1,176 @@
+#include "sims/RunSims.h"
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+
+#include "driver/ProgramRun.h"
+#include "platform/Conversions.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Locale.h"
+#include "platform/Paths.h"
+#include "platform/TStringList.h"
+#include "sims/TRatings.h"
+#include "sims/TSimilarityRows.h"
+#include "sims/WriteSimilarityFile.h"
+#include "table/TZytoToolkit.h"
+
+namespace orbitrelle {
+
+namespace {
+
+constexpr std::string_view kNotice =
+    "Computes the users' and the items' similarity matrices from source data.\n"
+    "Copyright (C) 2026 The Orbitrelle developers.\n"
+    "This program comes with absolutely no warranty.\n"
+    "You may use, copy and change it freely.\n";
+
+constexpr std::string_view kUsage =
+    "orbitrelle-sims sourcedata [--measure cosine|pearson|jaccard] [--users FILE] [--items FILE]"
+    " [--digits N]\n"
+    "  sourcedata: input file name of source data matrix (users x items)\n"
+    "  --measure: similarity measure, cosine when not given\n"
+    "  --users: output file of users' similarities, sourcedata's stem + .users_sims.csv\n"
+    "           when not given\n"
+    "  --items: output file of items' similarities, sourcedata's stem + .items_sims.csv\n"
+    "           when not given\n"
+    "  --digits: significant digits of the similarities, 1 to 17; when not given, the\n"
+    "            shortest text that reads back as the same number\n"
+    "\n"
+    "Orbitrelle-sims did not compute the similarities.\n"
+    "\n";
+
+constexpr int kMostDigits = 17;
+
+// The command line as given: empty optionals for what it leaves out.
+struct TArguments {
+    std::string SourceData;
+    std::optional<std::string> Measure;
+    std::optional<std::string> Users;
+    std::optional<std::string> Items;
+    std::optional<std::string> Digits;
+};
+
+// False for a command line that does not fit the usage: no source data or two, an unknown
+// option, an option given twice or without its value.
+bool ParseArguments(const std::vector<std::string>& arguments, TArguments& parsed) {
+    bool haveSource = false;
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const std::string& argument = arguments[k];
+        std::optional<std::string>* option = nullptr;
+        if (argument == "--measure")
+            option = &parsed.Measure;
+        else if (argument == "--users")
+            option = &parsed.Users;
+        else if (argument == "--items")
+            option = &parsed.Items;
+        else if (argument == "--digits")
+            option = &parsed.Digits;
+        else if (argument.starts_with("--") || haveSource)
+            return false;
+        if (option == nullptr) {
+            parsed.SourceData = argument;
+            haveSource = true;
+            continue;
+        }
+        if (option->has_value() || k + 1 == arguments.size()) return false;
+        *option = arguments[++k];
+    }
+    return haveSource;
+}
+
+TMeasure ConvertMeasure(const std::optional<std::string>& text) {
+    if (!text) return TMeasure::Cosine;
+    for (const TMeasure measure : {TMeasure::Cosine, TMeasure::Pearson, TMeasure::Jaccard}) {
+        if (*text == MeasureName(measure)) return measure;
+    }
+    throw EConvertError("measure " + Quoted(*text) + " is none of cosine, pearson, jaccard");
+}
+
+// 0 for the shortest text.
+int ConvertDigits(const std::optional<std::string>& text) {
+    if (!text) return 0;
+    int digits = 0;
+    if (!TryStrToInt(*text, digits) || digits < 1 || digits > kMostDigits)
+        throw EConvertError("digits " + Quoted(*text) + " is not a whole number from 1 to " +
+                            std::to_string(kMostDigits));
+    return digits;
+}
+
+void ComputeStep(std::string_view step, std::string_view kind, TMeasure measure,
+                 const TSparseMatrix& byFeature, const TSparseMatrix& byEntity,
+                 const THashedStringList& names, const TSimilarityFrame& frame, int digits,
+                 TFileWriter& writer, TConsole& console, TRunState& state) {
+    state.Enter("", "computing the " + std::string(kind) + "' similarities");
+    console.Write(std::string(step) + " Computing the " + std::string(kind) +
+                  "' similarities:  0.00%");
+    const TSimilarityRows rows(measure, byFeature, byEntity);
+    WriteSimilarityFile(writer, rows, names, frame, digits, DecimalSeparator(), console);
+}
+
+void RunSteps(const TArguments& arguments, TConsole& console, TRunState& state) {
+    const std::string& sourceData = arguments.SourceData;
+    const TMeasure measure = ConvertMeasure(arguments.Measure);
+    const int digits = ConvertDigits(arguments.Digits);
+    const std::string usersPath =
+        arguments.Users.value_or(ChangeFileExt(sourceData, ".users_sims.csv"));
+    const std::string itemsPath =
+        arguments.Items.value_or(ChangeFileExt(sourceData, ".items_sims.csv"));
+    RefuseOverwritingInputs({usersPath, itemsPath}, {sourceData});
+    if (usersPath == itemsPath || SameFile(usersPath, itemsPath))
+        throw Exception("output file " + Quoted(itemsPath) + " would overwrite the output file " +
+                        Quoted(usersPath));
+
+    console.Write("(1/4) Loading the following file.\n");
+    WriteNameLine(console, sourceData);
+    state.Enter(sourceData, "loading " + Quoted(sourceData));
+    TStringList lines;
+    lines.LoadFromFile(sourceData);
+    const TRatings ratings(lines);
+    lines.Clear();
+    console.Write("    ..... completed.\n");
+    console.Write("\n");
+
+    // Both files are written in full before either replaces what stands at its path.
+    TFileWriter usersFile(usersPath);
+    TFileWriter itemsFile(itemsPath);
+    ComputeStep("(2/4)", "users", measure, ratings.ByItem(), ratings.ByUser(), ratings.Users(),
+                {"users", "user", sourceData}, digits, usersFile, console, state);
+    ComputeStep("(3/4)", "items", measure, ratings.ByUser(), ratings.ByItem(), ratings.Items(),
+                {"items", "item", sourceData}, digits, itemsFile, console, state);
+    console.Write("\n");
+
+    state.Enter("", "saving the similarity files");
+    console.Write("(4/4) Saving the following files.\n");
+    WriteNameLine(console, usersPath);
+    WriteNameLine(console, itemsPath);
+    usersFile.Commit();
+    itemsFile.Commit();
+    console.Write("    ..... completed.\n");
+    console.Write("\n");
+    console.Write("Orbitrelle-sims successfully completed the similarity matrices.\n");
+    console.Write("\n");
+    console.Write(kRule);
+}
+
+}  // namespace
+
+int RunSims(const std::vector<std::string>& arguments, TConsole& console) {
+    TRunState state;
+    return RunReportingErrors(console, state, [&] {
+        WriteStartBlock(console, "Orbitrelle-sims " +
+                                     GetToolkit().GetFileVersion(ProgramFilePath()) + "\n" +
+                                     std::string(kNotice));
+        TArguments parsed;
+        if (!ParseArguments(arguments, parsed)) {
+            console.Write(kUsage);
+            console.Write(kRule);
+            return 1;
+        }
+        RunSteps(parsed, console, state);
+        return 0;
+    });
+}
+
+}  // namespace orbitrelle

@@ -1,0 +1,409 @@
+#include "sims/RunSims.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/Run.h"
+#include "platform/Console.h"
+#include "platform/Locale.h"
+#include "similarity/LoadSimilarityTable.h"
+#include "sims/SimsTesting.h"
+#include "sims/TRatings.h"
+#include "table/TZytoPrimitiveTable.h"
+
+namespace orbitrelle {
+namespace {
+
+namespace fs = std::filesystem;
+using sims_testing::FastMatrix;
+using sims_testing::TGrid;
+
+std::string ReadBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + path.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void WriteBytes(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    if (!out) throw std::runtime_error("cannot write " + path.string());
+}
+
+// Every file of the folder with its bytes.
+std::map<std::string, std::string> Snapshot(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] =
+            entry.is_directory() ? "/" : ReadBytes(entry.path());
+    return files;
+}
+
+// The text after the start block, whose banner names the test program.
+std::string AfterStartBlock(const std::string& console) {
+    const std::string_view rule = "=====\n";
+    const std::size_t second = console.find(rule, console.find(rule) + rule.size());
+    return second == std::string::npos ? console : console.substr(second + rule.size() + 1);
+}
+
+std::string LastLine(const std::string& text) {
+    const std::size_t previous = text.rfind('\n', text.size() - 2);
+    return previous == std::string::npos ? text : text.substr(previous + 1);
+}
+
+struct TResult {
+    int Status;
+    std::string Console;
+};
+
+// Each test in a fresh folder of its own, made the working folder, as a user runs the programs.
+class RunSimsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "orbitrelle-sims-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        FDir = pattern;
+        FPrevious = fs::current_path();
+        fs::current_path(FDir);
+    }
+    void TearDown() override {
+        fs::current_path(FPrevious);
+        fs::remove_all(FDir);
+    }
+
+    static TResult Sims(const std::vector<std::string>& arguments) {
+        TResult result;
+        TConsole console(&result.Console);
+        result.Status = RunSims(arguments, console);
+        return result;
+    }
+
+    fs::path FDir;
+    fs::path FPrevious;
+};
+
+constexpr std::string_view kExample = "user,I1,I2,I3\nU1,3,4,\nU2,,3,4\nU3,4,3,\n";
+
+TEST_F(RunSimsTest, WritesBothFilesBesideTheSourceData) {
+    WriteBytes("ratings.csv", kExample);
+    const TResult result = Sims({"ratings.csv"});
+    EXPECT_EQ(0, result.Status) << result.Console;
+    EXPECT_EQ(
+        "(1/4) Loading the following file.\n"
+        "  \"ratings.csv\"\n"
+        "    ..... completed.\n"
+        "\n"
+        "(2/4) Computing the users' similarities:  0.00%\b\b\b\b\b\b100.00%\n"
+        "(3/4) Computing the items' similarities:  0.00%\b\b\b\b\b\b100.00%\n"
+        "\n"
+        "(4/4) Saving the following files.\n"
+        "  \"ratings.users_sims.csv\"\n"
+        "  \"ratings.items_sims.csv\"\n"
+        "    ..... completed.\n"
+        "\n"
+        "Orbitrelle-sims successfully completed the similarity matrices.\n"
+        "\n"
+        "======================================================================\n",
+        AfterStartBlock(result.Console));
+    EXPECT_EQ(
+        "users' similarities by cosine, from ratings.csv\r\n"
+        "(an empty cell: no similarity defined)\r\n"
+        "user,U1,U2,U3\r\n"
+        "U1,1,0.48,0.96\r\n"
+        "U2,0.48,1,0.36\r\n"
+        "U3,0.96,0.36,1\r\n"
+        "end of the users' similarities\r\n"
+        "\r\n",
+        ReadBytes("ratings.users_sims.csv"));
+    EXPECT_EQ(
+        "items' similarities by jaccard, from ratings.csv\r\n"
+        "(an empty cell: no similarity defined)\r\n"
+        "item,I1,I2,I3\r\n"
+        "I1,1,0.67,0\r\n"
+        "I2,0.67,1,0.33\r\n"
+        "I3,0,0.33,1\r\n"
+        "end of the items' similarities\r\n"
+        "\r\n",
+        (Sims({"--measure", "jaccard", "ratings.csv", "--digits", "2", "--users", "u.csv"}),
+         ReadBytes("ratings.items_sims.csv")));
+    EXPECT_TRUE(fs::exists("u.csv"));
+}
+
+// Users with names that need quotes, a user without ratings, an item rated once.
+TGrid RoundTripGrid(unsigned seed) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<double> value(-2.0, 5.0);
+    std::bernoulli_distribution rated(0.5);
+    TGrid grid(9, std::vector<std::optional<double>>(7));
+    for (std::size_t u = 1; u < grid.size(); ++u)
+        for (std::size_t k = 1; k < 7; ++k)
+            if (rated(random)) grid[u][k] = value(random);
+    grid[3][0] = 2.0;
+    return grid;
+}
+
+std::string NamedSource(const TGrid& grid, char separator) {
+    std::string text = "user,\"Item A\",'b,c',I2,I3,I4,I5,I6\n";
+    std::string source = sims_testing::SourceText(grid, separator);
+    source.erase(0, source.find('\n') + 1);
+    return text + source.replace(0, 2, "\"U 0\"");
+}
+
+// The main program's loading of each file written finds the names of the source data and the
+// values computed, to the last bit (or to the digits asked for), and empty cells where the
+// similarity is undefined. Run again under a comma-decimal locale.
+TEST_F(RunSimsTest, TheMainProgramReadsWhatItWrites) {
+    const char separator = DecimalSeparator();
+    const char* const locale = std::getenv("LC_ALL");
+    if (locale != nullptr && std::string_view(locale).starts_with("de_DE")) {
+        ASSERT_EQ(',', separator) << "the locale " << locale << " is not installed (tools/setup)";
+    }
+    const TGrid grid = RoundTripGrid(7);
+    WriteBytes("ratings.csv", NamedSource(grid, separator));
+    TStringList lines;
+    lines.LoadFromFile("ratings.csv");
+    const TRatings ratings(lines);
+    for (const char* measure : {"cosine", "pearson", "jaccard"}) {
+        for (const char* digits : {"0", "4"}) {
+            SCOPED_TRACE(std::string(measure) + " digits " + digits);
+            std::vector<std::string> arguments = {"ratings.csv", "--measure", measure};
+            if (std::string_view(digits) != "0")
+                arguments.insert(arguments.end(), {"--digits", digits});
+            const TResult result = Sims(arguments);
+            ASSERT_EQ(0, result.Status) << result.Console;
+            const TMeasure m = measure[0] == 'c'   ? TMeasure::Cosine
+                               : measure[0] == 'p' ? TMeasure::Pearson
+                                                   : TMeasure::Jaccard;
+            const struct {
+                const char* File;
+                const THashedStringList& Names;
+                std::vector<std::vector<double>> Values;
+            } files[] = {
+                {"ratings.users_sims.csv", ratings.Users(),
+                 FastMatrix(m, ratings.ByItem(), ratings.ByUser())},
+                {"ratings.items_sims.csv", ratings.Items(),
+                 FastMatrix(m, ratings.ByUser(), ratings.ByItem())},
+            };
+            for (const auto& file : files) {
+                const std::unique_ptr<TZytoPrimitiveTable> table =
+                    LoadSimilarityTable(file.File, 0);
+                ASSERT_EQ(file.Names.Count(), table->GetRowCount());
+                ASSERT_EQ(file.Names.Count(), table->GetColumnCount());
+                for (int i = 0; i < file.Names.Count(); ++i) {
+                    EXPECT_EQ(file.Names[i], table->GetRowNames()[i]);
+                    EXPECT_EQ(file.Names[i], table->GetColumnNames()[i]);
+                    for (int j = 0; j < file.Names.Count(); ++j) {
+                        const double expected =
+                            file.Values[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+                        if (std::isnan(expected)) {
+                            EXPECT_FALSE(table->IsAvailable(i, j)) << i << "," << j;
+                        } else if (std::string_view(digits) == "0") {
+                            EXPECT_EQ(expected, table->GetValue(i, j)) << i << "," << j;
+                        } else {
+                            EXPECT_NEAR(expected, table->GetValue(i, j), 5e-4 * std::fabs(expected))
+                                << i << "," << j;
+                        }
+                    }
+                }
+            }
+            if (separator == ',') {
+                const std::string text = ReadBytes("ratings.users_sims.csv");
+                const std::string rows = text.substr(text.find("\r\n\"U 0\""));
+                EXPECT_EQ(std::string::npos, rows.find('.')) << rows;
+                EXPECT_NE(std::string::npos, rows.find(",\"")) << rows;
+            }
+        }
+    }
+}
+
+const std::string kSource = "user,I1,I2,I3\nU1,1,,\nU2,,1,\nU3,,1,1\n";
+const std::string kUsers =
+    "users' similarities\ncomputed from ratings.csv\n"
+    "user,U1,U2,U3\nU1,1.0,0.8,0.2\nU2,0.8,1.0,0.3\nU3,0.2,0.3,1.0\n"
+    "end of matrix\n\n";
+const std::string kItems =
+    "items' similarities\ncomputed from ratings.csv\n"
+    "item,I1,I2,I3\nI1,1.0,0.7,0.1\nI2,0.7,1.0,0.4\nI3,0.1,0.4,1.0\n"
+    "end of matrix\n\n";
+
+std::string Replace(std::string text, std::string_view from, std::string_view to) {
+    const std::size_t at = text.find(from);
+    if (at == std::string::npos) throw std::runtime_error("input lacks " + std::string(from));
+    return text.replace(at, from.size(), to);
+}
+
+std::string SourceCell(std::string_view text) {
+    return Replace(kSource, "U1,1,", "U1," + std::string(text) + ",");
+}
+
+std::string Bytes1To255() {
+    std::string text;
+    for (int c = 1; c < 256; ++c) text += static_cast<char>(c);
+    return text;
+}
+
+// The source data the main program refuses: orbitrelle-sims refuses it with the same last line
+// and leaves the folder as it was. Without a source, the file is not there; with a directory,
+// the source data path is one.
+TEST_F(RunSimsTest, RefusesBadSourceDataAsTheMainProgramDoes) {
+    static const struct {
+        const char* Name;
+        std::string Source;
+        bool Directory = false;
+    } cases[] = {
+        {"Missing", ""},
+        {"Directory", "", true},
+        {"BinaryGarbage", Bytes1To255()},
+        {"RowNamesDifferingOnlyInCase", Replace(kSource, "U2,", "u1,")},
+        {"ColumnNamesDifferingOnlyInCase", Replace(kSource, "user,I1,I2", "user,I1,i1")},
+        {"EmptyRowNamesTwice", kSource + "\n\n"},
+        {"ValueBeyondTheLastColumn", Replace(kSource, "U2,,1,", "U2,,1,,5")},
+        {"LineOf50MBWithAValueAtItsEnd",
+         Replace(kSource, "U2,,1,", "U2,,1," + std::string(50 << 20, ',') + "1")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all("case");
+        fs::create_directory("case");
+        fs::current_path("case");
+        WriteBytes("users.csv", kUsers);
+        WriteBytes("items.csv", kItems);
+        if (c.Directory)
+            fs::create_directory("ratings.csv");
+        else if (!c.Source.empty())
+            WriteBytes("ratings.csv", c.Source);
+        const auto before = Snapshot(".");
+        std::string mainConsole;
+        TConsole console(&mainConsole);
+        EXPECT_EQ(2, orbitrelle::Run({"ratings.csv", "users.csv", "items.csv", "0.5", "0", "show"},
+                                     console));
+        ASSERT_EQ(before, Snapshot("."));
+
+        const TResult result = Sims({"ratings.csv"});
+
+        EXPECT_EQ(2, result.Status);
+        EXPECT_EQ(LastLine(mainConsole), LastLine(result.Console));
+        EXPECT_EQ(before, Snapshot("."));
+        fs::current_path("..");
+    }
+}
+
+// Source data that only looks bad gives the files its clean equivalent gives.
+TEST_F(RunSimsTest, ReadsOddSourceDataAsItsCleanEquivalent) {
+    using std::string_view_literals::operator""sv;
+    static const struct {
+        std::string Source;
+        std::string Equivalent;
+    } cases[] = {
+        {SourceCell("1e400"), SourceCell("")},
+        {SourceCell("nan"), SourceCell("")},
+        {SourceCell("inf"), SourceCell("")},
+        {SourceCell("0x10"), SourceCell("")},
+        {SourceCell("0." + std::string(1 << 20, '5')), SourceCell("0.5555555555555556")},
+        {SourceCell(" 1 . 5 "), SourceCell("1.5")},
+        {Replace(kSource, "U2,,1,", "U2,,1," + std::string(50 << 20, ',')), kSource},
+        {std::string("user,I1,I2,I3\nU1,1,,\nU2,,1\0,\nU3,,1,1\n"sv),
+         "user,I1,I2,I3\nU1,1,,\nU2,,1"},
+        {"user,I1,I2,I3\r\nU1,1,,\r\nU2,,1,\rU3,,1,1", kSource},
+        {"", ""},
+        {"user,I1,I2,I3\n", "user,I1,I2,I3\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Source.substr(0, 40));
+        WriteBytes("ratings.csv", c.Equivalent);
+        ASSERT_EQ(0, Sims({"ratings.csv"}).Status);
+        const std::string users = ReadBytes("ratings.users_sims.csv");
+        const std::string items = ReadBytes("ratings.items_sims.csv");
+        WriteBytes("ratings.csv", c.Source);
+        const TResult result = Sims({"ratings.csv"});
+        EXPECT_EQ(0, result.Status) << result.Console;
+        EXPECT_EQ(users, ReadBytes("ratings.users_sims.csv"));
+        EXPECT_EQ(items, ReadBytes("ratings.items_sims.csv"));
+    }
+}
+
+// An output that would replace the source data, or both outputs at one path: nothing is
+// written.
+TEST_F(RunSimsTest, RefusesToWriteOverTheInputOrOneOutputOverTheOther) {
+    static const struct {
+        std::vector<std::string> Arguments;
+        const char* Error;
+    } cases[] = {
+        {{"ratings.csv", "--users", "ratings.csv"},
+         "Error: output file \"ratings.csv\" would overwrite the input file \"ratings.csv\"\n"},
+        {{"ratings.csv", "--items", "./ratings.csv"},
+         "Error: output file \"./ratings.csv\" would overwrite the input file \"ratings.csv\"\n"},
+        {{"ratings", "--users", "ratings.items_sims.csv"},
+         "Error: output file \"ratings.items_sims.csv\" would overwrite the output file "
+         "\"ratings.items_sims.csv\"\n"},
+    };
+    for (const auto& c : cases) {
+        WriteBytes(c.Arguments[0], kSource);
+        const auto before = Snapshot(".");
+        const TResult result = Sims(c.Arguments);
+        EXPECT_EQ(2, result.Status);
+        EXPECT_EQ(c.Error, LastLine(result.Console));
+        EXPECT_EQ(before, Snapshot("."));
+    }
+}
+
+TEST_F(RunSimsTest, UsageOnACommandLineThatDoesNotFitIt) {
+    WriteBytes("ratings.csv", kSource);
+    static const std::vector<std::string> cases[] = {
+        {},
+        {"ratings.csv", "other.csv"},
+        {"ratings.csv", "--measure"},
+        {"ratings.csv", "--digits", "3", "--digits", "4"},
+        {"ratings.csv", "--help"},
+        {"--users", "u.csv"},
+    };
+    for (const auto& arguments : cases) {
+        const TResult result = Sims(arguments);
+        EXPECT_EQ(1, result.Status);
+        EXPECT_TRUE(
+            AfterStartBlock(result.Console).starts_with("orbitrelle-sims sourcedata [--measure"))
+            << result.Console;
+        EXPECT_EQ(Snapshot("."), (std::map<std::string, std::string>{{"ratings.csv", kSource}}));
+    }
+}
+
+TEST_F(RunSimsTest, BadSettingsAreErrors) {
+    WriteBytes("ratings.csv", kSource);
+    static const struct {
+        std::vector<std::string> Arguments;
+        const char* Error;
+    } cases[] = {
+        {{"ratings.csv", "--measure", "euclid"},
+         "Error: measure \"euclid\" is none of cosine, pearson, jaccard\n"},
+        {{"ratings.csv", "--measure", "Cosine"},
+         "Error: measure \"Cosine\" is none of cosine, pearson, jaccard\n"},
+        {{"ratings.csv", "--digits", "0"},
+         "Error: digits \"0\" is not a whole number from 1 to 17\n"},
+        {{"ratings.csv", "--digits", "18"},
+         "Error: digits \"18\" is not a whole number from 1 to 17\n"},
+        {{"ratings.csv", "--digits", "2.5"},
+         "Error: digits \"2.5\" is not a whole number from 1 to 17\n"},
+    };
+    for (const auto& c : cases) {
+        const TResult result = Sims(c.Arguments);
+        EXPECT_EQ(2, result.Status);
+        EXPECT_EQ(c.Error, LastLine(result.Console));
+    }
+}
+
+}  // namespace
+}  // namespace orbitrelle

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <Eigen/Dense>
+#include <string_view>
+#include <vector>
+
+#include "sims/TRatings.h"
+
+namespace orbitrelle {
+
+enum class TMeasure { Cosine, Pearson, Jaccard };
+
+// "cosine", "pearson" or "jaccard".
+std::string_view MeasureName(TMeasure measure);
+
+// The similarities among the entities (users, or items) of a ratings matrix, a block of rows at a
+// time. For entities u and v with ratings u_k and v_k over the features k (the items of a user,
+// or the users of an item), C the features both rated:
+//   cosine:  sum_k u_k v_k / (sqrt(sum_k u_k^2) * sqrt(sum_k v_k^2)), a missing rating being 0;
+//   pearson: sum_C a_k b_k / (sqrt(sum_C a_k^2) * sqrt(sum_C b_k^2)), where a_k = u_k - mean(u)
+//            and b_k = v_k - mean(v), each mean over all of the entity's ratings; undefined for
+//            fewer than two features in C;
+//   jaccard: |C| / (number of features rated by u or by v).
+// Every sum runs over the features in their order, from 0, in doubles. An entity whose own
+// similarity is undefined (cosine: no rating other than 0; pearson: fewer than two ratings, or
+// all equal; jaccard: no rating) has no similarity to anyone; any other entity has 1 to itself.
+// What is undefined, or not a finite number, is NaN.
+class TSimilarityRows {
+  public:
+    // byFeature: entities x features, column k the entities that rated feature k; byEntity: its
+    // transpose. Both must outlive this object.
+    TSimilarityRows(TMeasure measure, const TSparseMatrix& byFeature,
+                    const TSparseMatrix& byEntity);
+    TSimilarityRows(const TSimilarityRows&) = delete;
+    TSimilarityRows& operator=(const TSimilarityRows&) = delete;
+
+    TMeasure Measure() const noexcept { return FMeasure; }
+    int Count() const noexcept { return FCount; }
+
+    // Work space of one thread.
+    struct TScratch {
+        Eigen::MatrixXd Products;
+        Eigen::MatrixXd LeftSquares;
+        Eigen::MatrixXd RightSquares;
+        Eigen::MatrixXd Common;
+    };
+
+    // Rows begin .. begin + count - 1 of the matrix as the columns of block (Count() x count):
+    // block(i, j) is the similarity of entity begin + j to entity i. REQUIRES: the rows exist.
+    void Compute(int begin, int count, TScratch& scratch, Eigen::MatrixXd& block) const;
+
+  private:
+    void ComputeCosine(int begin, int count, Eigen::MatrixXd& block) const;
+    void ComputePearson(int begin, int count, TScratch& scratch, Eigen::MatrixXd& block) const;
+    void ComputeJaccard(int begin, int count, Eigen::MatrixXd& block) const;
+
+    TMeasure FMeasure;
+    int FCount;
+    const TSparseMatrix& FByFeature;
+    const TSparseMatrix& FByEntity;
+    std::vector<char> FDefined;  // per entity: its similarities are defined
+    std::vector<double> FNorms;  // cosine: sqrt(sum_k u_k^2)
+    std::vector<double> FRated;  // jaccard: the number of ratings
+    // pearson: the centred ratings, their squares and the pattern of ratings (all 1), each as
+    // entities x features and as its transpose.
+    TSparseMatrix FCentredByFeature, FCentredByEntity;
+    TSparseMatrix FSquaresByFeature, FSquaresByEntity;
+    TSparseMatrix FPatternByFeature, FPatternByEntity;
+};
+
+}  // namespace orbitrelle

@@ -1,0 +1,114 @@
+#include "sims/WriteSimilarityFile.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <future>
+#include <memory>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "platform/ParallelFor.h"
+#include "sims/FieldText.h"
+
+namespace orbitrelle {
+
+namespace {
+
+// Rows a thread computes at once: a block of doubles of Count() x kBlockRows stays in cache.
+constexpr int kBlockRows = 32;
+// About this much text is made side by side before it is handed to the writer.
+constexpr std::size_t kSlabBytes = std::size_t{48} << 20;
+
+// A line of the frame: control characters of a path (a line break would shift every line
+// after it) become "?".
+std::string FrameLine(std::string text) {
+    for (char& c : text) {
+        if (static_cast<unsigned char>(c) < 32) c = '?';
+    }
+    return text + "\r\n";
+}
+
+// The lines of rows begin .. end - 1.
+std::string RowLines(const TSimilarityRows& rows, const THashedStringList& names, int begin,
+                     int end, int digits, char separator, TSimilarityRows::TScratch& scratch,
+                     Eigen::MatrixXd& block) {
+    std::string text;
+    const auto width = static_cast<std::size_t>(rows.Count());
+    for (int first = begin; first < end; first += kBlockRows) {
+        const int count = std::min(kBlockRows, end - first);
+        rows.Compute(first, count, scratch, block);
+        for (int j = 0; j < count; ++j) {
+            AppendName(text, names[first + j]);
+            std::size_t size = text.size();
+            text.resize(size + width * (kMaxNumberText + 1) + 2);
+            char* out = text.data() + size;
+            const double* column = block.col(j).data();
+            for (std::size_t i = 0; i < width; ++i) {
+                *out++ = ',';
+                out = AppendNumber(out, column[i], digits, separator);
+            }
+            *out++ = '\r';
+            *out++ = '\n';
+            text.resize(static_cast<std::size_t>(out - text.data()));
+        }
+    }
+    return text;
+}
+
+}  // namespace
+
+void WriteSimilarityFile(TFileWriter& writer, const TSimilarityRows& rows,
+                         const THashedStringList& names, const TSimilarityFrame& frame, int digits,
+                         char separator, TConsole& console) {
+    std::string head =
+        FrameLine(std::string(frame.Kind) + "' similarities by " +
+                  std::string(MeasureName(rows.Measure())) + ", from " + std::string(frame.Source));
+    head += FrameLine("(an empty cell: no similarity defined)");
+    head += frame.Corner;
+    for (int k = 0; k < names.Count(); ++k) {
+        head += ',';
+        AppendName(head, names[k]);
+    }
+    head += "\r\n";
+    writer.Write(head);
+
+    const int count = rows.Count();
+    const unsigned processors = AvailableProcessors();
+    // A slab gives every processor a few blocks and makes some kSlabBytes of text.
+    const std::size_t lineBytes = static_cast<std::size_t>(count) * 20 + 1;
+    const int slabRows = static_cast<int>(std::max<std::size_t>(
+        std::size_t{processors} * kBlockRows, kSlabBytes / lineBytes / kBlockRows * kBlockRows));
+    std::future<void> writing;
+    const auto waitForWriting = [&] {
+        if (writing.valid()) writing.get();
+    };
+    for (int begin = 0; begin < count; begin += slabRows) {
+        const int end = std::min(count, begin + slabRows);
+        const auto blocks = static_cast<std::size_t>((end - begin + kBlockRows - 1) / kBlockRows);
+        auto pieces = std::make_shared<std::vector<std::string>>(blocks);
+        ParallelFor(blocks, 1, [&](std::size_t first, std::size_t last) {
+            TSimilarityRows::TScratch scratch;
+            Eigen::MatrixXd block;
+            const int from = begin + static_cast<int>(first) * kBlockRows;
+            const int to = std::min(end, begin + static_cast<int>(last) * kBlockRows);
+            (*pieces)[first] = RowLines(rows, names, from, to, digits, separator, scratch, block);
+        });
+        waitForWriting();
+        const auto write = [&writer, pieces] {
+            for (const std::string& piece : *pieces) writer.Write(piece);
+        };
+        try {
+            writing = std::async(std::launch::async, write);
+        } catch (const std::system_error&) {
+            write();  // no thread to spare: the slab is written before the next one is made
+        }
+        if (end < count) console.Progress(100.0 * end / count);
+    }
+    waitForWriting();
+    console.FinalProgress();
+    writer.Write(FrameLine("end of the " + std::string(frame.Kind) + "' similarities"));
+    writer.Write("\r\n");
+}
+
+}  // namespace orbitrelle
