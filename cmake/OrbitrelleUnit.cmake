@@ -1,8 +1,9 @@
-# orbitrelle_unit(NAME <lib> DEPS <libs...>): a library of the folder's sources and, when the
-# folder has *_test.cpp files, a test program registered with CTest.
+# orbitrelle_unit(NAME <lib> [TEST_PREFIX <prefix>] DEPS <libs...>): a library of the folder's
+# sources and, when the folder has *_test.cpp files, a test program registered with CTest, its
+# tests' names starting with the prefix.
 include(GoogleTest)
 function(orbitrelle_unit)
-  cmake_parse_arguments(U "" "NAME" "DEPS" ${ARGN})
+  cmake_parse_arguments(U "" "NAME;TEST_PREFIX" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   list(REMOVE_ITEM sources ${tests} ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp
@@ -16,6 +17,6 @@ function(orbitrelle_unit)
                           GTest::gtest_main)
     target_compile_definitions(${U_NAME}_tests PRIVATE
       ORBITRELLE_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    gtest_discover_tests(${U_NAME}_tests DISCOVERY_TIMEOUT 60)
+    gtest_discover_tests(${U_NAME}_tests TEST_PREFIX "${U_TEST_PREFIX}" DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

@@ -194,8 +194,12 @@ TEST_F(RunViewTest, DrawsA5000NodeGraphWellUnderAMinuteShowingProgress) {
                                   "Writing .* \\.\\.\\. [0-9.]+ s\n"
                                   "Wrote .*\n"));
     const std::string page = ReadViewFile(output);
-    EXPECT_EQ(CountOf(page, "<g class=\"node "), 5000u);
-    EXPECT_EQ(CountOf(page, "<line class=\"edge "), 50000u - 2 * 49);
+    // Every node's label, and every edge but the joining ones: similar users and items, then
+    // user-item edges.
+    const std::size_t labels = page.find("\"labels\":[");
+    ASSERT_NE(labels, std::string::npos);
+    EXPECT_EQ(CountOf(page.substr(labels, page.find(']', labels) - labels), "\""), 2 + 2 * 5000u);
+    EXPECT_THAT(page, HasSubstr("\"edgeCounts\":[7500,7500,34902,0]"));
 }
 
 }  // namespace

@@ -1,15 +1,20 @@
-// Opens the page orbitrelle-view writes for a graph document in the system's Chromium, from a
-// file:// URL, and checks what a person would: it loads nothing, shows every node and every
-// drawn edge, hover lights up a node's neighbours, the search box finds a node by its label,
-// pan and zoom move the drawing, and the screenshot is not blank.
+// Opens the page orbitrelle-view writes for a graph document in the system's Chromium with
+// software WebGL, from a file:// URL, and checks what a person would: it loads nothing and
+// runs no label as markup, the drawing is not blank, the edge toggles and the similarity
+// slider change what is drawn, search finds and centres a node, hover lights it up with a
+// tooltip, a click opens its details with its similar neighbours and their values, the wheel
+// zooms, dragging pans, and the view saves as a PNG. It prints how long the first frame and a
+// zoom took (not checked: timings belong to the benchmarks).
 //
 //   node check_page.mjs VIEWER GRAPH.xml OUTPUT_DIR SCREENSHOT.png
 
 import { execFileSync } from 'node:child_process';
-import { accessSync, constants, mkdirSync, readFileSync } from 'node:fs';
-import { delimiter, join } from 'node:path';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
-import { chromium } from 'playwright-core';
+import {
+  launchBrowser, nodeColours, readGraphDocument, readPagePayload, whenPainted,
+} from './page_tools.mjs';
 
 const [viewer, graphFile, outputDir, screenshotFile] = process.argv.slice(2);
 if (!screenshotFile) {
@@ -17,9 +22,9 @@ if (!screenshotFile) {
   process.exit(2);
 }
 setTimeout(() => {
-  console.error('the check took more than two minutes');
+  console.error('the check took more than four minutes');
   process.exit(1);
-}, 120_000).unref();
+}, 240_000).unref();
 
 let passed = 0;
 let failed = 0;
@@ -32,207 +37,253 @@ const check = (ok, what, detail = '') => {
     console.log(`not ok - ${what}${detail ? `: ${detail}` : ''}`);
   }
 };
-
-const findOnPath = (names) => {
-  for (const dir of (process.env.PATH || '').split(delimiter)) {
-    for (const name of names) {
-      try {
-        accessSync(join(dir, name), constants.X_OK);
-        return join(dir, name);
-      } catch {
-        // not in this directory
-      }
-    }
-  }
-  return null;
-};
-
-// What the document holds, read with the browser's own XML parser. The main program uses the
-// xlink prefix without declaring it, which a namespace-aware parser refuses.
-const readDocument = (xml) => {
-  const text = xml.replace('<GraphXML>', '<GraphXML xmlns:xlink="http://www.w3.org/1999/xlink">');
-  const doc = new DOMParser().parseFromString(text, 'application/xml');
-  if (doc.querySelector('parsererror')) return null;
-  const graph = doc.querySelector('GraphXML > graph');
-  const nodes = [...graph.querySelectorAll(':scope > node')].map((node) => ({
-    name: node.getAttribute('name'),
-    label: node.querySelector('label')?.textContent ?? '',
-  }));
-  const edges = [...graph.querySelectorAll(':scope > edge')].map((edge) => ({
-    source: edge.getAttribute('source'),
-    target: edge.getAttribute('target'),
-    label: edge.querySelector('label')?.textContent ?? '',
-    width: Number(edge.querySelector('style > line')?.getAttribute('linewidth') ?? '1'),
-  }));
-  return { nodes, edges };
-};
-
-// As the viewer reads it: UTF-8, or Windows-1252 when it is not.
-const decode = (bytes) => {
-  try {
-    return new TextDecoder('utf-8', { fatal: true }).decode(bytes);
-  } catch {
-    return new TextDecoder('windows-1252').decode(bytes);
-  }
-};
-
-// Pixels of a PNG, decoded by the browser: the count of distinct colours and the share that is
-// not the white background.
-const measurePicture = async (dataUrl) => {
-  const image = new Image();
-  image.src = dataUrl;
-  await image.decode();
-  const canvas = document.createElement('canvas');
-  canvas.width = image.width;
-  canvas.height = image.height;
-  const context = canvas.getContext('2d');
-  context.drawImage(image, 0, 0);
-  const { data } = context.getImageData(0, 0, image.width, image.height);
-  const colours = new Set();
-  let inked = 0;
-  for (let i = 0; i < data.length; i += 4) {
-    const rgb = (data[i] << 16) | (data[i + 1] << 8) | data[i + 2];
-    colours.add(rgb);
-    if (rgb !== 0xffffff) inked += 1;
-  }
-  return { colours: colours.size, inked: inked / (data.length / 4) };
-};
-
-const viewportTransform = (page) =>
-  page.$eval('#stage svg g.viewport', (g) => {
-    const m = g.transform.baseVal.consolidate()?.matrix;
-    return m ? { k: m.a, x: m.e, y: m.f } : { k: 1, x: 0, y: 0 };
-  });
+const same = (a, b) => JSON.stringify(a) === JSON.stringify(b);
 
 mkdirSync(outputDir, { recursive: true });
 const pageFile = join(outputDir, 'page.html');
-execFileSync(viewer, [graphFile, pageFile], { stdio: 'inherit' });
+execFileSync(viewer, [graphFile, pageFile], { stdio: ['ignore', 'ignore', 'inherit'] });
 const pageUrl = pathToFileURL(pageFile).href;
+const expected = readGraphDocument(graphFile);
+const payload = readPagePayload(readFileSync(pageFile, 'utf8'));
 
-const executablePath = findOnPath(['chromium', 'chromium-browser']);
-if (!executablePath) {
-  console.error('no chromium on PATH');
-  process.exit(1);
+// What the document says each edge kind holds, as the page should draw it.
+const indexOfName = new Map(expected.nodes.map((node, i) => [node.name, i]));
+const kindOfNode = expected.nodes.map((node) =>
+  (node.name.startsWith('row_') ? 0 : node.name.startsWith('column_') ? 1 : 2));
+const edgesByKind = [[], [], [], []];
+for (const edge of expected.edges) {
+  if (edge.width === 0) continue;
+  const s = indexOfName.get(edge.source);
+  const t = indexOfName.get(edge.target);
+  const ks = kindOfNode[s];
+  const kt = kindOfNode[t];
+  const kind = ks === 0 && kt === 0 ? 0 : ks === 1 && kt === 1 ? 1 : ks + kt === 1 ? 2 : 3;
+  edgesByKind[kind].push({ s, t, weight: Number(edge.label.replace(',', '.')) });
 }
-const browser = await chromium.launch({
-  executablePath,
-  headless: true,
-  args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-    '--disable-component-update', '--disable-sync'],
-});
-try {
-  const scratch = await browser.newPage();
-  const expected = await scratch.evaluate(readDocument, decode(readFileSync(graphFile)));
-  if (!expected) throw new Error(`the browser cannot read ${graphFile}`);
-  const drawn = expected.edges.filter((edge) => edge.width !== 0);
+const counts = edgesByKind.map((list) => list.length);
+const userItemShown = counts[2] <= 20000;
+const similarity = [...edgesByKind[0], ...edgesByKind[1]];
 
-  const context = await browser.newContext({ viewport: { width: 1200, height: 800 } });
+// The node to find, hover and click: of those with similar neighbours and a unique label, one
+// whose label holds markup, else the longest.
+const labelCount = new Map();
+for (const { label } of expected.nodes) labelCount.set(label, (labelCount.get(label) ?? 0) + 1);
+const similar = expected.nodes.map(() => []);
+for (const { s, t, weight } of similarity) {
+  similar[s].push({ label: expected.nodes[t].label, weight });
+  similar[t].push({ label: expected.nodes[s].label, weight });
+}
+const score = (label) => (/[<>&"]/.test(label) ? 1000 : 0) + label.length;
+let chosen = -1;
+expected.nodes.forEach((node, i) => {
+  if (similar[i].length === 0 || labelCount.get(node.label) !== 1 || !node.label.trim()) return;
+  if (chosen < 0 || score(node.label) > score(expected.nodes[chosen].label)) chosen = i;
+});
+if (chosen < 0) throw new Error('the graph has no node to search for');
+const chosenLabel = expected.nodes[chosen].label;
+
+const browser = await launchBrowser();
+try {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
   const page = await context.newPage();
   const problems = [];
   const requests = [];
+  const dialogs = [];
   page.on('console', (message) => {
     if (message.type() === 'error') problems.push(message.text());
   });
   page.on('pageerror', (error) => problems.push(String(error)));
+  page.on('dialog', (dialog) => {
+    dialogs.push(dialog.message());
+    dialog.dismiss();
+  });
   context.on('request', (request) => requests.push(request.url()));
   await page.goto(pageUrl, { waitUntil: 'load' });
+  const firstFrame = await page.evaluate(() => new Promise((resolve) => {
+    requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now())));
+  }));
+  const loaded = await page.evaluate(() => performance.getEntriesByType('navigation')[0].loadEventEnd);
+  console.log(`# load event after ${Math.round(loaded)} ms, first frame shown after ${Math.round(firstFrame)} ms ` +
+    `(${expected.nodes.length} nodes, ${counts.reduce((a, b) => a + b, 0)} drawn edges)`);
 
   check(problems.length === 0, 'no console error', problems.join(' | '));
-  const elsewhere = requests.filter((url) => url !== pageUrl);
-  check(elsewhere.length === 0, 'no request but the page itself', elsewhere.join(' '));
+  check(requests.every((url) => url === pageUrl), 'no request but the page itself',
+    requests.filter((url) => url !== pageUrl).join(' '));
 
-  const labels = await page.$$eval('#stage svg g.node', (nodes) =>
-    nodes.map((node) => node.dataset.label));
-  check(labels.length === expected.nodes.length, 'one SVG node element per node',
-    `${labels.length} of ${expected.nodes.length}`);
-  check(labels.every((label, i) => label === expected.nodes[i].label),
-    'each node carries its label as written');
-  const edgeCount = await page.$$eval('#stage svg line.edge', (edges) => edges.length);
-  check(edgeCount === drawn.length, 'one drawn edge per edge that is not a joining edge',
-    `${edgeCount} of ${drawn.length}`);
-  const visibleText = await page.$$eval('#stage svg g.node text', (texts) =>
-    texts.map((text) => text.textContent));
-  check(visibleText.every((text, i) => text === expected.nodes[i].label),
-    'each node shows its label');
-
-  // The node to find and hover: of those with a unique label and a neighbour, the longest
-  // label, which is where markup characters and spaces tend to be.
-  const indexOfName = new Map(expected.nodes.map((node, i) => [node.name, i]));
-  const neighbours = expected.nodes.map(() => new Set());
-  for (const edge of drawn) {
-    const s = indexOfName.get(edge.source);
-    const t = indexOfName.get(edge.target);
-    if (s !== t) {
-      neighbours[s].add(t);
-      neighbours[t].add(s);
-    }
-  }
-  const labelCount = new Map();
-  for (const { label } of expected.nodes) labelCount.set(label, (labelCount.get(label) ?? 0) + 1);
-  let chosen = -1;
-  expected.nodes.forEach((node, i) => {
-    if (neighbours[i].size === 0 || labelCount.get(node.label) !== 1 || !node.label.trim()) return;
-    if (chosen < 0 || node.label.length > expected.nodes[chosen].label.length) chosen = i;
-  });
-  if (chosen < 0) throw new Error('the graph has no node to search for and hover');
-  const chosenLabel = expected.nodes[chosen].label;
-  const chosenNode = page.locator(`#node-${chosen}`);
-
-  // Search: the node found is marked and brought to the middle of the stage.
-  await page.fill('#search-box', chosenLabel.toUpperCase());
-  await page.press('#search-box', 'Enter');
-  check(await chosenNode.evaluate((node) => node.classList.contains('found')),
-    `the search box finds "${chosenLabel}" by its label`);
   const stage = await page.locator('#stage').boundingBox();
-  const found = await chosenNode.locator('ellipse').boundingBox();
-  const offCentre = Math.hypot(found.x + found.width / 2 - (stage.x + stage.width / 2),
-    found.y + found.height / 2 - (stage.y + stage.height / 2));
-  check(offCentre < 5, 'the node found is moved to the middle of the stage', `${offCentre} px off`);
-  check((await page.textContent('#status')).includes(chosenLabel), 'the status line names it');
+  const dataset = () => page.$eval('#stage', (e) => ({ ...e.dataset }));
+  const drawnEdges = async () => Number((await dataset()).drawnEdges);
+  // Where node v shows on the screen now.
+  const screenOf = async (v) => {
+    const [k, tx, ty] = (await dataset()).view.split(' ').map(Number);
+    return { x: stage.x + payload.positions[2 * v] * k + tx, y: stage.y + payload.positions[2 * v + 1] * k + ty };
+  };
 
-  // Hover: exactly the node's neighbours light up, the rest fades.
-  await page.keyboard.press('Escape');
-  await page.mouse.move(1, 1);
-  await chosenNode.hover();
-  const lit = await page.$$eval('#stage svg g.node.neighbour', (nodes) =>
-    nodes.map((node) => Number(node.id.slice('node-'.length))));
-  const want = [...neighbours[chosen]].sort((a, b) => a - b);
-  check(JSON.stringify(lit.sort((a, b) => a - b)) === JSON.stringify(want),
-    'a hover on a node highlights its neighbours', `lit ${lit} want ${want}`);
-  check(await chosenNode.evaluate((node) => node.classList.contains('focus')),
-    'the hovered node stands out');
-  const other = expected.nodes.findIndex((_, i) => i !== chosen && !neighbours[chosen].has(i));
-  if (other >= 0) {
-    const opacity = await page.$eval(`#node-${other}`, (node) => getComputedStyle(node).opacity);
-    check(Number(opacity) < 1, 'the other nodes fade', `opacity ${opacity}`);
+  check(same(payload.labels, expected.nodes.map((node) => node.label)),
+    'the page carries every node label as written');
+  check(await page.textContent('#title') === expected.id, 'the panel names the graph');
+  const defaultEdges = counts[0] + counts[1] + counts[3] + (userItemShown ? counts[2] : 0);
+  check(await drawnEdges() === defaultEdges, 'the first frame draws the similarity edges, ' +
+    `${userItemShown ? 'and' : 'not'} the ${counts[2]} user-item edges`, `${await drawnEdges()} of ${defaultEdges}`);
+  check(await page.isChecked('#show-user-item') === userItemShown &&
+    (await page.textContent('#edge-note')).includes('20,000') === !userItemShown,
+  'the panel says when user-item edges start hidden');
+
+  // The drawing holds the colours of the nodes: groups, then users pink and items blue.
+  const scratch = await browser.newPage();
+  const pixelsOf = async (colours) => {
+    const shot = await page.screenshot({ clip: stage });
+    return scratch.evaluate(nodeColours.count, { png: shot.toString('base64'), colours });
+  };
+  const groups = await page.isVisible('#colour-modes');
+  check(groups === (payload.communities !== null), 'the colour modes show when there are groups');
+  if (groups) {
+    const pixels = await pixelsOf(nodeColours.groups);
+    check(pixels > 100, 'nodes show in the colours of their groups', `${pixels} pixels`);
+    await page.check('#colour-modes input[value="kinds"]');
+    await whenPainted(page);
   }
-  await page.mouse.move(1, 1);
-  check(await page.$$eval('#stage svg .focus, #stage svg .neighbour', (lit) => lit.length) === 0,
-    'leaving the node ends the highlight');
+  const kinds = new Set(kindOfNode);
+  const pink = await pixelsOf([nodeColours.user]);
+  const blue = await pixelsOf([nodeColours.item]);
+  check((pink > 50 || !kinds.has(0)) && (blue > 50 || !kinds.has(1)), 'users show pink and items blue',
+    `${pink} pink pixels, ${blue} blue`);
+  if (groups) {
+    await page.check('#colour-modes input[value="groups"]');
+    await whenPainted(page);
+  }
 
-  // Zoom with the wheel and pan by dragging the background.
+  // The user-item toggle changes what is drawn.
+  if (counts[2] > 0) {
+    const before = await page.screenshot({ clip: stage });
+    await page.click('#show-user-item');
+    await whenPainted(page);
+    const toggled = await drawnEdges();
+    const after = await page.screenshot({ clip: stage });
+    check(toggled === defaultEdges + (userItemShown ? -counts[2] : counts[2]) && !before.equals(after),
+      'the user-item toggle shows or hides those edges', `${toggled} drawn`);
+    await page.click('#show-user-item');
+    await whenPainted(page);
+  }
+
+  // The slider hides the similarity edges below its value.
+  if (similarity.length > 1) {
+    const weights = similarity.map((e) => e.weight).sort((a, b) => a - b);
+    const value = weights[Math.floor(weights.length / 2)];
+    await page.$eval('#similarity', (slider, v) => {
+      slider.value = String(v);
+      slider.dispatchEvent(new Event('input'));
+    }, value);
+    await whenPainted(page);
+    const left = similarity.filter((e) => e.weight >= value).length;
+    const others = counts[3] + (userItemShown ? counts[2] : 0);
+    check(await drawnEdges() === left + others,
+      `the slider at ${value} leaves the ${left} similarity edges at or above it`, `${await drawnEdges() - others} drawn`);
+    await page.$eval('#similarity', (slider) => {
+      slider.value = slider.min;
+      slider.dispatchEvent(new Event('input'));
+    });
+    await whenPainted(page);
+    check(await drawnEdges() === defaultEdges, 'the slider at its lowest shows them all again');
+  }
+
+  // Search: a suggestion shows the label as text, and picking it centres the node.
+  await page.fill('#search-box', chosenLabel.slice(0, Math.max(3, chosenLabel.length - 2)).toUpperCase());
+  const suggestions = await page.$$eval('#suggestions .label', (labels) => labels.map((e) => e.textContent));
+  check(suggestions.includes(chosenLabel), `the search suggests "${chosenLabel}"`, suggestions.join(' | '));
+  await page.fill('#search-box', chosenLabel);
+  await page.press('#search-box', 'Enter');
+  await whenPainted(page);
+  const centre = await screenOf(chosen);
+  const offCentre = Math.hypot(centre.x - (stage.x + stage.width / 2), centre.y - (stage.y + stage.height / 2));
+  check(offCentre < 2, 'the node found is moved to the middle of the stage', `${offCentre} px off`);
+  check(await page.textContent('#details-label') === chosenLabel, 'the details name the node found');
+
+  // Labels that hold markup show as text in the suggestions and the details.
+  const markup = expected.nodes.map((node) => node.label)
+    .filter((label) => /[<>&]|\u2028/.test(label) && labelCount.get(label) === 1).slice(0, 4);
+  for (const label of markup) {
+    await page.fill('#search-box', label);
+    const shown = await page.$$eval('#suggestions .label', (labels) => labels.map((e) => e.textContent));
+    await page.press('#search-box', 'Enter');
+    check(shown[0] === label && await page.textContent('#details-label') === label,
+      `the label ${JSON.stringify(label)} shows as text in the search and the details`, shown[0]);
+  }
+  await page.fill('#search-box', chosenLabel);
+  await page.press('#search-box', 'Enter');
+  await whenPainted(page);
+
+  // Hover: a tooltip with the label.
+  await page.keyboard.press('Escape');
+  await page.mouse.move(centre.x + 40, centre.y + 40);
+  await page.mouse.move(centre.x, centre.y);
+  await whenPainted(page);
+  check(await page.isVisible('#tooltip') &&
+    (await page.$eval('#tooltip', (e) => e.firstChild.textContent)) === chosenLabel,
+  'hovering the node shows its label in a tooltip');
+
+  // A click opens the details: label, and the similar neighbours by falling similarity.
+  await page.keyboard.press('Escape');
+  check(await page.isHidden('#details'), 'Escape closes the details');
+  await page.mouse.click(centre.x, centre.y);
+  await whenPainted(page);
+  check(await page.isVisible('#details') && await page.textContent('#details-label') === chosenLabel,
+    'a click on the node opens its details');
+  const shownNeighbours = await page.$$eval('#details-similar button', (buttons) => buttons.map((b) => ({
+    label: b.querySelector('.label').textContent, weight: Number(b.querySelector('.value').textContent),
+  })));
+  const want = similar[chosen].slice().sort((a, b) => b.weight - a.weight);
+  const key = (list) => list.map((e) => `${e.weight.toFixed(6)} ${e.label}`).sort();
+  check(same(key(shownNeighbours), key(want)) &&
+    shownNeighbours.every((e, i) => i === 0 || e.weight <= shownNeighbours[i - 1].weight),
+  `the details list its ${want.length} similar neighbours with their values, the most similar first`,
+  JSON.stringify(shownNeighbours.slice(0, 5)));
+  const links = edgesByKind[2].filter(({ s, t }) => s === chosen || t === chosen).length;
+  check((await page.textContent('#details-facts')).includes(`linked to ${links.toLocaleString('en-US')} `),
+    `the details say it links to ${links} of the other kind`, await page.textContent('#details-facts'));
+
+  // Markup in labels stays text everywhere and runs nothing.
+  check(dialogs.length === 0 && await page.$$eval('img, iframe, object', (e) => e.length) === 0,
+    'no label ran as markup', dialogs.join(' | '));
+
+  // Zoom with the wheel, pan by dragging, with the time each took to show.
   await page.click('#fit');
+  await whenPainted(page);
   const middle = { x: stage.x + stage.width / 2, y: stage.y + stage.height / 2 };
   await page.mouse.move(middle.x, middle.y);
-  await page.mouse.wheel(0, -400);
-  await page.waitForFunction(() =>
-    document.querySelector('#stage svg g.viewport').getAttribute('transform') !== null);
-  const zoomed = await viewportTransform(page);
-  check(zoomed.k > 1.5, 'the wheel zooms in', `scale ${zoomed.k}`);
-  await page.mouse.move(stage.x + 5, stage.y + 5);
+  const before = (await dataset()).view.split(' ').map(Number);
+  const zoomTime = await whenPainted(page, () => page.mouse.wheel(0, -300));
+  const zoomed = (await dataset()).view.split(' ').map(Number);
+  check(zoomed[0] > before[0] * 1.5, 'the wheel zooms in', `scale ${before[0]} to ${zoomed[0]}`);
+  await page.mouse.move(stage.x + 30, stage.y + 30);
   await page.mouse.down();
-  await page.mouse.move(stage.x + 105, stage.y + 55, { steps: 5 });
+  const dragTime = await whenPainted(page, () => page.mouse.move(stage.x + 130, stage.y + 80, { steps: 4 }));
   await page.mouse.up();
-  const panned = await viewportTransform(page);
-  check(panned.x > zoomed.x && panned.y > zoomed.y, 'dragging pans the drawing');
+  const panned = (await dataset()).view.split(' ').map(Number);
+  check(panned[1] > zoomed[1] + 90 && panned[2] > zoomed[2] + 40, 'dragging pans the drawing');
+  console.log(`# default view (${await drawnEdges()} edges): wheel zoom shown after ${zoomTime} ms, drag after ${dragTime} ms`);
+  if (counts[2] > 0 && !userItemShown) {
+    await page.click('#show-user-item');
+    await whenPainted(page);
+    await page.mouse.move(middle.x, middle.y);
+    const allZoom = await whenPainted(page, () => page.mouse.wheel(0, 300));
+    console.log(`# all ${await drawnEdges()} edges: wheel zoom shown after ${allZoom} ms`);
+    await page.click('#show-user-item');
+  }
 
+  // The view saves as a PNG picture.
   await page.click('#fit');
+  await whenPainted(page);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#save-png')]);
+  const png = readFileSync(await download.path());
+  check(download.suggestedFilename() === `${expected.id || 'graph'}.png` &&
+    png.subarray(1, 4).toString() === 'PNG' && png.length > 2000, 'Save PNG saves the view as a picture',
+  `${download.suggestedFilename()}, ${png.length} bytes`);
+
   await page.mouse.move(1, 1);
-  const shot = await page.screenshot({ path: screenshotFile });
-  const picture = await scratch.evaluate(measurePicture,
-    `data:image/png;base64,${shot.toString('base64')}`);
-  check(picture.colours >= 8 && picture.inked > 0.02, `the screenshot is not blank (${screenshotFile})`,
-    `${picture.colours} colours, ${(picture.inked * 100).toFixed(1)}% inked`);
+  await page.screenshot({ path: screenshotFile });
+  check(problems.length === 0 && requests.every((url) => url === pageUrl),
+    'still no console error nor request after all that', problems.join(' | '));
 } finally {
   await browser.close();
 }

@@ -1,0 +1,191 @@
+#include "view/PagePayload.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "view/EdgeWeight.h"
+
+namespace orbitrelle {
+
+namespace {
+
+static_assert(std::endian::native == std::endian::little,
+              "the page reads its arrays as little-endian");
+
+// The page draws these kinds, in this order; joining edges only shape the layout.
+constexpr std::array kDrawnKinds = {EdgeKind::AmongUsers, EdgeKind::AmongItems, EdgeKind::UserItem,
+                                    EdgeKind::Other};
+
+template <typename T>
+void AppendRaw(std::string& bytes, T value) {
+    char raw[sizeof(T)];
+    std::memcpy(raw, &value, sizeof(T));
+    bytes.append(raw, sizeof(T));
+}
+
+void AppendKey(std::string& out, std::string_view key) {
+    out += out.back() == '{' ? "\"" : ",\"";
+    out += key;
+    out += "\":";
+}
+
+void AppendPacked(std::string& out, std::string_view key, const std::string& bytes) {
+    AppendKey(out, key);
+    out += '"';
+    AppendBase64(out, bytes);
+    out += '"';
+}
+
+void AppendNumber(std::string& out, std::string_view key, double value) {
+    AppendKey(out, key);
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+std::uint8_t KindCode(NodeKind kind) {
+    switch (kind) {
+        case NodeKind::User:
+            return 0;
+        case NodeKind::Item:
+            return 1;
+        case NodeKind::Other:
+            break;
+    }
+    return 2;
+}
+
+}  // namespace
+
+void AppendScriptSafeJsonString(std::string& out, std::string_view text) {
+    constexpr std::string_view kHex = "0123456789abcdef";
+    out += '"';
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20 || c == '<' || c == '>' || c == '&' || c == 0x7f) {
+            out += "\\u00";
+            out += kHex[c >> 4];
+            out += kHex[c & 0xf];
+        } else if (text.substr(i, 3) == "\xE2\x80\xA8" || text.substr(i, 3) == "\xE2\x80\xA9") {
+            // U+2028 and U+2029 end a line in older script parsers.
+            out += text[i + 2] == '\xA8' ? "\\u2028" : "\\u2029";
+            i += 2;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    out += '"';
+}
+
+void AppendBase64(std::string& out, std::string_view bytes) {
+    constexpr std::string_view kAlphabet =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    out.reserve(out.size() + (bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    const auto byte = [&](std::size_t at) -> std::uint32_t {
+        return static_cast<unsigned char>(bytes[at]);
+    };
+    for (; i + 3 <= bytes.size(); i += 3) {
+        const std::uint32_t v = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+        out += kAlphabet[v >> 18];
+        out += kAlphabet[v >> 12 & 63];
+        out += kAlphabet[v >> 6 & 63];
+        out += kAlphabet[v & 63];
+    }
+    if (i + 1 == bytes.size()) {
+        const std::uint32_t v = byte(i) << 16;
+        out += kAlphabet[v >> 18];
+        out += kAlphabet[v >> 12 & 63];
+        out += "==";
+    } else if (i + 2 == bytes.size()) {
+        const std::uint32_t v = byte(i) << 16 | byte(i + 1) << 8;
+        out += kAlphabet[v >> 18];
+        out += kAlphabet[v >> 12 & 63];
+        out += kAlphabet[v >> 6 & 63];
+        out += '=';
+    }
+}
+
+void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlacement& placement) {
+    out += '{';
+    AppendKey(out, "id");
+    AppendScriptSafeJsonString(out, graph.Id);
+    AppendNumber(out, "width", placement.Width);
+    AppendNumber(out, "height", placement.Height);
+
+    std::string positions;
+    positions.reserve(placement.Boxes.size() * 2 * sizeof(float));
+    for (const NodeBox& box : placement.Boxes) {
+        AppendRaw(positions, static_cast<float>(box.X));
+        AppendRaw(positions, static_cast<float>(box.Y));
+    }
+    AppendPacked(out, "positions", positions);
+
+    std::string kinds;
+    std::string communities;
+    bool grouped = false;
+    for (const ViewNode& node : graph.Nodes) {
+        AppendRaw(kinds, KindCode(node.Kind));
+        AppendRaw(communities, static_cast<std::int32_t>(node.Community));
+        grouped = grouped || node.Community >= 0;
+    }
+    AppendPacked(out, "kinds", kinds);
+    if (grouped) AppendPacked(out, "communities", communities);
+
+    AppendKey(out, "labels");
+    out += '[';
+    for (const ViewNode& node : graph.Nodes) {
+        if (out.back() != '[') out += ',';
+        AppendScriptSafeJsonString(out, node.Label);
+    }
+    out += ']';
+
+    std::vector<float> weights(graph.Edges.size());
+    std::array<std::vector<std::size_t>, kDrawnKinds.size()> byKind;
+    for (std::size_t e = 0; e < graph.Edges.size(); ++e) {
+        const ViewEdge& edge = graph.Edges[e];
+        const auto at = std::find(kDrawnKinds.begin(), kDrawnKinds.end(), edge.Kind);
+        if (at == kDrawnKinds.end()) continue;
+        byKind[static_cast<std::size_t>(at - kDrawnKinds.begin())].push_back(e);
+        if (edge.Kind == EdgeKind::AmongUsers || edge.Kind == EdgeKind::AmongItems) {
+            weights[e] = static_cast<float>(
+                EdgeWeightOf(edge.Label).value_or(-std::numeric_limits<double>::infinity()));
+        }
+    }
+    std::string ends;
+    std::string packedWeights;
+    AppendKey(out, "edgeCounts");
+    out += '[';
+    for (std::size_t k = 0; k < kDrawnKinds.size(); ++k) {
+        std::vector<std::size_t>& edges = byKind[k];
+        const bool similarity =
+            kDrawnKinds[k] == EdgeKind::AmongUsers || kDrawnKinds[k] == EdgeKind::AmongItems;
+        if (similarity) {
+            std::stable_sort(edges.begin(), edges.end(),
+                             [&](std::size_t a, std::size_t b) { return weights[a] < weights[b]; });
+        }
+        for (const std::size_t e : edges) {
+            AppendRaw(ends, static_cast<std::uint32_t>(graph.Edges[e].Source));
+            AppendRaw(ends, static_cast<std::uint32_t>(graph.Edges[e].Target));
+            if (similarity) AppendRaw(packedWeights, weights[e]);
+        }
+        if (k > 0) out += ',';
+        out += std::to_string(edges.size());
+    }
+    out += ']';
+    AppendPacked(out, "ends", ends);
+    AppendPacked(out, "weights", packedWeights);
+    AppendNumber(out, "leftOutEdges", static_cast<double>(graph.LeftOutEdges));
+    out += '}';
+}
+
+}  // namespace orbitrelle

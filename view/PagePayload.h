@@ -1,0 +1,37 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "view/GraphPlacement.h"
+#include "view/ViewGraph.h"
+
+namespace orbitrelle {
+
+// Appends the graph as the page's script reads it: one JSON object whose arrays are packed
+// little-endian in base64 (names as the script knows them):
+//   id, width, height     the graph id and the canvas of the placement, in points
+//   positions             Float32 x, y per node (y down)
+//   kinds                 Uint8 per node: 0 user, 1 item, 2 other
+//   communities           Int32 per node, present only when some node has a group
+//   labels                the node labels, a JSON array of strings
+//   edgeCounts            drawn edges of each kind: among users, among items, user-item, other
+//   ends                  Uint32 source, target per drawn edge, the kinds in that order, each
+//                         kind of similarity edge by rising weight (a label that is no number
+//                         counts as -infinity), others in document order; joining edges are left
+//                         out
+//   weights               Float32 per similarity edge, in the order of ends
+//   leftOutEdges          ViewGraph::LeftOutEdges
+// The text is safe inside a <script type="application/json"> element: no label can close it
+// or open a comment there.
+void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlacement& placement);
+
+// Appends text as a JSON string, quotes included, with < > & U+2028 U+2029 and every control
+// character as \u escapes, so that it is inert in an HTML script element; other bytes as they
+// are.
+void AppendScriptSafeJsonString(std::string& out, std::string_view text);
+
+// Appends bytes in base64 (RFC 4648, with padding).
+void AppendBase64(std::string& out, std::string_view bytes);
+
+}  // namespace orbitrelle

@@ -1,0 +1,177 @@
+#include "view/PagePayload.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace orbitrelle {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+TEST(AppendBase64, EncodesTheTestVectorsOfTheStandard) {
+    const struct {
+        std::string_view Bytes;
+        std::string_view Text;
+    } cases[] = {
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
+        {std::string_view("\xff\xfe\x00\x3f", 4), "//4APw=="},
+    };
+    for (const auto& c : cases) {
+        std::string out = "x";
+        AppendBase64(out, c.Bytes);
+        EXPECT_EQ(out, "x" + std::string(c.Text)) << c.Bytes;
+    }
+}
+
+TEST(AppendScriptSafeJsonString, LeavesNothingThatEndsAScriptOrOpensAComment) {
+    const struct {
+        std::string_view Text;
+        std::string_view Json;
+    } cases[] = {
+        {"Ann", R"("Ann")"},
+        {"", R"("")"},
+        {R"(say "hi" \o/)", R"("say \"hi\" \\o/")"},
+        {"</script><img src=x onerror=alert(1)>",
+         R"("\u003c/script\u003e\u003cimg src=x onerror=alert(1)\u003e")"},
+        {"<!-- & -->", R"("\u003c!-- \u0026 --\u003e")"},
+        {"tab\tline\ncarriage\r\x01\x7f", R"("tab\u0009line\u000acarriage\u000d\u0001\u007f")"},
+        {"a\xE2\x80\xA8"
+         "b\xE2\x80\xA9"
+         "c",
+         R"("a\u2028b\u2029c")"},
+        {"Caf\xC3\xA9 \xE2\x80\x93 \xE2\x80", "\"Caf\xC3\xA9 \xE2\x80\x93 \xE2\x80\""},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        AppendScriptSafeJsonString(out, c.Text);
+        EXPECT_EQ(out, c.Json) << c.Text;
+    }
+}
+
+// The decoded arrays of a payload, read back as the page's script reads them.
+class PagePayloadTest : public ::testing::Test {
+  protected:
+    static std::string Field(const std::string& payload, std::string_view key) {
+        const std::string opening = "\"" + std::string(key) + "\":";
+        const std::size_t at = payload.find(opening);
+        if (at == std::string::npos) return {};
+        std::size_t start = at + opening.size();
+        std::size_t end = start;
+        if (payload[start] == '"') {
+            end = payload.find('"', ++start);
+        } else if (payload[start] == '[') {
+            end = payload.find(']', start) + 1;
+        } else {
+            end = payload.find_first_of(",}", start);
+        }
+        return payload.substr(start, end - start);
+    }
+
+    static std::string DecodeBase64(std::string_view text) {
+        constexpr std::string_view kAlphabet =
+            "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        std::string bytes;
+        std::uint32_t bits = 0;
+        int count = 0;
+        for (const char c : text) {
+            if (c == '=') break;
+            bits = bits << 6 | static_cast<std::uint32_t>(kAlphabet.find(c));
+            count += 6;
+            if (count >= 8) {
+                count -= 8;
+                bytes += static_cast<char>(bits >> count & 0xff);
+            }
+        }
+        return bytes;
+    }
+
+    template <typename T>
+    static std::vector<T> Array(const std::string& payload, std::string_view key) {
+        const std::string bytes = DecodeBase64(Field(payload, key));
+        std::vector<T> values(bytes.size() / sizeof(T));
+        std::memcpy(values.data(), bytes.data(), values.size() * sizeof(T));
+        return values;
+    }
+
+    // Users 0 and 1, item 2, a node of neither kind 3.
+    static ViewGraph Graph() {
+        ViewGraph graph;
+        graph.Id = "g</script>";
+        graph.Nodes = {{.Name = "row_0", .Label = "Ann", .Kind = NodeKind::User},
+                       {.Name = "row_1", .Label = "<!--", .Kind = NodeKind::User},
+                       {.Name = "column_0", .Label = "Jazz", .Kind = NodeKind::Item},
+                       {.Name = "x", .Label = "X", .Kind = NodeKind::Other}};
+        graph.Edges = {{.Source = 2, .Target = 0, .Kind = EdgeKind::UserItem},
+                       {.Source = 0, .Target = 1, .Label = "0,9", .Kind = EdgeKind::AmongUsers},
+                       {.Source = 1, .Target = 0, .Label = "", .Kind = EdgeKind::Joining},
+                       {.Source = 1, .Target = 0, .Label = "0.5", .Kind = EdgeKind::AmongUsers},
+                       {.Source = 3, .Target = 0, .Label = "0.2", .Kind = EdgeKind::Other},
+                       {.Source = 1, .Target = 1, .Label = "n/a", .Kind = EdgeKind::AmongUsers},
+                       {.Source = 1, .Target = 2, .Kind = EdgeKind::UserItem}};
+        graph.LeftOutEdges = 12;
+        return graph;
+    }
+
+    static GraphPlacement Placement() {
+        return {
+            .Width = 300,
+            .Height = 200.5,
+            .Boxes = {{.X = 1, .Y = 2}, {.X = 3.5, .Y = 4}, {.X = -5, .Y = 6}, {.X = 7, .Y = 8}}};
+    }
+};
+
+TEST_F(PagePayloadTest, PacksNodesAndTheDrawnEdgesByKindAndRisingSimilarity) {
+    std::string payload;
+    AppendPagePayload(payload, Graph(), Placement());
+    EXPECT_EQ(payload.front(), '{');
+    EXPECT_EQ(payload.back(), '}');
+    EXPECT_EQ(Field(payload, "id"), R"(g\u003c/script\u003e)");
+    EXPECT_EQ(Field(payload, "width"), "300");
+    EXPECT_EQ(Field(payload, "height"), "200.5");
+    EXPECT_THAT(Array<float>(payload, "positions"), ElementsAre(1, 2, 3.5, 4, -5, 6, 7, 8));
+    EXPECT_THAT(Array<std::uint8_t>(payload, "kinds"), ElementsAre(0, 0, 1, 2));
+    EXPECT_EQ(Field(payload, "communities"), "");
+    EXPECT_EQ(Field(payload, "labels"), R"(["Ann","\u003c!--","Jazz","X"])");
+    // Similar users by rising weight (the label that is no number first), then user-item and
+    // other edges in document order; the joining edge is left out.
+    EXPECT_EQ(Field(payload, "edgeCounts"), "[3,0,2,1]");
+    EXPECT_THAT(Array<std::uint32_t>(payload, "ends"),
+                ElementsAre(1, 1, 1, 0, 0, 1, 2, 0, 1, 2, 3, 0));
+    EXPECT_THAT(Array<float>(payload, "weights"),
+                ElementsAre(-std::numeric_limits<float>::infinity(), 0.5f, 0.9f));
+    EXPECT_EQ(Field(payload, "leftOutEdges"), "12");
+    EXPECT_THAT(payload, Not(HasSubstr("<")));
+}
+
+TEST_F(PagePayloadTest, CarriesTheGroupsWhenThereAreAny) {
+    ViewGraph graph = Graph();
+    graph.Nodes[0].Community = 1;
+    graph.Nodes[2].Community = 0;
+    std::string payload;
+    AppendPagePayload(payload, graph, Placement());
+    EXPECT_THAT(Array<std::int32_t>(payload, "communities"), ElementsAre(1, -1, 0, -1));
+}
+
+TEST_F(PagePayloadTest, AnEmptyGraphIsAnEmptyPayload) {
+    std::string payload;
+    AppendPagePayload(payload, ViewGraph{}, GraphPlacement{});
+    EXPECT_EQ(payload, R"({"id":"","width":0,"height":0,"positions":"","kinds":"","labels":[],)"
+                       R"("edgeCounts":[0,0,0,0],"ends":"","weights":"","leftOutEdges":0})");
+}
+
+}  // namespace
+}  // namespace orbitrelle

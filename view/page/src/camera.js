@@ -1,0 +1,78 @@
+// Where the graph sits on the stage: a point (x, y) of the layout, in points with y down, shows
+// at CSS pixel (x * k + tx, y * k + ty) of the stage.
+
+export class Camera {
+  constructor(bounds) {
+    this.bounds = bounds;
+    this.width = 1;
+    this.height = 1;
+    this.k = 1;
+    this.tx = 0;
+    this.ty = 0;
+    this.fitK = 1;
+  }
+
+  resize(width, height) {
+    const cx = (this.width / 2 - this.tx) / this.k;
+    const cy = (this.height / 2 - this.ty) / this.k;
+    this.width = Math.max(1, width);
+    this.height = Math.max(1, height);
+    this.fitK = this.fitScale();
+    this.centreOn(cx, cy, this.k);
+  }
+
+  fitScale() {
+    const { minX, minY, maxX, maxY } = this.bounds;
+    const margin = 36;
+    const sx = (this.width - 2 * margin) / Math.max(maxX - minX, 1e-6);
+    const sy = (this.height - 2 * margin) / Math.max(maxY - minY, 1e-6);
+    return Math.max(1e-6, Math.min(sx, sy, 4));
+  }
+
+  fit() {
+    const { minX, minY, maxX, maxY } = this.bounds;
+    this.centreOn((minX + maxX) / 2, (minY + maxY) / 2, this.fitK);
+  }
+
+  clampK(k) {
+    return Math.min(this.fitK * 400, Math.max(this.fitK / 4, k));
+  }
+
+  centreOn(x, y, k) {
+    this.k = this.clampK(k);
+    this.tx = this.width / 2 - x * this.k;
+    this.ty = this.height / 2 - y * this.k;
+  }
+
+  // Zooms by `factor` keeping the layout point under stage pixel (sx, sy) in place.
+  zoomAt(sx, sy, factor) {
+    const k = this.clampK(this.k * factor);
+    const f = k / this.k;
+    this.tx = sx - (sx - this.tx) * f;
+    this.ty = sy - (sy - this.ty) * f;
+    this.k = k;
+  }
+
+  pan(dx, dy) {
+    this.tx += dx;
+    this.ty += dy;
+  }
+
+  toScreenX(x) {
+    return x * this.k + this.tx;
+  }
+
+  toScreenY(y) {
+    return y * this.k + this.ty;
+  }
+
+  toWorld(sx, sy) {
+    return [(sx - this.tx) / this.k, (sy - this.ty) / this.k];
+  }
+
+  // How much nodes grow as one zooms in: not as fast as the layout, so that a zoomed-in
+  // neighbourhood stays open.
+  nodeScale() {
+    return Math.min(5, Math.max(0.6, Math.sqrt(this.k / this.fitK)));
+  }
+}

@@ -1,0 +1,138 @@
+// The graph the page shows: nodes, drawn edges grouped by kind, and who touches whom.
+
+export const USER = 0;
+export const ITEM = 1;
+
+// In the order of the page's arrays; similarity edges sit by rising weight within their kind.
+export const EDGE_KINDS = [
+  { key: 'among-users', name: 'similar users', similarity: true },
+  { key: 'among-items', name: 'similar items', similarity: true },
+  { key: 'user-item', name: 'user and item', similarity: false },
+  { key: 'other', name: 'other edges', similarity: false },
+];
+export const USER_ITEM = 2;
+
+export const kindName = (kind) => (kind === USER ? 'user' : kind === ITEM ? 'item' : 'node');
+
+export class Graph {
+  constructor(payload) {
+    const { positions, kinds, communities, labels, edgeCounts, ends, weights } = payload;
+    this.id = payload.id;
+    this.leftOutEdges = payload.leftOutEdges;
+    this.nodeCount = labels.length;
+    this.positions = positions;
+    this.kinds = kinds;
+    this.communities = communities;
+    this.labels = labels;
+    this.ends = ends;
+    this.weights = weights;
+    this.edgeCount = ends.length / 2;
+    // Edges of kind k are [kindStart[k], kindStart[k + 1]).
+    this.kindStart = [0];
+    for (const count of edgeCounts) this.kindStart.push(this.kindStart.at(-1) + count);
+
+    // Every drawn edge at both of its ends, in edge order, so that each node's list holds
+    // its similarity edges by rising weight.
+    const n = this.nodeCount;
+    const degree = new Uint32Array(n);
+    for (let i = 0; i < ends.length; i += 1) degree[ends[i]] += 1;
+    const offsets = new Uint32Array(n + 1);
+    for (let v = 0; v < n; v += 1) offsets[v + 1] = offsets[v] + degree[v];
+    const fill = offsets.slice(0, n);
+    const incident = new Uint32Array(ends.length);
+    for (let e = 0; e < this.edgeCount; e += 1) {
+      incident[fill[ends[2 * e]]++] = e;
+      if (ends[2 * e] !== ends[2 * e + 1]) incident[fill[ends[2 * e + 1]]++] = e;
+    }
+    this.degree = degree;
+    this.offsets = offsets;
+    this.incident = incident;
+    this.offsetsEnd = fill;
+
+    let low = Infinity;
+    let high = -Infinity;
+    for (const w of weights) {
+      if (Number.isFinite(w)) {
+        low = Math.min(low, w);
+        high = Math.max(high, w);
+      }
+    }
+    this.weightRange = low <= high ? [low, high] : null;
+
+    let minX = Infinity;
+    let minY = Infinity;
+    let maxX = -Infinity;
+    let maxY = -Infinity;
+    for (let v = 0; v < n; v += 1) {
+      const x = positions[2 * v];
+      const y = positions[2 * v + 1];
+      minX = Math.min(minX, x);
+      maxX = Math.max(maxX, x);
+      minY = Math.min(minY, y);
+      maxY = Math.max(maxY, y);
+    }
+    this.bounds = n ? { minX, minY, maxX, maxY } : { minX: 0, minY: 0, maxX: 1, maxY: 1 };
+  }
+
+  kindOfEdge(e) {
+    let k = 0;
+    while (e >= this.kindStart[k + 1]) k += 1;
+    return k;
+  }
+
+  otherEnd(e, v) {
+    return this.ends[2 * e] === v ? this.ends[2 * e + 1] : this.ends[2 * e];
+  }
+
+  // The first edge of a similarity kind whose weight is at least `value`.
+  firstAtLeast(kind, value) {
+    let low = this.kindStart[kind];
+    let high = this.kindStart[kind + 1];
+    while (low < high) {
+      const middle = (low + high) >>> 1;
+      if (this.weights[middle] < value) low = middle + 1;
+      else high = middle;
+    }
+    return low;
+  }
+
+  // Calls visit(edge, otherEnd) for each drawn edge at v.
+  forEachIncident(v, visit) {
+    for (let i = this.offsets[v]; i < this.offsetsEnd[v]; i += 1) {
+      const e = this.incident[i];
+      visit(e, this.otherEnd(e, v));
+    }
+  }
+
+  // Its similarity edges, the most similar first: [{ node, weight }].
+  similarNeighbours(v) {
+    const list = [];
+    this.forEachIncident(v, (e, other) => {
+      if (e < this.kindStart[USER_ITEM]) list.push({ node: other, weight: this.weights[e] });
+    });
+    return list.sort((a, b) => b.weight - a.weight);
+  }
+
+  userItemLinks(v) {
+    let count = 0;
+    this.forEachIncident(v, (e) => {
+      if (e >= this.kindStart[USER_ITEM] && e < this.kindStart[USER_ITEM + 1]) count += 1;
+    });
+    return count;
+  }
+
+  // Per node kind (users, items), the size of each group, the group's number as the index.
+  groupSizes() {
+    if (!this.communities) return null;
+    const sizes = [[], []];
+    for (let v = 0; v < this.nodeCount; v += 1) {
+      const kind = this.kinds[v];
+      const group = this.communities[v];
+      if (kind > ITEM || group < 0) continue;
+      const list = sizes[kind];
+      while (list.length <= group) list.push(0);
+      list[group] += 1;
+    }
+    return sizes;
+  }
+}

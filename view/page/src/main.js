@@ -1,0 +1,330 @@
+// The viewer page: reads the packed graph, draws it with WebGL and a 2D layer of labels, and
+// repaints only when something changed. For tests and benchmarks #stage carries what the last
+// frame drew: data-drawn-edges, data-frames, data-view ("k tx ty": layout point (x, y) shows
+// at stage pixel (x * k + tx, y * k + ty)), data-selected.
+
+import { Camera } from './camera.js';
+import { EDGE_COLOURS, hex, nodeColours } from './colours.js';
+import { EDGE_KINDS, Graph, USER_ITEM, kindName } from './graph.js';
+import { Overlay } from './overlay.js';
+import {
+  buildColours, buildEdgeToggles, buildSearch, buildSlider, formatCount, showDetails,
+} from './panel.js';
+import { NodeGrid } from './picking.js';
+import { readPayload } from './payload.js';
+import { Renderer } from './renderer.js';
+
+const HIDDEN_USER_ITEM_ABOVE = 20000;
+
+const dataElement = document.getElementById('graph-data');
+const graph = new Graph(readPayload(dataElement));
+dataElement.remove();
+
+const byId = (id) => document.getElementById(id);
+const stage = byId('stage');
+const glCanvas = byId('edges-layer');
+const labelCanvas = byId('labels-layer');
+const tooltip = byId('tooltip');
+const camera = new Camera(graph.bounds);
+const renderer = Renderer.create(glCanvas, graph);
+const overlay = new Overlay(labelCanvas, graph);
+const grid = new NodeGrid(graph);
+const n = graph.nodeCount;
+
+const userItems = graph.kindStart[USER_ITEM + 1] - graph.kindStart[USER_ITEM];
+const view = {
+  shown: EDGE_KINDS.map((_, k) => k !== USER_ITEM || userItems <= HIDDEN_USER_ITEM_ABOVE),
+  threshold: -Infinity,
+  starts: graph.kindStart.slice(0, EDGE_KINDS.length),
+  mode: graph.communities ? 'groups' : 'kinds',
+  hover: -1,
+  selected: -1,
+  found: -1,
+  radii: new Float32Array(n),
+  order: new Uint32Array(n),
+  colours: null,
+};
+
+const edgeAlpha = (k, count) => (EDGE_KINDS[k].similarity
+  ? Math.min(0.75, Math.max(0.18, 90 / Math.sqrt(count)))
+  : Math.min(0.35, Math.max(0.035, 45 / Math.sqrt(count))));
+
+const edgeShown = (e) => {
+  const k = graph.kindOfEdge(e);
+  return view.shown[k] && e >= view.starts[k];
+};
+
+const edgeColourCss = EDGE_COLOURS.map((colour) => {
+  const [r, g, b] = hex(colour);
+  return `rgb(${r} ${g} ${b} / 0.85)`;
+});
+
+// Size by degree over the edges shown, so that what stands out is what one sees.
+const updateSizes = () => {
+  const degree = new Uint32Array(n);
+  const { ends } = graph;
+  EDGE_KINDS.forEach((_, k) => {
+    if (!view.shown[k]) return;
+    for (let i = 2 * view.starts[k]; i < 2 * graph.kindStart[k + 1]; i += 1) degree[ends[i]] += 1;
+  });
+  let most = 1;
+  for (const d of degree) most = Math.max(most, d);
+  // The space a node has when the whole graph shows sets the scale.
+  const { minX, minY, maxX, maxY } = graph.bounds;
+  const area = Math.max((maxX - minX) * (maxY - minY), 1) * camera.fitK * camera.fitK;
+  const spacing = Math.sqrt(area / Math.max(n, 1));
+  const base = Math.min(6, Math.max(1.5, spacing * 0.14));
+  const extra = base * 1.6;
+  for (let v = 0; v < n; v += 1) view.radii[v] = base + extra * Math.sqrt(degree[v] / most);
+  view.order = Uint32Array.from(view.order.keys()).sort((a, b) => view.radii[b] - view.radii[a]);
+  renderer?.setNodeRadii(view.radii);
+};
+
+const updateColours = () => {
+  view.colours = nodeColours(graph, view.mode);
+  renderer?.setNodeColours(view.colours);
+};
+
+let updateCounts = () => {};
+const updateThreshold = (value) => {
+  view.threshold = value;
+  EDGE_KINDS.forEach((kind, k) => {
+    view.starts[k] = kind.similarity && value > -Infinity
+      ? graph.firstAtLeast(k, Math.fround(value)) : graph.kindStart[k];
+  });
+  updateCounts(view.starts);
+};
+
+// Repaint on demand: at most once a frame, the WebGL layer only when what it shows changed.
+let glDirty = true;
+let overlayDirty = true;
+let scheduled = false;
+let frames = 0;
+const paint = () => {
+  scheduled = false;
+  const dpr = window.devicePixelRatio || 1;
+  if (glDirty && renderer) {
+    const layers = [USER_ITEM, 3, 1, 0].filter((k) => view.shown[k]).map((k) => {
+      const start = view.starts[k];
+      const end = graph.kindStart[k + 1];
+      const rgb = hex(EDGE_COLOURS[k]).map((c) => c / 255);
+      return {
+        start, end, colour: [...rgb, edgeAlpha(k, end - start)],
+        useNodeColour: view.mode === 'groups' && EDGE_KINDS[k].similarity,
+        width: EDGE_KINDS[k].similarity
+          ? Math.min(2.2, Math.max(1, 2.6 - 0.4 * Math.log10(end - start + 1))) : 0,
+      };
+    });
+    stage.dataset.drawnEdges = String(renderer.draw(camera, dpr, layers));
+    frames += 1;
+    stage.dataset.frames = String(frames);
+  }
+  if (glDirty || overlayDirty) {
+    const grow = camera.nodeScale();
+    overlay.draw(camera, dpr, {
+      radii: view.radii.map((r) => r * grow),
+      colours: view.colours,
+      order: view.order,
+      focus: view.hover >= 0 ? view.hover : view.selected,
+      found: view.found,
+      edgeShown,
+      edgeColour: (e) => edgeColourCss[graph.kindOfEdge(e)],
+      maxLabels: Math.max(12, Math.round((camera.width * camera.height) / 9000)),
+    });
+  }
+  glDirty = false;
+  overlayDirty = false;
+  stage.dataset.view = `${camera.k} ${camera.tx} ${camera.ty}`;
+  stage.dataset.selected = String(view.selected);
+};
+const invalidate = (gl = true) => {
+  glDirty ||= gl;
+  overlayDirty = true;
+  if (!scheduled) {
+    scheduled = true;
+    requestAnimationFrame(paint);
+  }
+};
+
+const resize = () => {
+  const dpr = window.devicePixelRatio || 1;
+  const { width, height } = stage.getBoundingClientRect();
+  for (const canvas of [glCanvas, labelCanvas]) {
+    canvas.width = Math.max(1, Math.round(width * dpr));
+    canvas.height = Math.max(1, Math.round(height * dpr));
+  }
+  camera.resize(width, height);
+};
+
+// The node under stage pixel (sx, sy), or -1.
+const nodeAt = (sx, sy) => {
+  const [x, y] = camera.toWorld(sx, sy);
+  const grow = camera.nodeScale();
+  const reach = (14 * grow + 4) / camera.k;
+  return grid.nearest(x, y, reach, (v) => (view.radii[v] * grow) / camera.k, 3 / camera.k);
+};
+
+const select = (v) => {
+  view.selected = v;
+  showDetails(graph, v, (other) => centreOn(other));
+  invalidate(false);
+};
+
+const centreOn = (v) => {
+  view.found = v;
+  camera.centreOn(graph.positions[2 * v], graph.positions[2 * v + 1],
+    Math.max(camera.k, camera.fitK * 3));
+  select(v);
+  invalidate();
+};
+
+const showTooltip = (v, sx, sy) => {
+  tooltip.hidden = v < 0;
+  if (v < 0) return;
+  const facts = document.createElement('div');
+  facts.className = 'facts';
+  facts.textContent = `${kindName(graph.kinds[v])} · degree ${formatCount(graph.degree[v])}`;
+  tooltip.replaceChildren(document.createTextNode(graph.labels[v]), facts);
+  const { width, height } = stage.getBoundingClientRect();
+  tooltip.style.left = `${Math.min(sx + 14, width - tooltip.offsetWidth - 4)}px`;
+  tooltip.style.top = `${Math.min(sy + 14, height - tooltip.offsetHeight - 4)}px`;
+};
+
+const setHover = (v, sx, sy) => {
+  showTooltip(v, sx, sy);
+  labelCanvas.classList.toggle('pointing', v >= 0);
+  if (v === view.hover) return;
+  view.hover = v;
+  invalidate(false);
+};
+
+// Pointer: drag pans, a click (a press that hardly moved) picks, hovering lights up.
+let drag = null;
+const local = (event) => {
+  const box = stage.getBoundingClientRect();
+  return [event.clientX - box.left, event.clientY - box.top];
+};
+labelCanvas.addEventListener('pointerdown', (event) => {
+  if (event.button !== 0) return;
+  const [sx, sy] = local(event);
+  drag = { sx, sy, lastX: sx, lastY: sy, moved: false };
+  labelCanvas.setPointerCapture(event.pointerId);
+});
+labelCanvas.addEventListener('pointermove', (event) => {
+  const [sx, sy] = local(event);
+  if (!drag) {
+    setHover(nodeAt(sx, sy), sx, sy);
+    return;
+  }
+  if (!drag.moved && Math.hypot(sx - drag.sx, sy - drag.sy) < 4) return;
+  if (!drag.moved) {
+    drag.moved = true;
+    labelCanvas.classList.add('panning');
+    setHover(-1, sx, sy);
+  }
+  camera.pan(sx - drag.lastX, sy - drag.lastY);
+  drag.lastX = sx;
+  drag.lastY = sy;
+  invalidate();
+});
+const endDrag = (event) => {
+  if (!drag) return;
+  const [sx, sy] = local(event);
+  if (!drag.moved && event.type === 'pointerup') {
+    const v = nodeAt(sx, sy);
+    view.found = -1;
+    select(v);
+  }
+  drag = null;
+  labelCanvas.classList.remove('panning');
+};
+labelCanvas.addEventListener('pointerup', endDrag);
+labelCanvas.addEventListener('pointercancel', endDrag);
+labelCanvas.addEventListener('pointerleave', () => {
+  if (!drag) setHover(-1, 0, 0);
+});
+labelCanvas.addEventListener('wheel', (event) => {
+  event.preventDefault();
+  const [sx, sy] = local(event);
+  const delta = event.deltaMode === 1 ? event.deltaY * 33 : event.deltaY;
+  camera.zoomAt(sx, sy, Math.exp(-Math.max(-400, Math.min(400, delta)) * 0.0025));
+  setHover(-1, sx, sy);
+  invalidate();
+}, { passive: false });
+
+const zoomCentre = (factor) => {
+  camera.zoomAt(camera.width / 2, camera.height / 2, factor);
+  invalidate();
+};
+byId('zoom-in').addEventListener('click', () => zoomCentre(1.6));
+byId('zoom-out').addEventListener('click', () => zoomCentre(1 / 1.6));
+byId('fit').addEventListener('click', () => {
+  camera.fit();
+  invalidate();
+});
+document.addEventListener('keydown', (event) => {
+  if (event.key !== 'Escape') return;
+  view.found = -1;
+  select(-1);
+});
+
+// The view as a picture: the WebGL frame drawn anew and copied at once, before the browser
+// may clear it, then the labels on top.
+byId('save-png').addEventListener('click', () => {
+  glDirty = true;
+  paint();
+  const picture = document.createElement('canvas');
+  picture.width = glCanvas.width;
+  picture.height = glCanvas.height;
+  const g = picture.getContext('2d');
+  g.fillStyle = '#fff';
+  g.fillRect(0, 0, picture.width, picture.height);
+  if (renderer) g.drawImage(glCanvas, 0, 0);
+  g.drawImage(labelCanvas, 0, 0);
+  picture.toBlob((blob) => {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = `${graph.id || 'graph'}.png`;
+    link.click();
+    setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+  }, 'image/png');
+});
+
+byId('title').textContent = graph.id || 'Graph';
+const kindCounts = [0, 0, 0];
+for (const kind of graph.kinds) kindCounts[Math.min(kind, 2)] += 1;
+const summary = [];
+if (kindCounts[0]) summary.push(`${formatCount(kindCounts[0])} users`);
+if (kindCounts[1]) summary.push(`${formatCount(kindCounts[1])} items`);
+if (kindCounts[2]) summary.push(`${formatCount(kindCounts[2])} other nodes`);
+summary.push(`${formatCount(graph.edgeCount)} edges`);
+byId('summary').textContent = summary.join(' · ');
+
+updateCounts = buildEdgeToggles(graph, view.shown, (k, shown) => {
+  view.shown[k] = shown;
+  updateSizes();
+  invalidate();
+});
+buildSlider(graph, (value) => {
+  updateThreshold(value);
+  updateSizes();
+  invalidate();
+});
+buildColours(graph, view.mode, (mode) => {
+  view.mode = mode;
+  updateColours();
+  invalidate();
+});
+buildSearch(graph, centreOn);
+
+updateThreshold(-Infinity);
+updateColours();
+if (!renderer) byId('no-webgl').hidden = false;
+resize();
+camera.fit();
+updateSizes();
+new ResizeObserver(() => {
+  resize();
+  invalidate();
+}).observe(stage);
+paint();

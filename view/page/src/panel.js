@@ -1,0 +1,246 @@
+// The side panel: edge toggles and the similarity slider, the colour legend, the details of
+// the chosen node and the search box. Every label goes in as text, never as markup.
+
+import { EDGE_COLOURS, GROUP_PALETTE, KIND_COLOURS, groupColour } from './colours.js';
+import { EDGE_KINDS, ITEM, USER, USER_ITEM, kindName } from './graph.js';
+
+export const formatCount = (n) => n.toLocaleString('en-US');
+
+// A similarity as the document writes it: 0.63, not 0.6299999952316284.
+export const formatWeight = (w) => (Number.isFinite(w) ? String(Number(w.toPrecision(6))) : '–');
+
+const plural = (n, one, many) => `${formatCount(n)} ${n === 1 ? one : many}`;
+
+const element = (tag, properties = {}, children = []) => {
+  const e = document.createElement(tag);
+  for (const [key, value] of Object.entries(properties)) {
+    if (key === 'dataset') Object.assign(e.dataset, value);
+    else if (key === 'style') Object.assign(e.style, value);
+    else e[key] = value;
+  }
+  e.append(...children);
+  return e;
+};
+
+const dot = (colour, kind) =>
+  element('span', { className: kind === ITEM ? 'dot item' : 'dot', style: { background: colour } });
+
+const byId = (id) => document.getElementById(id);
+
+// The edge kinds present, each with a checkbox; onChange(kind, shown).
+export const buildEdgeToggles = (graph, shown, onChange) => {
+  const list = byId('edge-kinds');
+  const counts = [];
+  EDGE_KINDS.forEach((kind, k) => {
+    const total = graph.kindStart[k + 1] - graph.kindStart[k];
+    if (total === 0) return;
+    const box = element('input', { type: 'checkbox', checked: shown[k], id: `show-${kind.key}` });
+    box.addEventListener('change', () => onChange(k, box.checked));
+    const count = element('span', { className: 'count' });
+    counts[k] = { element: count, total };
+    list.append(element('li', {}, [element('label', {}, [
+      box, element('span', { className: 'swatch', style: { borderTopColor: EDGE_COLOURS[k] } }),
+      kind.name, count,
+    ])]));
+  });
+  const notes = [];
+  const userItems = graph.kindStart[USER_ITEM + 1] - graph.kindStart[USER_ITEM];
+  if (!shown[USER_ITEM] && userItems > 0) {
+    notes.push('User-item edges start hidden: there are more than 20,000 of them.');
+  }
+  if (graph.leftOutEdges > 0) {
+    notes.push(`${plural(graph.leftOutEdges, 'weaker similarity edge was', 'weaker similarity edges were')} ` +
+      'left out of this page to keep it light; orbitrelle-view --all-edges keeps them.');
+  }
+  byId('edge-note').textContent = notes.join(' ');
+  byId('edge-note').hidden = notes.length === 0;
+  // Shows how many edges of each kind the slider leaves.
+  return (starts) => {
+    counts.forEach((entry, k) => {
+      if (!entry) return;
+      const left = graph.kindStart[k + 1] - starts[k];
+      entry.element.textContent = left === entry.total
+        ? formatCount(entry.total) : `${formatCount(left)} of ${formatCount(entry.total)}`;
+    });
+  };
+};
+
+// The similarity slider over the weights present; onChange(value).
+export const buildSlider = (graph, onChange) => {
+  const control = byId('similarity-control');
+  if (!graph.weightRange) {
+    control.hidden = true;
+    return;
+  }
+  const [low, high] = graph.weightRange;
+  const slider = byId('similarity');
+  const output = byId('similarity-value');
+  // A decimal step on decimal bounds, so that a similarity as the document writes it, such as
+  // 0.75, is a value the slider can take.
+  const step = high > low ? 10 ** Math.floor(Math.log10((high - low) / 100)) : 1;
+  const digits = Math.max(0, -Math.log10(step));
+  slider.min = (Math.floor(low / step) * step).toFixed(digits);
+  slider.max = (Math.ceil(high / step) * step).toFixed(digits);
+  slider.step = String(step);
+  slider.value = slider.min;
+  output.textContent = formatWeight(Number(slider.min));
+  slider.addEventListener('input', () => {
+    const value = Number(slider.value);
+    output.textContent = formatWeight(value);
+    onChange(value <= Number(slider.min) ? -Infinity : value);
+  });
+};
+
+// The colour modes, when there are groups, and the legend of the mode shown.
+export const buildColours = (graph, mode, onChange) => {
+  const sizes = graph.groupSizes();
+  const modes = byId('colour-modes');
+  modes.hidden = !sizes;
+  for (const radio of modes.querySelectorAll('input')) {
+    radio.checked = radio.value === mode;
+    radio.addEventListener('change', () => {
+      if (radio.checked) {
+        showLegend(graph, sizes, radio.value);
+        onChange(radio.value);
+      }
+    });
+  }
+  showLegend(graph, sizes, mode);
+};
+
+const showLegend = (graph, sizes, mode) => {
+  const legend = byId('legend');
+  legend.replaceChildren();
+  const kindCounts = [0, 0, 0];
+  for (const kind of graph.kinds) kindCounts[Math.min(kind, 2)] += 1;
+  if (mode === 'kinds') {
+    ['users', 'items', 'other nodes'].forEach((name, kind) => {
+      if (kindCounts[kind] === 0) return;
+      legend.append(element('li', {}, [dot(KIND_COLOURS[kind], kind), name,
+        element('span', { className: 'count' }, [formatCount(kindCounts[kind])])]));
+    });
+    return;
+  }
+  [USER, ITEM].forEach((kind) => {
+    const groups = sizes[kind];
+    if (groups.length === 0) return;
+    const noun = kind === USER ? ['user', 'users'] : ['item', 'items'];
+    legend.append(element('li', { className: 'head' }, [
+      `${plural(groups.length, 'group', 'groups')} of similar ${noun[1]}`]));
+    const shown = Math.min(groups.length, GROUP_PALETTE.length);
+    for (let g = 0; g < shown; g += 1) {
+      legend.append(element('li', {}, [dot(groupColour(kind, g), kind), `group ${g + 1}`,
+        element('span', { className: 'count' }, [plural(groups[g], ...noun)])]));
+    }
+    if (groups.length > shown) {
+      const rest = groups.slice(shown).reduce((a, b) => a + b, 0);
+      legend.append(element('li', {}, [dot(groupColour(kind, shown), kind),
+        `${formatCount(groups.length - shown)} smaller`,
+        element('span', { className: 'count' }, [plural(rest, ...noun)])]));
+    }
+  });
+};
+
+// The details of node v, or none for -1; onPick(node) for a click on a neighbour.
+export const showDetails = (graph, v, onPick) => {
+  const details = byId('details');
+  details.hidden = v < 0;
+  if (v < 0) return;
+  const kind = graph.kinds[v];
+  byId('details-label').textContent = graph.labels[v];
+  const facts = [kindName(kind), `degree ${formatCount(graph.degree[v])}`];
+  if (kind === USER || kind === ITEM) {
+    facts.push(`linked to ${plural(graph.userItemLinks(v), kind === USER ? 'item' : 'user',
+      kind === USER ? 'items' : 'users')}`);
+  }
+  const group = graph.communities?.[v] ?? -1;
+  if (group >= 0) facts.push(`group ${group + 1}`);
+  byId('details-facts').textContent = facts.join(' · ');
+  const similar = graph.similarNeighbours(v);
+  byId('details-similar-head').textContent = similar.length
+    ? `Similar ${kind === ITEM ? 'items' : 'users'} (${formatCount(similar.length)})`
+    : 'No similar neighbours';
+  byId('details-similar').replaceChildren(...similar.map(({ node, weight }) => {
+    const button = element('button', { type: 'button' }, [
+      element('span', { className: 'label' }, [graph.labels[node]]),
+      element('span', { className: 'value' }, [formatWeight(weight)])]);
+    button.addEventListener('click', () => onPick(node));
+    return element('li', {}, [button]);
+  }));
+};
+
+// Search by label: exact labels first (ignoring case), then labels that start with the text,
+// then labels that hold it. onPick(node) centres on it.
+export const buildSearch = (graph, onPick) => {
+  const box = byId('search-box');
+  const list = byId('suggestions');
+  const status = byId('search-status');
+  let lower = null;
+  let matches = [];
+  let current = 0;
+  const find = (text) => {
+    lower ??= graph.labels.map((label) => label.toLowerCase());
+    const exact = [];
+    const starts = [];
+    const holds = [];
+    for (let v = 0; v < lower.length; v += 1) {
+      const label = lower[v];
+      if (label === text) exact.push(v);
+      else if (label.startsWith(text)) starts.push(v);
+      else if (holds.length < 50 && label.includes(text)) holds.push(v);
+    }
+    return [...exact, ...starts, ...holds].slice(0, 8);
+  };
+  const render = () => {
+    list.replaceChildren(...matches.map((v, i) => {
+      const button = element('button', { type: 'button', className: i === current ? 'current' : '' }, [
+        element('span', { className: 'label' }, [graph.labels[v]]),
+        element('span', { className: 'kind' }, [kindName(graph.kinds[v])])]);
+      button.addEventListener('pointerdown', (event) => event.preventDefault());
+      button.addEventListener('click', () => pick(v));
+      return element('li', { role: 'option' }, [button]);
+    }));
+    list.hidden = matches.length === 0;
+  };
+  const pick = (v) => {
+    matches = [];
+    render();
+    status.textContent = '';
+    onPick(v);
+  };
+  box.addEventListener('input', () => {
+    const text = box.value.trim().toLowerCase();
+    matches = text ? find(text) : [];
+    current = 0;
+    status.textContent = text && matches.length === 0 ? `No node's label holds “${box.value.trim()}”.` : '';
+    render();
+  });
+  box.addEventListener('keydown', (event) => {
+    if (event.key === 'ArrowDown' || event.key === 'ArrowUp') {
+      if (matches.length === 0) return;
+      event.preventDefault();
+      current = (current + (event.key === 'ArrowDown' ? 1 : matches.length - 1)) % matches.length;
+      render();
+    } else if (event.key === 'Escape' && matches.length) {
+      // The first Escape closes the suggestions, the next one the details.
+      event.stopPropagation();
+      matches = [];
+      render();
+    }
+  });
+  box.addEventListener('blur', () => {
+    matches = [];
+    render();
+  });
+  byId('search').addEventListener('submit', (event) => {
+    event.preventDefault();
+    const text = box.value.trim().toLowerCase();
+    if (!text) return;
+    const found = matches.length ? matches[current] : find(text)[0];
+    if (found === undefined) {
+      status.textContent = `No node's label holds “${box.value.trim()}”.`;
+      return;
+    }
+    pick(found);
+  });
+};

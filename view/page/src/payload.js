@@ -1,0 +1,26 @@
+// The graph as the program packs it into the page: typed arrays in base64 inside an inert
+// JSON element (see view/PagePayload.h for the fields).
+
+const bytesOf = (base64) => {
+  if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);
+  const text = atob(base64);
+  const bytes = new Uint8Array(text.length);
+  for (let i = 0; i < text.length; i += 1) bytes[i] = text.charCodeAt(i);
+  return bytes;
+};
+
+export const readPayload = (element) => {
+  const data = JSON.parse(element.textContent);
+  const communities = data.communities ? new Int32Array(bytesOf(data.communities).buffer) : null;
+  return {
+    id: data.id,
+    positions: new Float32Array(bytesOf(data.positions).buffer),
+    kinds: bytesOf(data.kinds),
+    communities,
+    labels: data.labels,
+    edgeCounts: data.edgeCounts,
+    ends: new Uint32Array(bytesOf(data.ends).buffer),
+    weights: new Float32Array(bytesOf(data.weights).buffer),
+    leftOutEdges: data.leftOutEdges,
+  };
+};

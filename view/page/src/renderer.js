@@ -1,0 +1,292 @@
+// Draws the edges and nodes with WebGL 2: every drawn edge sits once in one buffer of node
+// indices, each kind a range of it, so showing, hiding or thresholding edges is a change of
+// range and costs no upload. The many edges are hairlines indexed into the node positions; the
+// similarity edges are wider, antialiased quads, one instance per edge, that read their ends
+// from textures of node positions and colours. Nodes are instanced quads shaded as discs
+// (users) and rounded squares (items).
+
+const EDGE_VERTEX = `#version 300 es
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec4 nodeColour;
+uniform vec2 scale;
+uniform vec2 offset;
+uniform vec4 colour;
+uniform float useNodeColour;
+out vec4 shade;
+void main() {
+  gl_Position = vec4(position * scale + offset, 0.0, 1.0);
+  vec3 rgb = mix(colour.rgb, nodeColour.rgb, useNodeColour);
+  shade = vec4(rgb * colour.a, colour.a);
+}`;
+
+const EDGE_FRAGMENT = `#version 300 es
+precision mediump float;
+in vec4 shade;
+out vec4 result;
+void main() { result = shade; }`;
+
+const WIDE_VERTEX = `#version 300 es
+layout(location = 0) in uvec2 ends;
+uniform highp sampler2D positions;
+uniform lowp sampler2D colours;
+uniform vec2 scale;
+uniform vec2 offset;
+uniform vec2 pixel;
+uniform float halfWidth;
+uniform vec4 colour;
+uniform float useNodeColour;
+out vec4 shade;
+out float across;
+ivec2 texel(uint v) { return ivec2(int(v & 4095u), int(v >> 12)); }
+void main() {
+  bool atTarget = (gl_VertexID & 1) == 1;
+  float side = gl_VertexID < 2 ? -1.0 : 1.0;
+  vec2 a = texelFetch(positions, texel(ends.x), 0).xy * scale + offset;
+  vec2 b = texelFetch(positions, texel(ends.y), 0).xy * scale + offset;
+  vec2 d = (b - a) / pixel;
+  vec2 normal = length(d) > 1e-4 ? normalize(vec2(-d.y, d.x)) : vec2(0.0, 1.0);
+  float reach = halfWidth + 0.75;
+  across = side * reach;
+  gl_Position = vec4((atTarget ? b : a) + normal * across * pixel, 0.0, 1.0);
+  vec3 end = texelFetch(colours, texel(atTarget ? ends.y : ends.x), 0).rgb;
+  vec3 rgb = mix(colour.rgb, end, useNodeColour);
+  shade = vec4(rgb * colour.a, colour.a);
+}`;
+
+const WIDE_FRAGMENT = `#version 300 es
+precision mediump float;
+in vec4 shade;
+in float across;
+uniform highp float halfWidth;
+out vec4 result;
+void main() { result = shade * clamp(halfWidth + 0.5 - abs(across), 0.0, 1.0); }`;
+
+const NODE_VERTEX = `#version 300 es
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec4 fill;
+layout(location = 2) in float radius;
+layout(location = 3) in float shape;
+uniform vec2 scale;
+uniform vec2 offset;
+uniform vec2 pixel;
+uniform float grow;
+out vec2 local;
+out vec4 vFill;
+out float vRadius;
+out float vShape;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+  float r = radius * grow + 1.5;
+  local = corner * r;
+  vFill = fill;
+  vRadius = radius * grow;
+  vShape = shape;
+  gl_Position = vec4(position * scale + offset + corner * r * pixel, 0.0, 1.0);
+}`;
+
+const NODE_FRAGMENT = `#version 300 es
+precision mediump float;
+in vec2 local;
+in vec4 vFill;
+in float vRadius;
+in float vShape;
+uniform float dpr;
+out vec4 result;
+void main() {
+  float d;
+  if (vShape > 0.5 && vShape < 1.5) {
+    float corner = vRadius * 0.3;
+    vec2 q = abs(local) - vec2(vRadius * 0.86 - corner);
+    d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - corner;
+  } else {
+    d = length(local) - vRadius;
+  }
+  float border = clamp(vRadius * 0.18, 0.8, 1.6);
+  float inside = clamp(0.5 - d * dpr, 0.0, 1.0);
+  float core = clamp(0.5 - (d + border) * dpr, 0.0, 1.0);
+  vec3 rgb = mix(vFill.rgb * 0.55, vFill.rgb, core);
+  float alpha = inside * vFill.a;
+  result = vec4(rgb * alpha, alpha);
+}`;
+
+const compile = (gl, vertex, fragment) => {
+  const program = gl.createProgram();
+  for (const [type, source] of [[gl.VERTEX_SHADER, vertex], [gl.FRAGMENT_SHADER, fragment]]) {
+    const shader = gl.createShader(type);
+    gl.shaderSource(shader, source);
+    gl.compileShader(shader);
+    if (!gl.getShaderParameter(shader, gl.COMPILE_STATUS)) {
+      throw new Error(`shader: ${gl.getShaderInfoLog(shader)}`);
+    }
+    gl.attachShader(program, shader);
+  }
+  gl.linkProgram(program);
+  if (!gl.getProgramParameter(program, gl.LINK_STATUS)) {
+    throw new Error(`program: ${gl.getProgramInfoLog(program)}`);
+  }
+  const uniforms = {};
+  const count = gl.getProgramParameter(program, gl.ACTIVE_UNIFORMS);
+  for (let i = 0; i < count; i += 1) {
+    const { name } = gl.getActiveUniform(program, i);
+    uniforms[name] = gl.getUniformLocation(program, name);
+  }
+  return { program, uniforms };
+};
+
+export class Renderer {
+  // Null when the browser offers no WebGL 2.
+  static create(canvas, graph) {
+    const gl = canvas.getContext('webgl2', {
+      alpha: false, antialias: true, depth: false, stencil: false, preserveDrawingBuffer: false,
+    });
+    return gl ? new Renderer(gl, graph) : null;
+  }
+
+  constructor(gl, graph) {
+    this.gl = gl;
+    this.graph = graph;
+    this.edgeProgram = compile(gl, EDGE_VERTEX, EDGE_FRAGMENT);
+    this.nodeProgram = compile(gl, NODE_VERTEX, NODE_FRAGMENT);
+    this.wideProgram = compile(gl, WIDE_VERTEX, WIDE_FRAGMENT);
+
+    const buffer = (target, data, usage = gl.STATIC_DRAW) => {
+      const b = gl.createBuffer();
+      gl.bindBuffer(target, b);
+      gl.bufferData(target, data, usage);
+      return b;
+    };
+    this.positionBuffer = buffer(gl.ARRAY_BUFFER, graph.positions);
+    this.colourBuffer = buffer(gl.ARRAY_BUFFER, new Uint8Array(4 * graph.nodeCount), gl.DYNAMIC_DRAW);
+    this.radiusBuffer = buffer(gl.ARRAY_BUFFER, new Float32Array(graph.nodeCount), gl.DYNAMIC_DRAW);
+    this.shapeBuffer = buffer(gl.ARRAY_BUFFER, graph.kinds);
+
+    this.edgeArray = gl.createVertexArray();
+    gl.bindVertexArray(this.edgeArray);
+    gl.bindBuffer(gl.ARRAY_BUFFER, this.positionBuffer);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
+    gl.bindBuffer(gl.ARRAY_BUFFER, this.colourBuffer);
+    gl.enableVertexAttribArray(1);
+    gl.vertexAttribPointer(1, 4, gl.UNSIGNED_BYTE, true, 0, 0);
+    this.indexBuffer = buffer(gl.ELEMENT_ARRAY_BUFFER, graph.ends);
+
+    // Node positions and colours as textures of rows of 4096 for the wide edges.
+    this.textureRows = Math.max(1, Math.ceil(graph.nodeCount / 4096));
+    const texture = (format, type, data) => {
+      const t = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, t);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+      gl.texStorage2D(gl.TEXTURE_2D, 1, format, 4096, this.textureRows);
+      if (data) this.fillTexture(t, format === gl.RG32F ? gl.RG : gl.RGBA, type, data);
+      return t;
+    };
+    this.positionTexture = texture(gl.RG32F, gl.FLOAT, graph.positions);
+    this.colourTexture = texture(gl.RGBA8, gl.UNSIGNED_BYTE, null);
+    // WebGL keeps index buffers apart from vertex buffers: the similarity edges, which come
+    // first, once more as instance data.
+    const similarityEnds = graph.ends.subarray(0, 2 * graph.kindStart[2]);
+    this.wideBuffer = buffer(gl.ARRAY_BUFFER, similarityEnds.length ? similarityEnds : new Uint32Array(2));
+    this.wideArray = gl.createVertexArray();
+    gl.bindVertexArray(this.wideArray);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribDivisor(0, 1);
+
+    this.nodeArray = gl.createVertexArray();
+    gl.bindVertexArray(this.nodeArray);
+    const instanced = (location, b, size, type, normalised) => {
+      gl.bindBuffer(gl.ARRAY_BUFFER, b);
+      gl.enableVertexAttribArray(location);
+      gl.vertexAttribPointer(location, size, type, normalised, 0, 0);
+      gl.vertexAttribDivisor(location, 1);
+    };
+    instanced(0, this.positionBuffer, 2, gl.FLOAT, false);
+    instanced(1, this.colourBuffer, 4, gl.UNSIGNED_BYTE, true);
+    instanced(2, this.radiusBuffer, 1, gl.FLOAT, false);
+    instanced(3, this.shapeBuffer, 1, gl.UNSIGNED_BYTE, false);
+    gl.bindVertexArray(null);
+  }
+
+  fillTexture(texture, format, type, data) {
+    const { gl } = this;
+    const perTexel = format === gl.RG ? 2 : 4;
+    const padded = new data.constructor(4096 * this.textureRows * perTexel);
+    padded.set(data);
+    gl.bindTexture(gl.TEXTURE_2D, texture);
+    gl.texSubImage2D(gl.TEXTURE_2D, 0, 0, 0, 4096, this.textureRows, format, type, padded);
+  }
+
+  setNodeColours(rgba) {
+    const { gl } = this;
+    gl.bindBuffer(gl.ARRAY_BUFFER, this.colourBuffer);
+    gl.bufferSubData(gl.ARRAY_BUFFER, 0, rgba);
+    this.fillTexture(this.colourTexture, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
+  }
+
+  setNodeRadii(radii) {
+    const { gl } = this;
+    gl.bindBuffer(gl.ARRAY_BUFFER, this.radiusBuffer);
+    gl.bufferSubData(gl.ARRAY_BUFFER, 0, radii);
+  }
+
+  // Draws the frame; `layers` lists edge ranges from the bottom up as { start, end, colour
+  // ([r, g, b, a] in 0..1), useNodeColour, width (CSS pixels; 0 for hairlines, and only
+  // similarity edges may be wide) }. Returns the edges drawn.
+  draw(camera, dpr, layers) {
+    const { gl } = this;
+    const width = gl.canvas.width;
+    const height = gl.canvas.height;
+    gl.viewport(0, 0, width, height);
+    gl.clearColor(1, 1, 1, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    gl.enable(gl.BLEND);
+    gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+
+    const cssWidth = width / dpr;
+    const cssHeight = height / dpr;
+    const scale = [(2 * camera.k) / cssWidth, (-2 * camera.k) / cssHeight];
+    const offset = [(2 * camera.tx) / cssWidth - 1, 1 - (2 * camera.ty) / cssHeight];
+
+    const pixel = [2 / cssWidth, 2 / cssHeight];
+    let drawn = 0;
+    for (const { start, end, colour, useNodeColour, width: lineWidth } of layers) {
+      if (end <= start) continue;
+      const program = lineWidth > 0 ? this.wideProgram : this.edgeProgram;
+      gl.useProgram(program.program);
+      gl.uniform2fv(program.uniforms.scale, scale);
+      gl.uniform2fv(program.uniforms.offset, offset);
+      gl.uniform4fv(program.uniforms.colour, colour);
+      gl.uniform1f(program.uniforms.useNodeColour, useNodeColour ? 1 : 0);
+      if (lineWidth > 0) {
+        gl.uniform2fv(program.uniforms.pixel, pixel);
+        gl.uniform1f(program.uniforms.halfWidth, lineWidth / 2);
+        gl.uniform1i(program.uniforms.positions, 0);
+        gl.uniform1i(program.uniforms.colours, 1);
+        gl.activeTexture(gl.TEXTURE0);
+        gl.bindTexture(gl.TEXTURE_2D, this.positionTexture);
+        gl.activeTexture(gl.TEXTURE1);
+        gl.bindTexture(gl.TEXTURE_2D, this.colourTexture);
+        gl.bindVertexArray(this.wideArray);
+        gl.bindBuffer(gl.ARRAY_BUFFER, this.wideBuffer);
+        gl.vertexAttribIPointer(0, 2, gl.UNSIGNED_INT, 0, 8 * start);
+        gl.drawArraysInstanced(gl.TRIANGLE_STRIP, 0, 4, end - start);
+      } else {
+        gl.bindVertexArray(this.edgeArray);
+        gl.drawElements(gl.LINES, 2 * (end - start), gl.UNSIGNED_INT, 8 * start);
+      }
+      drawn += end - start;
+    }
+
+    const nodes = this.nodeProgram;
+    gl.useProgram(nodes.program);
+    gl.uniform2fv(nodes.uniforms.scale, scale);
+    gl.uniform2fv(nodes.uniforms.offset, offset);
+    gl.uniform2fv(nodes.uniforms.pixel, pixel);
+    gl.uniform1f(nodes.uniforms.dpr, dpr);
+    gl.uniform1f(nodes.uniforms.grow, camera.nodeScale());
+    gl.bindVertexArray(this.nodeArray);
+    gl.drawArraysInstanced(gl.TRIANGLE_STRIP, 0, 4, this.graph.nodeCount);
+    gl.bindVertexArray(null);
+    return drawn;
+  }
+}
