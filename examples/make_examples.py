@@ -1,23 +1,21 @@
 #!/usr/bin/env python3
-"""Writes the example input of orbitrelle: ratings.csv, users_sims.csv and items_sims.csv.
+"""Writes the example ratings of orbitrelle: ratings.csv.
 
 Thirty listeners rate forty records from 1 to 5. Three taste groups each love one genre
 (rock, jazz, classical) and now and then rate the rest; two more listeners love rock and
 electronic music; two casual listeners rate five records at random, and one has rated a single
-world music record. Nobody loves world music. The similarities are cosines of the rating
-vectors, a missing rating counting as 0.
+world music record. Nobody loves world music. The similarity files beside it are made from
+these ratings by orbitrelle-sims.
 
 Run it from anywhere; it writes beside itself. The seed is fixed, so the bytes come out the
 same every time. Plain Python, no third-party modules.
 """
 
-import math
 import os
 import random
 import sys
 
 SEED = 6
-THRESHOLD = 0.5  # the threshold the example run uses; only for the summary on stderr
 
 GENRES = ["rock", "jazz", "classical", "electronic", "world"]
 ITEMS_PER_GENRE = {"rock": 11, "jazz": 11, "classical": 11, "electronic": 4, "world": 3}
@@ -94,19 +92,6 @@ def make_ratings(rng, items):
     return users, [ratings[i] for i in order]
 
 
-def cosines(vectors):
-    norms = [math.sqrt(sum(x * x for x in v)) for v in vectors]
-    n = len(vectors)
-    sims = [[0.0] * n for _ in range(n)]
-    for i in range(n):
-        sims[i][i] = 1.0
-        for j in range(i + 1, n):
-            if norms[i] > 0 and norms[j] > 0:
-                dot = sum(a * b for a, b in zip(vectors[i], vectors[j]))
-                sims[i][j] = sims[j][i] = min(1.0, dot / (norms[i] * norms[j]))
-    return sims
-
-
 def write_ratings(path, users, items, ratings):
     with open(path, "w", encoding="utf-8", newline="\n") as f:
         f.write(",".join(["user"] + [quote(name) for name, _ in items]) + "\n")
@@ -114,46 +99,18 @@ def write_ratings(path, users, items, ratings):
             f.write(",".join([user] + ["" if r is None else str(r) for r in row]) + "\n")
 
 
-def write_sims(path, title, corner, names, sims):
-    with open(path, "w", encoding="utf-8", newline="\n") as f:
-        f.write(title + "\n\n")
-        f.write(",".join([corner] + [quote(n) for n in names]) + "\n")
-        for name, row in zip(names, sims):
-            f.write(",".join([quote(name)] + ["%.6g" % v for v in row]) + "\n")
-        f.write("\n# end\n")
-
-
-def summary(kind, names, sims):
-    n = len(names)
-    pairs = sum(1 for i in range(n) for j in range(i + 1, n) if sims[i][j] > THRESHOLD)
-    alone = [names[i] for i in range(n)
-             if not any(sims[i][j] > THRESHOLD for j in range(n) if j != i)]
-    print("%s: %d pairs above %g; without any: %s"
-          % (kind, pairs, THRESHOLD, ", ".join(alone) or "none"), file=sys.stderr)
-
-
 def main():
     rng = random.Random(SEED)
     items = make_items()
     users, ratings = make_ratings(rng, items)
-    dense = [[0 if r is None else r for r in row] for row in ratings]
-    user_sims = cosines(dense)
-    item_sims = cosines([list(col) for col in zip(*dense)])
-    item_names = [name for name, _ in items]
 
     here = os.path.dirname(os.path.abspath(__file__))
     write_ratings(os.path.join(here, "ratings.csv"), users, items, ratings)
-    write_sims(os.path.join(here, "users_sims.csv"),
-               "Cosine similarities of the example users", "user", users, user_sims)
-    write_sims(os.path.join(here, "items_sims.csv"),
-               "Cosine similarities of the example items", "item", item_names, item_sims)
 
     rated = sum(r is not None for row in ratings for r in row)
     print("%d users x %d items, %d ratings (%.0f%%)"
           % (len(users), len(items), rated, 100.0 * rated / (len(users) * len(items))),
           file=sys.stderr)
-    summary("users", users, user_sims)
-    summary("items", item_names, item_sims)
 
 
 if __name__ == "__main__":
