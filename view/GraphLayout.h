@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <string>
 #include <string_view>
 
@@ -10,37 +9,25 @@
 
 namespace orbitrelle {
 
-// A graph laid out by Graphviz: neato for up to kNeatoLimit nodes, sfdp above. Every edge shapes
-// the layout, joining edges included; joining edges are invisible in the rendering.
-// Nodes are ellipses sized to their labels, filled and outlined in their colours, kept from
-// overlapping. Raises EViewError when Graphviz fails.
-class TGraphLayout {
-  public:
-    static constexpr int kNeatoLimit = 400;
+// Lays the graph out with Graphviz: neato for up to kNeatoLimit nodes, sfdp above, on the edges
+// of EdgesForLayout (view/LayoutEdges.h) with kUserItemEdgesPerNode, joining edges included.
+// Nodes are ellipses sized to their labels, kept from overlapping (above
+// kFullOverlapRemovalUpTo nodes, all but slightly). Returns the node positions, with a margin
+// around the drawing. Raises EViewError when Graphviz fails.
+inline constexpr int kNeatoLimit = 400;
+inline constexpr std::size_t kUserItemEdgesPerNode = 3;
+inline constexpr std::size_t kFullOverlapRemovalUpTo = 5000;
+GraphPlacement LayOutGraph(const ViewGraph& graph);
 
-    explicit TGraphLayout(const ViewGraph& graph);
-    ~TGraphLayout();
-    TGraphLayout(const TGraphLayout&) = delete;
-    TGraphLayout& operator=(const TGraphLayout&) = delete;
+// The engine for a graph of that many nodes: "neato" or "sfdp".
+constexpr std::string_view LayoutEngineFor(std::size_t nodeCount) noexcept {
+    return nodeCount <= kNeatoLimit ? "neato" : "sfdp";
+}
 
-    // The engine for a graph of that many nodes: "neato" or "sfdp".
-    static std::string_view EngineFor(std::size_t nodeCount) noexcept {
-        return nodeCount <= kNeatoLimit ? "neato" : "sfdp";
-    }
-
-    // The node positions, with a margin around the drawing.
-    const GraphPlacement& Placement() const noexcept { return FPlacement; }
-
-    // The drawing as PNG bytes from Graphviz's cairo renderer at 96 dpi, shrunk to at most 3,840
-    // pixels a side.
-    // Raises EViewError when the renderer fails.
-    std::string RenderPng();
-
-  private:
-    struct Graphviz;
-
-    std::unique_ptr<Graphviz> FGraphviz;
-    GraphPlacement FPlacement;
-};
+// The graph drawn at the placement as PNG bytes by Graphviz's cairo renderer at 96 dpi, shrunk to
+// at most 3,840 pixels a side: every edge but the joining ones, in its colour, width and style,
+// under the nodes, which are filled and outlined in their colours and show their labels.
+// REQUIRES: placement.Boxes holds a box for every node. Raises EViewError when Graphviz fails.
+std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement);
 
 }  // namespace orbitrelle

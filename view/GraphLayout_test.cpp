@@ -13,8 +13,7 @@ namespace {
 TEST(GraphLayout, PlacesEveryNodeOnTheCanvasWithoutOverlaps) {
     ViewGraph graph = ReadGraphXml(ReadViewFile(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
     graph.Nodes[2].Label = "a label much longer than the others";
-    const TGraphLayout layout(graph);
-    const GraphPlacement& placement = layout.Placement();
+    const GraphPlacement placement = LayOutGraph(graph);
 
     ASSERT_EQ(placement.Boxes.size(), graph.Nodes.size());
     for (std::size_t i = 0; i < placement.Boxes.size(); ++i) {
@@ -38,8 +37,7 @@ TEST(GraphLayout, PlacesEveryNodeOnTheCanvasWithoutOverlaps) {
 
 TEST(GraphLayout, RendersAPng) {
     ViewGraph graph = ReadGraphXml(ReadViewFile(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
-    TGraphLayout layout(graph);
-    const std::string png = layout.RenderPng();
+    const std::string png = RenderPng(graph, LayOutGraph(graph));
     ASSERT_GT(png.size(), 1000u);
     EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
 }

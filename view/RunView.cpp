@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <string_view>
 
 #include "view/Communities.h"
@@ -12,6 +11,8 @@
 #include "view/GraphMlWriter.h"
 #include "view/GraphXmlReader.h"
 #include "view/HtmlPageWriter.h"
+#include "view/LayoutEdges.h"
+#include "view/PictureGraph.h"
 #include "view/SvgWriter.h"
 #include "view/ViewFiles.h"
 
@@ -20,12 +21,19 @@ namespace orbitrelle {
 namespace {
 
 constexpr std::string_view kUsage =
-    "Usage: orbitrelle-view GRAPH.xml [OUTPUT]\n"
+    "Usage: orbitrelle-view [OPTION]... GRAPH.xml [OUTPUT]\n"
     "Shows a graph document of orbitrelle. OUTPUT by its extension:\n"
     "  .html  a page with pan, zoom, hover and search (the default: GRAPH.view.html)\n"
     "  .svg   a picture to scale\n"
     "  .png   a picture in pixels\n"
-    "  .graphml  for Gephi, Cytoscape, yEd and networkx\n";
+    "  .graphml  for Gephi, Cytoscape, yEd and networkx\n"
+    "Options:\n"
+    "  --user-item-edges  draw the user-item edges in .svg and .png even when there are more\n"
+    "                     than 20000 of them\n";
+
+struct Options {
+    bool UserItemEdges = false;
+};
 
 enum class Format { Html, Svg, Png, GraphMl };
 
@@ -91,7 +99,8 @@ std::string GroupCounts(const ViewGraph& graph) {
     return std::to_string(users) + " of users, " + std::to_string(items) + " of items";
 }
 
-void Convert(const std::string& input, const std::string& output, std::ostream& log) {
+void Convert(const std::string& input, const std::string& output, const Options& options,
+             std::ostream& log) {
     const Format format = FormatOf(output);
     std::string text = ReadViewFile(input);
     std::ostream* progress = text.size() >= kLargeInputBytes ? &log : nullptr;
@@ -108,29 +117,37 @@ void Convert(const std::string& input, const std::string& output, std::ostream& 
     reading.Done(std::to_string(graph.Nodes.size()) + " nodes, " +
                  std::to_string(graph.Edges.size()) + " edges");
 
-    std::optional<TGraphLayout> layout;
+    GraphPlacement placement;
     if (format != Format::GraphMl) {
         TPhase grouping(progress, "Finding groups of similar nodes");
         FindCommunities(graph);
         grouping.Done(GroupCounts(graph));
 
-        TPhase laying(progress, "Laying out with " +
-                                    std::string(TGraphLayout::EngineFor(graph.Nodes.size())));
-        layout.emplace(graph);
+        TPhase laying(progress,
+                      "Laying out with " + std::string(LayoutEngineFor(graph.Nodes.size())));
+        placement = LayOutGraph(graph);
         laying.Done();
+    }
+    if (format == Format::Svg || format == Format::Png) {
+        ViewGraph picture = PictureOf(graph, options.UserItemEdges);
+        if (const std::size_t leftOut = graph.Edges.size() - picture.Edges.size(); leftOut > 0) {
+            log << "The picture leaves out the " << leftOut << " user-item edges, more than "
+                << kAllUserItemEdgesUpTo << " (--user-item-edges draws them)\n";
+        }
+        graph = std::move(picture);
     }
 
     TPhase writing(progress, "Writing " + output);
     std::string bytes;
     switch (format) {
         case Format::Html:
-            AppendHtmlPage(bytes, graph, layout->Placement());
+            AppendHtmlPage(bytes, graph, placement);
             break;
         case Format::Svg:
-            AppendSvg(bytes, graph, layout->Placement());
+            AppendSvg(bytes, graph, placement);
             break;
         case Format::Png:
-            bytes = layout->RenderPng();
+            bytes = RenderPng(graph, placement);
             break;
         case Format::GraphMl:
             AppendGraphMl(bytes, graph);
@@ -144,13 +161,25 @@ void Convert(const std::string& input, const std::string& output, std::ostream& 
 }  // namespace
 
 int RunView(const std::vector<std::string>& arguments, std::ostream& log) {
-    if (arguments.empty() || arguments.size() > 2) {
+    Options options;
+    std::vector<std::string> files;
+    for (const std::string& argument : arguments) {
+        if (argument == "--user-item-edges") {
+            options.UserItemEdges = true;
+        } else if (argument.starts_with("--")) {
+            log << kUsage;
+            return 1;
+        } else {
+            files.push_back(argument);
+        }
+    }
+    if (files.empty() || files.size() > 2) {
         log << kUsage;
         return 1;
     }
     try {
-        const std::string& input = arguments[0];
-        Convert(input, arguments.size() == 2 ? arguments[1] : DefaultOutputOf(input), log);
+        const std::string& input = files[0];
+        Convert(input, files.size() == 2 ? files[1] : DefaultOutputOf(input), options, log);
         return 0;
     } catch (const std::exception& error) {
         log << "Error: " << error.what() << '\n';

@@ -17,6 +17,7 @@ namespace {
 
 using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 namespace fs = std::filesystem;
@@ -121,11 +122,57 @@ TEST_F(RunViewTest, ReportsErrorsWithStatus2) {
     EXPECT_FALSE(fs::exists(html));
 }
 
-TEST_F(RunViewTest, ShowsTheUsageForAWrongArgumentCount) {
+TEST_F(RunViewTest, ShowsTheUsageForAWrongArgumentCountOrAnUnknownOption) {
     EXPECT_EQ(Run({}), 1);
-    EXPECT_THAT(log, StartsWith("Usage: orbitrelle-view GRAPH.xml [OUTPUT]\n"));
-    EXPECT_EQ(Run({sample, "a.html", "b.html"}), 1);
-    EXPECT_THAT(log, StartsWith("Usage: "));
+    EXPECT_THAT(log, StartsWith("Usage: orbitrelle-view [OPTION]... GRAPH.xml [OUTPUT]\n"));
+    EXPECT_THAT(log, HasSubstr("\n  --user-item-edges "));
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{sample, "a.html", "b.html"},
+          {"--user-item-edges"},
+          {"--user-item-edge", sample}}) {
+        EXPECT_EQ(Run(arguments), 1) << arguments.back();
+        EXPECT_THAT(log, StartsWith("Usage: "));
+    }
+}
+
+// Every one of 150 users rated every one of 140 items: 21,000 user-item edges, a few too many to
+// draw in a picture; the users are chained by similarity edges.
+std::string RatedByAll() {
+    std::string text = "<GraphXML><graph id=\"all\">\n";
+    for (int u = 0; u < 150; ++u) text += "<node name=\"row_" + std::to_string(u) + "\"/>\n";
+    for (int i = 0; i < 140; ++i) text += "<node name=\"column_" + std::to_string(i) + "\"/>\n";
+    for (int u = 0; u < 150; ++u) {
+        if (u > 0) {
+            text += "<edge source=\"row_" + std::to_string(u - 1) + "\" target=\"row_" +
+                    std::to_string(u) + "\"><label>0.9</label></edge>\n";
+        }
+        for (int i = 0; i < 140; ++i) {
+            text += "<edge source=\"row_" + std::to_string(u) + "\" target=\"column_" +
+                    std::to_string(i) + "\"/>\n";
+        }
+    }
+    return text + "</graph></GraphXML>\n";
+}
+
+TEST_F(RunViewTest, PicturesDrawManyUserItemEdgesOnlyWhenAsked) {
+    const std::string input = (dir / "all.xml").string();
+    WriteViewFile(input, RatedByAll());
+    const std::string svg = (dir / "all.svg").string();
+
+    ASSERT_EQ(Run({input, svg}), 0) << log;
+    EXPECT_THAT(log, HasSubstr("The picture leaves out the 21000 user-item edges, more than 20000 "
+                               "(--user-item-edges draws them)\n"));
+    EXPECT_EQ(CountOf(ReadViewFile(svg), "<line class=\"edge user-item\""), 0u);
+    EXPECT_EQ(CountOf(ReadViewFile(svg), "<line class=\"edge among-users\""), 149u);
+
+    ASSERT_EQ(Run({"--user-item-edges", input, svg}), 0) << log;
+    EXPECT_THAT(log, Not(HasSubstr("leaves out")));
+    EXPECT_EQ(CountOf(ReadViewFile(svg), "<line class=\"edge user-item\""), 21000u);
+
+    // The page holds them all, to show when asked.
+    const std::string html = (dir / "all.html").string();
+    ASSERT_EQ(Run({input, html}), 0) << log;
+    EXPECT_THAT(log, Not(HasSubstr("leaves out")));
 }
 
 // 2,500 users and 2,500 items in groups of 50 of similar ones, each group chained to the next by

@@ -1,0 +1,59 @@
+#include "view/LayoutEdges.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+
+namespace orbitrelle {
+
+namespace {
+
+// A well-mixed 64-bit hash (splitmix64's finaliser) of the unordered pair of ends, so that the
+// sample spreads over each node's partners instead of favouring those written first.
+std::uint64_t PairHash(int a, int b) {
+    const auto low = static_cast<std::uint32_t>(std::min(a, b));
+    const auto high = static_cast<std::uint32_t>(std::max(a, b));
+    std::uint64_t x = (std::uint64_t{high} << 32 | low) + 0x9E3779B97F4A7C15u;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
+    return x ^ (x >> 31);
+}
+
+}  // namespace
+
+std::vector<bool> EdgesForLayout(const ViewGraph& graph, std::size_t perNode) {
+    std::vector<bool> laidOut(graph.Edges.size(), true);
+    const auto userItem = static_cast<std::size_t>(
+        std::count_if(graph.Edges.begin(), graph.Edges.end(),
+                      [](const ViewEdge& edge) { return edge.Kind == EdgeKind::UserItem; }));
+    if (userItem <= kAllUserItemEdgesUpTo) return laidOut;
+
+    // Each node's perNode lowest (hash, edge) so far, in ascending order.
+    struct TPick {
+        std::uint64_t Hash = std::numeric_limits<std::uint64_t>::max();
+        std::size_t Edge = std::numeric_limits<std::size_t>::max();
+    };
+    std::vector<TPick> picks(graph.Nodes.size() * perNode);
+    const auto offer = [&](int node, TPick pick) {
+        TPick* first = picks.data() + static_cast<std::size_t>(node) * perNode;
+        TPick* last = first + perNode;
+        if (perNode == 0 || pick.Hash >= last[-1].Hash) return;
+        TPick* at = last - 1;
+        for (; at > first && at[-1].Hash > pick.Hash; --at) *at = at[-1];
+        *at = pick;
+    };
+    for (std::size_t e = 0; e < graph.Edges.size(); ++e) {
+        const ViewEdge& edge = graph.Edges[e];
+        if (edge.Kind != EdgeKind::UserItem) continue;
+        laidOut[e] = false;
+        const TPick pick{PairHash(edge.Source, edge.Target), e};
+        offer(edge.Source, pick);
+        offer(edge.Target, pick);
+    }
+    for (const TPick& pick : picks) {
+        if (pick.Edge < laidOut.size()) laidOut[pick.Edge] = true;
+    }
+    return laidOut;
+}
+
+}  // namespace orbitrelle

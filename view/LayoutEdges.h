@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "view/ViewGraph.h"
+
+namespace orbitrelle {
+
+// The edges that shape the layout, a flag per edge of the graph. Up to kAllUserItemEdgesUpTo
+// user-item edges, every edge. Above, every edge but the user-item ones, and of those only the
+// perNode of each user and of each item whose pair of ends hashes lowest: enough to place users
+// near what they rated, at a cost that follows the nodes rather than the ratings. The choice
+// depends on the graph alone, so it is the same in every run.
+inline constexpr std::size_t kAllUserItemEdgesUpTo = 20000;
+std::vector<bool> EdgesForLayout(const ViewGraph& graph, std::size_t perNode);
+
+}  // namespace orbitrelle

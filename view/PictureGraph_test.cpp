@@ -1,0 +1,33 @@
+#include "view/PictureGraph.h"
+
+#include <gtest/gtest.h>
+
+namespace orbitrelle {
+namespace {
+
+TEST(PictureGraph, FillsUsersAndItemsInTheirGroupsColours) {
+    using enum NodeKind;
+    const ViewGraph graph{.Id = "g",
+                          .Nodes = {{.FillColour = "#ffdddd", .Kind = User, .Community = 0},
+                                    {.FillColour = "#ffdddd", .Kind = User, .Community = 11},
+                                    {.FillColour = "#ffdddd", .Kind = User, .Community = 12},
+                                    {.FillColour = "#ffdddd", .Kind = User, .Community = -1},
+                                    {.FillColour = "#ddddff", .Kind = Item, .Community = 0},
+                                    {.FillColour = "#ddddff", .Kind = Item, .Community = 6},
+                                    {.FillColour = "#123456", .Kind = Other}},
+                          .Edges = {{.Source = 0, .Target = 4, .Kind = EdgeKind::UserItem}},
+                          .LeftOutEdges = 3};
+    const ViewGraph picture = PictureOf(graph, false);
+
+    const char* const expected[] = {"#4e79a7", "#d37295", "#c9ccd1", "#c9ccd1",
+                                    "#edc948", "#4e79a7", "#123456"};
+    ASSERT_EQ(picture.Nodes.size(), std::size(expected));
+    for (std::size_t i = 0; i < picture.Nodes.size(); ++i) {
+        EXPECT_EQ(picture.Nodes[i].FillColour, expected[i]) << i;
+    }
+    EXPECT_EQ(picture.Edges.size(), 1u);  // a few user-item edges are drawn
+    EXPECT_EQ(picture.LeftOutEdges, 3u);
+}
+
+}  // namespace
+}  // namespace orbitrelle
