@@ -6,6 +6,7 @@
 
 #include "platform/MarkupEscape.h"
 #include "view/EdgeWeight.h"
+#include "view/MarkupAttribute.h"
 
 namespace orbitrelle {
 
@@ -60,9 +61,9 @@ void AppendGraphMl(std::string& out, const ViewGraph& graph) {
     AppendData(out, "name", graph.Id);
     out += '\n';
     for (const ViewNode& node : graph.Nodes) {
-        out += "    <node id=\"";
-        AppendMarkupEscaped(out, node.Name);
-        out += "\">";
+        out += "    <node";
+        AppendAttribute(out, "id", node.Name);
+        out += '>';
         AppendData(out, "label", node.Label);
         AppendData(out, "kind", NodeKindName(node.Kind));
         if (!node.FillColour.empty()) AppendData(out, "fill", node.FillColour);
@@ -74,11 +75,10 @@ void AppendGraphMl(std::string& out, const ViewGraph& graph) {
         const ViewEdge& edge = graph.Edges[i];
         out += "    <edge id=\"e";
         out += std::to_string(i);
-        out += "\" source=\"";
-        AppendMarkupEscaped(out, graph.Nodes[static_cast<std::size_t>(edge.Source)].Name);
-        out += "\" target=\"";
-        AppendMarkupEscaped(out, graph.Nodes[static_cast<std::size_t>(edge.Target)].Name);
-        out += "\">";
+        out += '"';
+        AppendAttribute(out, "source", graph.Nodes[static_cast<std::size_t>(edge.Source)].Name);
+        AppendAttribute(out, "target", graph.Nodes[static_cast<std::size_t>(edge.Target)].Name);
+        out += '>';
         AppendData(out, "edge_kind", EdgeKindName(edge.Kind));
         if (!edge.Label.empty()) AppendData(out, "edge_label", edge.Label);
         if (const std::optional<double> weight = EdgeWeightOf(edge.Label)) {

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/AsciiCase.h"
+#include "platform/Paths.h"
 #include "view/Communities.h"
 #include "view/EViewError.h"
 #include "view/GraphLayout.h"
@@ -37,37 +39,25 @@ struct Options {
 
 enum class Format { Html, Svg, Png, GraphMl };
 
-std::string_view FileNameOf(std::string_view path) {
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
-std::string ExtensionOf(std::string_view path) {
-    const std::string_view name = FileNameOf(path);
-    const std::size_t dot = name.find_last_of('.');
-    std::string extension(dot == std::string_view::npos || dot == 0 ? "" : name.substr(dot));
-    for (char& c : extension) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return extension;
+// A file name's one leading dot starts no extension: ".hidden" has none, as its owner meant.
+std::string WithoutExtension(std::string_view path) {
+    const std::string stem = RemoveFileExt(path);
+    return ExtractFileName(stem).empty() ? std::string(path) : stem;
 }
 
 Format FormatOf(std::string_view path) {
-    const std::string extension = ExtensionOf(path);
-    if (extension == ".html" || extension == ".htm") return Format::Html;
-    if (extension == ".svg") return Format::Svg;
-    if (extension == ".png") return Format::Png;
-    if (extension == ".graphml") return Format::GraphMl;
-    throw EViewError("cannot write \"" + std::string(path) + "\": the extension \"" + extension +
-                     "\" is none of .html, .svg, .png, .graphml");
+    const std::string_view extension = path.substr(WithoutExtension(path).size());
+    const auto is = [&](std::string_view name) { return SameTextAscii(extension, name); };
+    if (is(".html") || is(".htm")) return Format::Html;
+    if (is(".svg")) return Format::Svg;
+    if (is(".png")) return Format::Png;
+    if (is(".graphml")) return Format::GraphMl;
+    throw EViewError("cannot write \"" + std::string(path) + "\": the extension \"" +
+                     std::string(extension) + "\" is none of .html, .svg, .png, .graphml");
 }
 
 std::string DefaultOutputOf(std::string_view input) {
-    const std::string_view name = FileNameOf(input);
-    const std::size_t dot = name.find_last_of('.');
-    const std::size_t stem =
-        dot == std::string_view::npos || dot == 0 ? input.size() : input.size() - name.size() + dot;
-    return std::string(input.substr(0, stem)) + ".view.html";
+    return WithoutExtension(input) + ".view.html";
 }
 
 // Announces and times a phase on the log, when the input is large enough to make it worth it.

@@ -4,6 +4,7 @@
 #include <cstddef>
 
 #include "platform/MarkupEscape.h"
+#include "view/MarkupAttribute.h"
 
 namespace orbitrelle {
 
@@ -20,19 +21,11 @@ void AppendNumber(std::string& out, double value) {
     out += text;
 }
 
-void AppendAttribute(std::string& out, std::string_view name, double value) {
+void AppendNumberAttribute(std::string& out, std::string_view name, double value) {
     out += ' ';
     out += name;
     out += "=\"";
     AppendNumber(out, value);
-    out += '"';
-}
-
-void AppendAttribute(std::string& out, std::string_view name, std::string_view value) {
-    out += ' ';
-    out += name;
-    out += "=\"";
-    AppendMarkupEscaped(out, value);
     out += '"';
 }
 
@@ -58,12 +51,12 @@ void AppendEdge(std::string& out, const ViewGraph& graph, const GraphPlacement& 
     out += std::to_string(edge.Target);
     out += '"';
     if (!edge.Label.empty()) AppendAttribute(out, "data-label", edge.Label);
-    AppendAttribute(out, "x1", from.X);
-    AppendAttribute(out, "y1", from.Y);
-    AppendAttribute(out, "x2", to.X);
-    AppendAttribute(out, "y2", to.Y);
+    AppendNumberAttribute(out, "x1", from.X);
+    AppendNumberAttribute(out, "y1", from.Y);
+    AppendNumberAttribute(out, "x2", to.X);
+    AppendNumberAttribute(out, "y2", to.Y);
     AppendAttribute(out, "stroke", Or(edge.Colour, "#000000"));
-    if (edge.LineWidth != 1) AppendAttribute(out, "stroke-width", edge.LineWidth);
+    if (edge.LineWidth != 1) AppendNumberAttribute(out, "stroke-width", edge.LineWidth);
     if (const std::string_view dashes = DashesOf(edge.LineStyle); !dashes.empty()) {
         AppendAttribute(out, "stroke-dasharray", dashes);
     }
@@ -88,16 +81,16 @@ void AppendNode(std::string& out, const ViewNode& node, const NodeBox& box, std:
     out += "><title>";
     AppendMarkupEscaped(out, node.Label);
     out += "</title><ellipse";
-    AppendAttribute(out, "cx", box.X);
-    AppendAttribute(out, "cy", box.Y);
-    AppendAttribute(out, "rx", box.Width / 2);
-    AppendAttribute(out, "ry", box.Height / 2);
+    AppendNumberAttribute(out, "cx", box.X);
+    AppendNumberAttribute(out, "cy", box.Y);
+    AppendNumberAttribute(out, "rx", box.Width / 2);
+    AppendNumberAttribute(out, "ry", box.Height / 2);
     AppendAttribute(out, "fill", Or(node.FillColour, "#ffffff"));
     AppendAttribute(out, "stroke", Or(node.LineColour, "#000000"));
     out += "/><text";
-    AppendAttribute(out, "x", box.X);
+    AppendNumberAttribute(out, "x", box.X);
     // 0.35 of the font size down puts the text's middle on the centre in every renderer.
-    AppendAttribute(out, "y", box.Y + 3.5);
+    AppendNumberAttribute(out, "y", box.Y + 3.5);
     out += '>';
     AppendMarkupEscaped(out, node.Label);
     out += "</text></g>\n";
@@ -107,8 +100,8 @@ void AppendNode(std::string& out, const ViewNode& node, const NodeBox& box, std:
 
 void AppendSvg(std::string& out, const ViewGraph& graph, const GraphPlacement& placement) {
     out += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"orbitrelle-graph\"";
-    AppendAttribute(out, "width", placement.Width);
-    AppendAttribute(out, "height", placement.Height);
+    AppendNumberAttribute(out, "width", placement.Width);
+    AppendNumberAttribute(out, "height", placement.Height);
     out += " viewBox=\"0 0 ";
     AppendNumber(out, placement.Width);
     out += ' ';
