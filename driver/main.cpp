@@ -4,11 +4,13 @@
 
 #include "driver/Run.h"
 #include "platform/Console.h"
+#include "platform/Interruption.h"
 
 int main(int argc, char** argv) {
     // A file size limit or a closed console must end in a reported error, not a silent kill.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
+    orbitrelle::StopOnInterruption();
     orbitrelle::TConsole console;
     return orbitrelle::Run(std::vector<std::string>(argv + 1, argv + argc), console);
 }

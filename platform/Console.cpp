@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "platform/Interruption.h"
+
 namespace orbitrelle {
 
 void TConsole::Write(std::string_view text) {
@@ -14,12 +16,15 @@ void TConsole::Write(std::string_view text) {
         FCapture->append(text);
         return;
     }
+    // Until the whole text is out, an interruption finds a line begun.
+    NoteStderrLineEnded(false);
     while (!text.empty()) {
         const ssize_t put = write(STDERR_FILENO, text.data(), text.size());
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) return;  // a closed or broken console must not end the run
         text.remove_prefix(static_cast<std::size_t>(put));
     }
+    NoteStderrLineEnded(FAtLineStart);
 }
 
 void TConsole::Progress(double percent) {

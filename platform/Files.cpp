@@ -1,19 +1,18 @@
 #include "platform/Files.h"
 
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <new>
-#include <vector>
 
 #include "platform/Exceptions.h"
-#include "platform/LargeMemory.h"
 #include "platform/ParallelFor.h"
 #include "platform/Paths.h"
 
@@ -36,6 +35,44 @@ class TFd {
   private:
     int FFd;
 };
+
+// How often a fresh random temporary name is tried before the taken ones are given up on.
+constexpr int kNameAttempts = 100;
+
+// The file name with ".tmp-" and six random letters or digits appended.
+std::string TemporaryNameFor(const std::string& fileName) {
+    static constexpr char kAlphabet[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    unsigned char random[6] = {};
+    if (getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random)) {
+        // Hardly ever met; the process and a counter still give each try a name of its own.
+        static std::atomic<unsigned long long> counter{0};
+        const unsigned long long seed =
+            (static_cast<unsigned long long>(getpid()) << 24) + counter.fetch_add(1);
+        for (std::size_t k = 0; k < sizeof random; ++k)
+            random[k] = static_cast<unsigned char>(seed >> (6 * k));
+    }
+    std::string name = fileName + ".tmp-";
+    for (const unsigned char r : random) name += kAlphabet[r % (sizeof kAlphabet - 1)];
+    return name;
+}
+
+// The folder that open(O_TMPFILE) makes the file in: the one the file name points into.
+std::string FolderOf(const std::string& fileName) {
+    const std::string folder = ExtractFilePath(fileName);
+    return folder.empty() ? "." : folder;
+}
+
+// An unnamed file is named through /proc, which a sandbox may lack.
+bool CanNameUnnamedFiles() {
+    static const bool can = access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
+// The errors with which a file system, or an old kernel, refuses O_TMPFILE.
+bool RefusesUnnamedFiles(int error) {
+    return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
 
 constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
 constexpr std::size_t kReadChunk = std::size_t{2} << 20;
@@ -110,26 +147,41 @@ TFileWriter::TFileWriter(std::string fileName) : FFileName(std::move(fileName)) 
     const bool exists = stat(FFileName.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) Fail("it is a directory");
 
-    std::string pattern = FFileName + ".tmp-XXXXXX";
-    FFd = mkostemp(pattern.data(), O_CLOEXEC);
-    if (FFd < 0) Fail(Reason(errno));
-    FTempName = std::move(pattern);
-
-    // mkstemp makes the file private; give it what a plain create would, or the old file's mode.
-    mode_t mode = 0;
-    if (exists) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+    // Created with 0666 less the umask, as any new file; an existing one's mode is kept.
+    if (CanNameUnnamedFiles()) {
+        FFd = open(FolderOf(FFileName).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (FFd < 0 && !RefusesUnnamedFiles(errno)) Fail(Reason(errno));
     }
-    if (fchmod(FFd, mode) != 0) Fail(Reason(errno));
+    if (FFd < 0) OpenNamedTemporary();
+    if (exists && fchmod(FFd, existing.st_mode & 07777) != 0) Fail(Reason(errno));
 }
 
 TFileWriter::~TFileWriter() {
     if (FFd >= 0) close(FFd);
     if (!FTempName.empty()) unlink(FTempName.c_str());
+}
+
+void TFileWriter::OpenNamedTemporary() {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = TemporaryNameFor(FFileName);
+        // Held before the file exists, so no moment has a file that an interruption leaves.
+        HoldForRemoval(name);
+        FFd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (FFd >= 0) {
+            FTempName = std::move(name);
+            return;
+        }
+        const int error = errno;
+        FRemoval.Release();
+        if (error != EEXIST) Fail(Reason(error));
+    }
+    Fail(Reason(EEXIST));
+}
+
+void TFileWriter::HoldForRemoval(const std::string& name) {
+    if (!FRemoval.Hold(name))
+        Fail(name.size() >= PATH_MAX ? Reason(ENAMETOOLONG)
+                                     : "too many files are being written at once");
 }
 
 void TFileWriter::Write(std::string_view bytes) {
@@ -163,11 +215,34 @@ void TFileWriter::WriteAll(std::string_view bytes) {
 void TFileWriter::Commit() {
     Flush();
     if (fsync(FFd) != 0) Fail(Reason(errno));
+    if (FTempName.empty()) NameUnnamedFile();
     const int fd = FFd;
     FFd = -1;
     if (close(fd) != 0) Fail(Reason(errno));
+    if (FTempName.empty()) return;
     if (rename(FTempName.c_str(), FFileName.c_str()) != 0) Fail(Reason(errno));
     FTempName.clear();
+    FRemoval.Release();
+}
+
+void TFileWriter::NameUnnamedFile() {
+    const std::string self = "/proc/self/fd/" + std::to_string(FFd);
+    // A new file takes its name at once. linkat never replaces a file, so an existing one is
+    // replaced by a rename from a temporary name, which lives only that long.
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, FFileName.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+    if (errno != EEXIST) Fail(Reason(errno));
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name = TemporaryNameFor(FFileName);
+        HoldForRemoval(name);
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+            FTempName = std::move(name);
+            return;
+        }
+        const int error = errno;
+        FRemoval.Release();
+        if (error != EEXIST) Fail(Reason(error));
+    }
+    Fail(Reason(EEXIST));
 }
 
 void TFileWriter::Fail(const std::string& reason) {
@@ -175,6 +250,7 @@ void TFileWriter::Fail(const std::string& reason) {
     FFd = -1;
     if (!FTempName.empty()) unlink(FTempName.c_str());
     FTempName.clear();
+    FRemoval.Release();
     throw EFCreateError(FFileName, reason);
 }
 

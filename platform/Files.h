@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Interruption.h"
 #include "platform/TByteBuffer.h"
 
 namespace orbitrelle {
@@ -11,11 +12,14 @@ namespace orbitrelle {
 // read, is a directory, or does not fit in memory.
 TByteBuffer ReadWholeFile(const std::string& fileName);
 
-// Writes the pieces, in order, as the new content of the file: into a temporary file beside it,
-// flushed to disk, then renamed over it, so the path holds either its old content or the whole
-// new one. A new file gets the usual permissions, an existing one keeps its own. Raises
-// EFCreateError naming the file on any failure, leaving an existing file as it was and no
-// temporary file behind.
+// Writes the pieces, in order, as the new content of the file: into a file without a name in its
+// folder (O_TMPFILE), flushed to disk, then given the name, so the path holds either its old
+// content or the whole new one, and a run that ends any way at all leaves no partial file. Where
+// the file system refuses unnamed files, a named temporary file beside it is renamed over it
+// instead; it is removed on every failure and on interruption (StopOnInterruption). An
+// existing file is replaced through a temporary name that lives from one link to one rename.
+// A new file gets the usual permissions, an existing one keeps its own. Raises EFCreateError
+// naming the file on any failure, leaving an existing file as it was and no temporary file.
 class TFileWriter {
   public:
     explicit TFileWriter(std::string fileName);
@@ -27,12 +31,16 @@ class TFileWriter {
     void Commit();
 
   private:
+    void OpenNamedTemporary();
+    void NameUnnamedFile();
+    void HoldForRemoval(const std::string& name);
     void Flush();
     void WriteAll(std::string_view bytes);
     [[noreturn]] void Fail(const std::string& reason);
 
     std::string FFileName;
-    std::string FTempName;
+    std::string FTempName;  // the temporary file's name while it has one
+    TRemovedOnInterruption FRemoval;
     int FFd = -1;
     std::string FPending;  // bytes not yet written, flushed in large pieces
 };

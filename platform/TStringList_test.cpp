@@ -168,6 +168,18 @@ TEST_F(TStringListFileTest, AFailedSaveLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(Read(Path("old.xml")), "old");
 }
 
+TEST_F(TStringListFileTest, ANewFileGetsTheModeOfAnyNewFile) {
+    const mode_t mask = umask(027);
+    TStringList list;
+    list.Add("new");
+    list.SaveToFile(Path("new.xml"));
+    umask(mask);
+    struct stat info {};
+    ASSERT_EQ(stat(Path("new.xml").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(Entries(), (std::vector<std::string>{"new.xml"}));
+}
+
 TEST_F(TStringListFileTest, SavingKeepsTheModeOfAnExistingFile) {
     { std::ofstream(Path("kept.xml")) << "old"; }
     chmod(Path("kept.xml").c_str(), 0640);

@@ -97,11 +97,13 @@ struct TRunResult {
 struct TLimits {
     rlim_t AddressSpace = 0;  // bytes, as "ulimit -v" sets them
     rlim_t FileSize = 0;      // bytes, as "ulimit -f" sets them
+    // Settings added to the environment, such as LD_PRELOAD for a library that injects faults.
+    std::vector<std::string> Environment = {};
 };
 
-// The program started in folder with the arguments and an environment that holds only LC_ALL,
-// with limits and without waiting, so a test can watch its stderr and kill it. One still running
-// when the object goes is killed and reaped.
+// The program started in folder with the arguments and an environment that holds only LC_ALL (and
+// what the limits add), with limits and without waiting, so a test can watch its stderr and kill
+// it. One still running when the object goes is killed and reaped.
 class TStartedProgram {
   public:
     TStartedProgram(const fs::path& folder, const std::vector<std::string>& arguments,
@@ -115,8 +117,11 @@ class TStartedProgram {
         std::vector<char*> argvPointers;
         for (std::string& argument : argv) argvPointers.push_back(argument.data());
         argvPointers.push_back(nullptr);
-        std::string localeSetting = "LC_ALL=" + locale;
-        char* environment[] = {localeSetting.data(), nullptr};
+        std::vector<std::string> settings = limits.Environment;
+        settings.push_back("LC_ALL=" + locale);
+        std::vector<char*> environment;
+        for (std::string& setting : settings) environment.push_back(setting.data());
+        environment.push_back(nullptr);
         const std::string directory = folder.string();
         WriteBytes(FErrPath, "");  // so Stderr() finds the file before the child opens it
 
@@ -135,7 +140,7 @@ class TStartedProgram {
             if ((limits.AddressSpace != 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0) ||
                 (limits.FileSize != 0 && setrlimit(RLIMIT_FSIZE, &fileSize) != 0))
                 _exit(127);
-            execve(ORBITRELLE_BINARY, argvPointers.data(), environment);
+            execve(ORBITRELLE_BINARY, argvPointers.data(), environment.data());
             _exit(127);
         }
     }
@@ -152,6 +157,7 @@ class TStartedProgram {
     std::string Stderr() const { return ReadBytes(FErrPath); }
 
     void Kill() const { kill(FPid, SIGKILL); }
+    void Signal(int signal) const { kill(FPid, signal); }
 
     // Waits for the program to end; call once.
     TRunResult Wait() {

@@ -4,8 +4,11 @@
 // bad (a cell that is not a number in the source data, say) writes what its clean equivalent
 // writes. Then the limits a machine sets: memory, file size, and a run killed while it saves.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstddef>
@@ -396,6 +399,13 @@ std::string LastLine(const std::string& text) {
     return previous == std::string::npos ? text : text.substr(previous + 1);
 }
 
+// The settings that make the program's file systems refuse unnamed files, with the refusals
+// counted in log. The address sanitizer would refuse a library loaded before its own.
+std::vector<std::string> WithoutUnnamedFiles(const fs::path& log) {
+    return {"LD_PRELOAD=" ORBITRELLE_NO_UNNAMED_FILES, "ORBITRELLE_REFUSALS=" + log.string(),
+            "ASAN_OPTIONS=verify_asan_link_order=0"};
+}
+
 // What xmllint finds wrong with the file as XML, or nothing when it is well-formed (it still
 // names the undeclared xlink: prefix, which is no error of the document's XML).
 std::string XmlErrors(const fs::path& file) {
@@ -419,8 +429,10 @@ class BadInputTest : public ::testing::TestWithParam<TBadInput> {
   protected:
     // Runs the case in a fresh folder; with earlierOutputs, files stand at both output paths
     // first and must be left as they are unless the run succeeds.
-    void Check(bool earlierOutputs) {
+    void Check(bool earlierOutputs, bool unnamedFilesRefused = false) {
         const TBadInput& c = GetParam();
+        TTempDir logs;
+        const fs::path refusals = logs.Path() / "refusals";
         TTempDir folder;
         WriteInputs(folder.Path(), c.Files);
         if (c.Directory != nullptr) fs::create_directory(folder.Path() / c.Directory);
@@ -442,7 +454,13 @@ class BadInputTest : public ::testing::TestWithParam<TBadInput> {
         }
 
         const TRunResult result =
-            RunProgramWithLimits(folder.Path(), c.Arguments, {.FileSize = c.FileSizeLimit});
+            RunProgramWithLimits(folder.Path(), c.Arguments,
+                                 {.FileSize = c.FileSizeLimit,
+                                  .Environment = unnamedFilesRefused ? WithoutUnnamedFiles(refusals)
+                                                                     : std::vector<std::string>()});
+        if (unnamedFilesRefused && c.Directory == nullptr) {
+            EXPECT_TRUE(fs::exists(refusals)) << "the file system was never asked";
+        }
 
         EXPECT_EQ("", result.Stdout);
         if (c.Error != nullptr) {
@@ -464,6 +482,27 @@ TEST_P(BadInputTest, InEmptyFolder) { Check(false); }
 TEST_P(BadInputTest, OverEarlierOutputs) { Check(true); }
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, BadInputTest, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The cases that save, or fail to, again where the file system makes no file without a name:
+// the named temporary files that stand in go on every path.
+class NoUnnamedFilesTest : public BadInputTest {};
+
+TEST_P(NoUnnamedFilesTest, OverEarlierOutputs) { Check(true, true); }
+
+std::vector<TBadInput> CasesThatSave() {
+    std::vector<TBadInput> cases;
+    for (const TBadInput& c : kCases) {
+        const std::string_view name = c.Name;
+        if (name == "EmptySourceFile" || name == "Windows1252Names" ||
+            name == "GraphPathIsDirectory" || name == "PagePathIsDirectory" ||
+            name == "WriteFailsPartWay")
+            cases.push_back(c);
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, NoUnnamedFilesTest, ::testing::ValuesIn(CasesThatSave()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 // Far more memory than the limit allows, needed at once for the file or for its table: the run
@@ -505,49 +544,106 @@ std::string Holds(const std::string& bytes, const std::string& newBytes) {
     return "a torn file of " + std::to_string(bytes.size()) + " bytes";
 }
 
-std::chrono::steady_clock::time_point WaitForSaving(const TStartedProgram& program) {
+// Waits for the text on the program's stderr, for the start of a step ("(3/7)").
+std::chrono::steady_clock::time_point WaitFor(const TStartedProgram& program,
+                                              std::string_view text) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-    while (program.Stderr().find("(7/7)") == std::string::npos) {
-        if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no step 7");
+    while (program.Stderr().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline)
+            throw std::runtime_error("no " + std::string(text));
         std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return std::chrono::steady_clock::now();
 }
 
-// Killed at random moments while it saves, the run leaves at each output path the old file or
-// the whole new one, never a part; the page is saved after the document. A temporary file left
-// behind is named so that nothing takes it for an output.
-TEST(InterruptedSaveTest, LeavesTheOldOrTheWholeNewFile) {
-    constexpr int kNodes = 300;  // a document of some 20 MB
-    const auto writeInputs = [](const fs::path& folder) {
+// Whether the folder's file system makes files without a name (O_TMPFILE).
+bool OffersUnnamedFiles(const fs::path& folder) {
+    const int fd = open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
+}
+
+// Runs of some 20 MB of document, started over earlier outputs, and what a finished run writes.
+class TInterruptedRuns {
+  public:
+    static constexpr int kSteps = 7;
+
+    TInterruptedRuns() {
+        TTempDir clean;
+        WriteInputs(clean.Path());
+        TStartedProgram reference(clean.Path(), Args("0.5", "0", "no"));
+        for (int step = 1; step <= kSteps; ++step)
+            FStepStart[step - 1] = WaitFor(reference, StepMark(step));
+        EXPECT_EQ(0, reference.Wait().ExitStatus);
+        const auto end = std::chrono::steady_clock::now();
+        for (int step = 1; step <= kSteps; ++step)
+            FStepLength[step - 1] =
+                (step == kSteps ? end : FStepStart[step]) - FStepStart[step - 1];
+        FNewGraph = ReadBytes(clean.Path() / "ratings.xml");
+        FNewPage = ReadBytes(clean.Path() / "ratings.html");
+    }
+
+    static std::string StepMark(int step) { return "(" + std::to_string(step) + "/7)"; }
+
+    static void WriteInputs(const fs::path& folder) {
+        constexpr int kNodes = 300;
         WriteBytes(folder / "ratings.csv", DenseSource(kNodes, kNodes));
         WriteBytes(folder / "users.csv", SimilarityFile("user", "U", kNodes));
         WriteBytes(folder / "items.csv", SimilarityFile("item", "I", kNodes));
-    };
-    const std::vector<std::string> arguments = Args("0.5", "0", "no");
+        WriteEarlierOutputs(folder);
+    }
 
-    TTempDir clean;
-    writeInputs(clean.Path());
-    TStartedProgram reference(clean.Path(), arguments);
-    const auto savingStarted = WaitForSaving(reference);
-    ASSERT_EQ(0, reference.Wait().ExitStatus);
-    const auto saving = std::chrono::steady_clock::now() - savingStarted;
-    const std::string newGraph = ReadBytes(clean.Path() / "ratings.xml");
-    const std::string newPage = ReadBytes(clean.Path() / "ratings.html");
+    std::chrono::microseconds StepLength(int step) const {
+        return std::chrono::duration_cast<std::chrono::microseconds>(FStepLength[step - 1]);
+    }
 
+    // Each output holds its old bytes or the whole new ones, the page new only after the
+    // document; and, when strict, the folder holds nothing else.
+    void CheckOutputs(const fs::path& folder, bool strict) const {
+        const std::string graph = Holds(ReadBytes(folder / "ratings.xml"), FNewGraph);
+        const std::string page = Holds(ReadBytes(folder / "ratings.html"), FNewPage);
+        EXPECT_NE(graph.substr(0, 6), "a torn") << graph;
+        EXPECT_NE(page.substr(0, 6), "a torn") << page;
+        if (page == "new") {
+            EXPECT_EQ("new", graph);
+        }
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            if (name == "ratings.csv" || name == "users.csv" || name == "items.csv" ||
+                name == "ratings.xml" || name == "ratings.html")
+                continue;
+            EXPECT_FALSE(strict) << name << " is left behind";
+            // A temporary file is named so that nothing takes it for an output.
+            EXPECT_TRUE(name.starts_with("ratings.xml.tmp-") ||
+                        name.starts_with("ratings.html.tmp-"))
+                << name;
+            EXPECT_FALSE(name.ends_with(".xml") || name.ends_with(".html")) << name;
+        }
+    }
+
+  private:
+    std::chrono::steady_clock::time_point FStepStart[kSteps];
+    std::chrono::steady_clock::duration FStepLength[kSteps];
+    std::string FNewGraph;
+    std::string FNewPage;
+};
+
+// Killed at random moments while it saves, the run leaves at each output path the old file or
+// the whole new one, never a part, and (where files can be made without a name) nothing else.
+TEST(InterruptedSaveTest, KilledLeavesTheOldOrTheWholeNewFileAndNothingElse) {
+    const TInterruptedRuns runs;
     const unsigned seed = std::random_device()();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 random(seed);
     // Within the first three quarters of a save's time, so most kills land before its end.
-    std::uniform_int_distribution<long long> delay(
-        0, std::chrono::duration_cast<std::chrono::microseconds>(saving).count() * 3 / 4);
+    std::uniform_int_distribution<long long> delay(0, runs.StepLength(7).count() * 3 / 4);
     int killed = 0;
     for (int attempt = 0; attempt < 8; ++attempt) {
         TTempDir folder;
-        writeInputs(folder.Path());
-        WriteEarlierOutputs(folder.Path());
-        TStartedProgram program(folder.Path(), arguments);
-        WaitForSaving(program);
+        TInterruptedRuns::WriteInputs(folder.Path());
+        TStartedProgram program(folder.Path(), Args("0.5", "0", "no"));
+        WaitFor(program, TInterruptedRuns::StepMark(7));
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         program.Kill();
         const TRunResult result = program.Wait();
@@ -555,27 +651,61 @@ TEST(InterruptedSaveTest, LeavesTheOldOrTheWholeNewFile) {
             ++killed;
         else
             EXPECT_EQ(0, result.ExitStatus) << result.Stderr;
-
-        const std::string graph = Holds(ReadBytes(folder.Path() / "ratings.xml"), newGraph);
-        const std::string page = Holds(ReadBytes(folder.Path() / "ratings.html"), newPage);
-        EXPECT_NE(graph.substr(0, 6), "a torn") << graph;
-        EXPECT_NE(page.substr(0, 6), "a torn") << page;
-        if (page == "new") {
-            EXPECT_EQ("new", graph);
-        }
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path())) {
-            const std::string name = entry.path().filename().string();
-            if (name == "ratings.csv" || name == "users.csv" || name == "items.csv" ||
-                name == "ratings.xml" || name == "ratings.html")
-                continue;
-            EXPECT_TRUE(name.starts_with("ratings.xml.tmp-") ||
-                        name.starts_with("ratings.html.tmp-"))
-                << name;
-            EXPECT_FALSE(name.ends_with(".xml") || name.ends_with(".html")) << name;
-        }
+        runs.CheckOutputs(folder.Path(), OffersUnnamedFiles(folder.Path()));
     }
     EXPECT_GT(killed, 0) << "every run ended before the kill";
 }
+
+// Interrupted by SIGINT, SIGTERM or SIGHUP at a random moment of each step, the run stops at
+// once with "Error: interrupted" on a line of its own and status 128 + the signal, leaving the
+// old or the whole new outputs and no other file, whether or not the file system makes files
+// without a name.
+class InterruptedRunTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(InterruptedRunTest, StopsLeavingTheOldOrTheWholeNewFileAndNothingElse) {
+    const bool unnamedFilesRefused = GetParam();
+    const TInterruptedRuns runs;
+    TTempDir logs;
+    const fs::path refusals = logs.Path() / "refusals";
+    const TLimits settings = {.Environment = unnamedFilesRefused ? WithoutUnnamedFiles(refusals)
+                                                                 : std::vector<std::string>()};
+    const unsigned seed = std::random_device()();
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    int interrupted = 0;
+    for (int step = 1; step <= TInterruptedRuns::kSteps; ++step) {
+        std::uniform_int_distribution<long long> delay(0, runs.StepLength(step).count());
+        for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+            SCOPED_TRACE("step " + std::to_string(step) + ", signal " + std::to_string(signal));
+            TTempDir folder;
+            TInterruptedRuns::WriteInputs(folder.Path());
+            TStartedProgram program(folder.Path(), Args("0.5", "0", "no"), settings);
+            WaitFor(program, TInterruptedRuns::StepMark(step));
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+            program.Signal(signal);
+            const TRunResult result = program.Wait();
+            if (result.ExitStatus == 0) {
+                EXPECT_NE(std::string::npos, result.Stderr.find(kSuccess));
+            } else {
+                ++interrupted;
+                EXPECT_EQ(128 + signal, result.ExitStatus);
+                EXPECT_TRUE(result.Stderr.ends_with("\nError: interrupted\n"))
+                    << result.Stderr.substr(result.Stderr.size() -
+                                            std::min<std::size_t>(result.Stderr.size(), 80));
+            }
+            runs.CheckOutputs(folder.Path(), true);
+        }
+    }
+    EXPECT_GT(interrupted, 0) << "every run ended before the signal";
+    if (unnamedFilesRefused) {
+        EXPECT_TRUE(fs::exists(refusals)) << "the file system was never asked for unnamed files";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, InterruptedRunTest, ::testing::Values(false, true),
+                         [](const auto& info) {
+                             return info.param ? "WithoutUnnamedFiles" : "WithUnnamedFiles";
+                         });
 
 }  // namespace
 }  // namespace orbitrelle::e2e

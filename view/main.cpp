@@ -1,9 +1,14 @@
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/Console.h"
+#include "platform/Interruption.h"
+#include "platform/TConsoleStream.h"
 #include "view/RunView.h"
 
 int main(int argc, char** argv) {
-    return orbitrelle::RunView(std::vector<std::string>(argv + 1, argv + argc), std::cerr);
+    orbitrelle::StopOnInterruption();
+    orbitrelle::TConsole console;
+    orbitrelle::TConsoleStream log(console);
+    return orbitrelle::RunView(std::vector<std::string>(argv + 1, argv + argc), log);
 }

@@ -1,0 +1,88 @@
+#include "platform/Interruption.h"
+
+#include <limits.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <cstring>
+
+namespace orbitrelle {
+
+namespace {
+
+// The handler may only read what it can read without locks: fixed buffers and lock-free
+// atomics.
+enum : int { kFree, kBusy, kHeld };
+
+struct TSlot {
+    std::atomic<int> State{kFree};
+    char Path[PATH_MAX];
+};
+
+std::array<TSlot, 32> gSlots;
+std::atomic<bool> gStderrLineEnded{true};
+std::atomic<bool> gStopping{false};
+
+static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
+
+void WriteStderr(const char* text, std::size_t length) noexcept {
+    while (length > 0) {
+        const ssize_t put = write(STDERR_FILENO, text, length);
+        if (put <= 0) return;
+        text += put;
+        length -= static_cast<std::size_t>(put);
+    }
+}
+
+extern "C" void OnInterruption(int signal) {
+    // A second signal, in another thread, waits for the first to end the program.
+    if (gStopping.exchange(true)) {
+        for (;;) pause();
+    }
+    for (TSlot& slot : gSlots)
+        if (slot.State.load() == kHeld) unlink(slot.Path);
+    if (!gStderrLineEnded.load()) WriteStderr("\n", 1);
+    static constexpr char kMessage[] = "Error: interrupted\n";
+    WriteStderr(kMessage, sizeof kMessage - 1);
+    _exit(128 + signal);
+}
+
+}  // namespace
+
+void StopOnInterruption() {
+    struct sigaction action {};
+    action.sa_handler = OnInterruption;
+    sigemptyset(&action.sa_mask);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction previous {};
+        if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+            sigaction(signal, &action, nullptr);
+    }
+}
+
+void NoteStderrLineEnded(bool ended) noexcept { gStderrLineEnded.store(ended); }
+
+bool TRemovedOnInterruption::Hold(const std::string& path) noexcept {
+    Release();
+    if (path.size() >= PATH_MAX) return false;
+    for (std::size_t k = 0; k < gSlots.size(); ++k) {
+        int expected = kFree;
+        if (!gSlots[k].State.compare_exchange_strong(expected, kBusy)) continue;
+        std::memcpy(gSlots[k].Path, path.c_str(), path.size() + 1);
+        gSlots[k].State.store(kHeld);
+        FSlot = static_cast<int>(k);
+        return true;
+    }
+    return false;
+}
+
+void TRemovedOnInterruption::Release() noexcept {
+    if (FSlot < 0) return;
+    gSlots[static_cast<std::size_t>(FSlot)].State.store(kFree);
+    FSlot = -1;
+}
+
+}  // namespace orbitrelle
