@@ -10,10 +10,10 @@
 #include "graph/DrawnEdge.h"
 #include "graph/WriteRowsInOrder.h"
 #include "platform/Conversions.h"
-#include "platform/Exceptions.h"
 #include "platform/Locale.h"
 #include "platform/ParallelFor.h"
 #include "platform/TBitMatrix.h"
+#include "table/CheckSquare.h"
 
 namespace orbitrelle {
 
@@ -186,10 +186,7 @@ void WriteEdgesWithin(TStringList& document, const TZytoPrimitiveTable& table, d
     const int n = table.GetRowCount();
     // Rows are read through their cell arrays up to column n - 1, so a narrower table would be
     // read out of bounds; refuse any table that is not square before anything is written.
-    if (table.GetColumnCount() != n) {
-        throw Exception("The similarity table is not square: " + std::to_string(n) + " rows, " +
-                        std::to_string(table.GetColumnCount()) + " columns.");
-    }
+    CheckSquare(table);
     WriteSimilarityEdges(document, table, n, threshold, prefix, colour, lineStyle, console);
     WriteJoiningEdges(document, table, n, threshold, prefix, showIsolated);
     console.FinalProgress();

@@ -12,8 +12,8 @@ namespace orbitrelle {
 // value to two decimals, then the joining edges that chain the kind's connected components
 // together (found by a breadth-first traversal), then one empty line. Prints a progress figure
 // per row and the final figure. Raises EInvalidArgument, its context naming the row and column,
-// for a cell without a value that it reads, and Exception, before writing anything, for a table
-// whose column count differs from its row count.
+// for a cell without a value that it reads, and CheckSquare's error, before writing anything, for
+// a table that is not square.
 void WriteEdgesWithin(TStringList& document, const TZytoPrimitiveTable& table, double threshold,
                       std::string_view prefix, std::string_view colour, std::string_view lineStyle,
                       bool showIsolated, TConsole& console);

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "table/TZytoPrimitiveTable.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -13,14 +15,12 @@ namespace orbitrelle {
 
 namespace {
 
-// CompareCellValues(x, p) < 0 exactly when x - p > kTolerance, and > 0 exactly when
-// x - p < -kTolerance: for finite x and p the rounded difference has the sign of x - p (or is
-// 0 when they are equal), so |x - p| > kTolerance with x >= p is x - p > kTolerance, and with
-// x < p it is -(x - p) > kTolerance.
-constexpr double kTolerance = 1e-6;
-
-bool Above(double x, double pivot) noexcept { return x - pivot > kTolerance; }
-bool Below(double x, double pivot) noexcept { return x - pivot < -kTolerance; }
+// With t = kCellOrderTolerance, CompareCellValues(x, p) < 0 exactly when x - p > t, and > 0
+// exactly when x - p < -t: for finite x and p the rounded difference has the sign of x - p (or
+// is 0 when they are equal), so |x - p| > t with x >= p is x - p > t, and with x < p it is
+// -(x - p) > t.
+bool Above(double x, double pivot) noexcept { return x - pivot > kCellOrderTolerance; }
+bool Below(double x, double pivot) noexcept { return x - pivot < -kCellOrderTolerance; }
 
 // Below this many values a range is partitioned by the plain scans.
 constexpr int kStopsFrom = 48;
@@ -57,8 +57,8 @@ TStops Classify(const double* values, int count, double pivot) noexcept {
     // The same comparisons, four values at a time (GCC does not vectorise the plain loop, and
     // every x86-64 has SSE2).
     const __m128d pivots = _mm_set1_pd(pivot);
-    const __m128d above = _mm_set1_pd(kTolerance);
-    const __m128d below = _mm_set1_pd(-kTolerance);
+    const __m128d above = _mm_set1_pd(kCellOrderTolerance);
+    const __m128d below = _mm_set1_pd(-kCellOrderTolerance);
     for (; k + 4 <= count; k += 4) {
         const __m128d d0 = _mm_sub_pd(_mm_loadu_pd(values + k), pivots);
         const __m128d d1 = _mm_sub_pd(_mm_loadu_pd(values + k + 2), pivots);

@@ -4,22 +4,13 @@
 
 #include "platform/AsciiCase.h"
 #include "platform/Exceptions.h"
+#include "table/CheckSquare.h"
 
 namespace orbitrelle {
 
-namespace {
-std::string Count(int count, const char* noun) {
-    return std::to_string(count) + " " + noun + (count == 1 ? "" : "s");
-}
-}  // namespace
-
 void CheckSimilarityTable(const TZytoPrimitiveTable& table) {
+    CheckSquare(table);
     const int rows = table.GetRowCount();
-    const int columns = table.GetColumnCount();
-    if (rows != columns) {
-        throw Exception("The similarity matrix is not square: it has " + Count(rows, "row") +
-                        " and " + Count(columns, "column") + ".");
-    }
     const THashedStringList& rowNames = table.GetRowNames();
     const THashedStringList& columnNames = table.GetColumnNames();
     for (int k = 0; k < rows; ++k) {

@@ -4,9 +4,9 @@
 
 namespace orbitrelle {
 
-// Raises Exception when the table is not square or column k does not bear row k's name
-// (ASCII letter case ignored); the message gives the sizes, or the first mismatching position
-// and both names.
+// Raises CheckSquare's error for a table that is not square, and Exception when column k does
+// not bear row k's name (ASCII letter case ignored), giving the first mismatching position and
+// both names.
 void CheckSimilarityTable(const TZytoPrimitiveTable& table);
 
 }  // namespace orbitrelle

@@ -13,7 +13,6 @@
 #include "platform/Locale.h"
 #include "platform/ParallelFor.h"
 #include "table/TFieldSplitter.h"
-#include "table/TZytoToolkit.h"
 #include "table/TextMatrixLines.h"
 
 namespace orbitrelle {
@@ -498,10 +497,7 @@ double ReadCellValueNamingIt(const TZytoPrimitiveTable& table, TZytoCell* const*
 }
 
 int CompareCells(const TZytoCell* first, const TZytoCell* second) {
-    const double a = first->GetValue();
-    const double b = second->GetValue();
-    if (GetToolkit().EqualsWithin(a, b, 1e-6)) return 0;
-    return a >= b ? -1 : 1;
+    return CompareCellValues(first->GetValue(), second->GetValue());
 }
 
 }  // namespace orbitrelle

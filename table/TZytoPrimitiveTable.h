@@ -165,9 +165,11 @@ class TZytoPrimitiveTable {
     TZytoCellStore FStore;
 };
 
-// The order of two cells for the sorts: 0 when their values lie within 1e-6 of each other
-// (toolkit's EqualsWithin), else -1 when the first is greater, 1 when it is less. So the larger
-// value comes first. REQUIRES: both cells available.
+// Values closer than this are equal in the order of cells.
+inline constexpr double kCellOrderTolerance = 1e-6;
+
+// The order of two cells for the sorts: CompareCellValues of their values. REQUIRES: both cells
+// available.
 int CompareCells(const TZytoCell* first, const TZytoCell* second);
 
 // ReadCellValue's way for a cell without a value, out of line.
@@ -184,9 +186,11 @@ inline double ReadCellValue(const TZytoPrimitiveTable& table, TZytoCell* const* 
     return ReadCellValueNamingIt(table, cells, row, column);
 }
 
-// CompareCells' order on two values, for sorts that work on copies of the values.
+// The order of two values: 0 when they lie within kCellOrderTolerance of each other (the
+// toolkit's EqualsWithin, so a difference that is not a number counts as equal), else -1 when
+// the first is greater, 1 when it is less. So the larger value comes first.
 inline int CompareCellValues(double a, double b) noexcept {
-    if (!(std::fabs(a - b) > 1e-6)) return 0;
+    if (!(std::fabs(a - b) > kCellOrderTolerance)) return 0;
     return a >= b ? -1 : 1;
 }
 
