@@ -15,6 +15,7 @@ import { readPayload } from './payload.js';
 import { Renderer } from './renderer.js';
 
 const HIDDEN_USER_ITEM_ABOVE = 20000;
+const WIDE_EDGES_UP_TO = 4000;
 
 const dataElement = document.getElementById('graph-data');
 const graph = new Graph(readPayload(dataElement));
@@ -45,9 +46,10 @@ const view = {
   colours: null,
 };
 
+// The more edges, the fainter each, so that where many meet reads darker rather than solid.
 const edgeAlpha = (k, count) => (EDGE_KINDS[k].similarity
-  ? Math.min(0.75, Math.max(0.18, 90 / Math.sqrt(count)))
-  : Math.min(0.35, Math.max(0.035, 45 / Math.sqrt(count))));
+  ? Math.min(0.7, Math.max(0.2, 30 / Math.sqrt(count)))
+  : Math.min(0.35, Math.max(0.025, 30 / Math.sqrt(count))));
 
 const edgeShown = (e) => {
   const k = graph.kindOfEdge(e);
@@ -111,7 +113,9 @@ const paint = () => {
       return {
         start, end, colour: [...rgb, edgeAlpha(k, end - start)],
         useNodeColour: view.mode === 'groups' && EDGE_KINDS[k].similarity,
-        width: EDGE_KINDS[k].similarity
+        // Wide lines cost several times what hairlines do in a software renderer: only for
+        // a few thousand similarity edges.
+        width: EDGE_KINDS[k].similarity && end - start <= WIDE_EDGES_UP_TO
           ? Math.min(2.2, Math.max(1, 2.6 - 0.4 * Math.log10(end - start + 1))) : 0,
       };
     });
@@ -297,8 +301,7 @@ const summary = [];
 if (kindCounts[0]) summary.push(`${formatCount(kindCounts[0])} users`);
 if (kindCounts[1]) summary.push(`${formatCount(kindCounts[1])} items`);
 if (kindCounts[2]) summary.push(`${formatCount(kindCounts[2])} other nodes`);
-summary.push(`${formatCount(graph.edgeCount)} edges`);
-byId('summary').textContent = summary.join(' · ');
+byId('summary').textContent = `${summary.join(' · ')}\n${formatCount(graph.edgeCount)} edges`;
 
 updateCounts = buildEdgeToggles(graph, view.shown, (k, shown) => {
   view.shown[k] = shown;

@@ -137,7 +137,7 @@ export class Renderer {
   // Null when the browser offers no WebGL 2.
   static create(canvas, graph) {
     const gl = canvas.getContext('webgl2', {
-      alpha: false, antialias: true, depth: false, stencil: false, preserveDrawingBuffer: false,
+      alpha: false, antialias: false, depth: false, stencil: false, preserveDrawingBuffer: false,
     });
     return gl ? new Renderer(gl, graph) : null;
   }

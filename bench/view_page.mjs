@@ -1,0 +1,77 @@
+// Times what a person waits for on the viewer page, in headless Chromium with software WebGL:
+// the load event and the first frame shown, then a wheel zoom step, a drag and a hover until the
+// frame after them shows, in the default view and with every edge shown; each the median of
+// ROUNDS. Also the page's size per drawn edge, its labels aside.
+//
+//   node bench/view_page.mjs PAGE.html [ROUNDS]
+
+import { readFileSync, statSync } from 'node:fs';
+import { pathToFileURL } from 'node:url';
+import { launchBrowser, readPagePayload, whenPainted } from '../view/browser/page_tools.mjs';
+
+const [pageFile, roundsText = '3'] = process.argv.slice(2);
+if (!pageFile) {
+  console.error('usage: node bench/view_page.mjs PAGE.html [ROUNDS]');
+  process.exit(2);
+}
+const rounds = Number(roundsText);
+const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor((values.length - 1) / 2)];
+
+const bytes = statSync(pageFile).size;
+const payload = readPagePayload(readFileSync(pageFile, 'utf8'));
+const drawn = payload.edgeCounts.reduce((a, b) => a + b, 0);
+const labelBytes = Buffer.byteLength(JSON.stringify(payload.labels));
+console.log(`page: ${(bytes / 1e6).toFixed(1)} MB, ${payload.labels.length} nodes, ${drawn} drawable edges ` +
+  `(${payload.edgeCounts.join(' / ')} by kind), ${((bytes - labelBytes) / Math.max(drawn, 1)).toFixed(1)} ` +
+  'bytes a drawable edge besides the labels');
+
+const browser = await launchBrowser();
+const rows = [];
+const time = (name, values) => rows.push(`${name.padEnd(34)} ${String(median(values)).padStart(7)} ms` +
+  `   (${values.join(', ')})`);
+try {
+  const loads = [];
+  const frames = [];
+  const steps = { default: { zoom: [], drag: [], hover: [] }, all: { zoom: [], drag: [], hover: [] } };
+  let counts = {};
+  for (let round = 0; round < rounds; round += 1) {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    await page.goto(pathToFileURL(pageFile).href, { waitUntil: 'load' });
+    frames.push(Math.round(await page.evaluate(() => new Promise((resolve) => {
+      requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now())));
+    }))));
+    loads.push(Math.round(await page.evaluate(() =>
+      performance.getEntriesByType('navigation')[0].loadEventEnd)));
+    const stage = await page.locator('#stage').boundingBox();
+    const x = stage.x + stage.width / 2;
+    const y = stage.y + stage.height / 2;
+    for (const view of ['default', 'all']) {
+      if (view === 'all') {
+        for (const box of await page.$$('#edge-kinds input:not(:checked)')) await box.click();
+        await whenPainted(page);
+      }
+      counts[view] = await page.$eval('#stage', (e) => e.dataset.drawnEdges);
+      await page.mouse.move(x, y);
+      steps[view].zoom.push(await whenPainted(page, () => page.mouse.wheel(0, view === 'all' ? 200 : -200)));
+      await page.mouse.down();
+      steps[view].drag.push(await whenPainted(page, () => page.mouse.move(x + 60, y + 40)));
+      await page.mouse.up();
+      // Hover the node nearest the middle, found by the page's own picking as a person would.
+      await page.mouse.move(x + 200, y + 200);
+      await whenPainted(page);
+      steps[view].hover.push(await whenPainted(page, () => page.mouse.move(x, y)));
+    }
+    await page.close();
+  }
+  time('load event', loads);
+  time('first frame shown', frames);
+  for (const view of ['default', 'all']) {
+    const name = `${view === 'all' ? 'all' : 'default view,'} ${counts[view]} edges`;
+    time(`${name}: wheel zoom`, steps[view].zoom);
+    time(`${name}: drag`, steps[view].drag);
+    time(`${name}: hover`, steps[view].hover);
+  }
+} finally {
+  await browser.close();
+}
+console.log(rows.join('\n'));
