@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Generates benchmark input for orbitrelle: ratings.csv, users_sims.csv and items_sims.csv.
 
-    generate.py SHAPE [OUTDIR] [--seed N]
+    generate.py SHAPE [OUTDIR] [--seed N] [--ratings-only]
 
 SHAPE is one of tiny, ml100k, ml1m (the last two have the size and density of the two
 well-known movie rating sets). Without OUTDIR the files go to a new temporary directory. The
@@ -190,6 +190,8 @@ def main():
     parser.add_argument("outdir", nargs="?",
                         help="directory for the three files (default: a new temporary one)")
     parser.add_argument("--seed", type=int, default=1, help="random seed (default 1)")
+    parser.add_argument("--ratings-only", action="store_true",
+                        help="write ratings.csv alone, without the similarity files")
     args = parser.parse_args()
     shape = SHAPES[args.shape]
 
@@ -224,6 +226,8 @@ def main():
             p, "Cosine similarities of the items (%s)" % tag, "item", item_names, ratings.T,
             pool_size)),
     ]
+    if args.ratings_only:
+        files = files[:1]
     for file_name, write in files:
         path = os.path.join(outdir, file_name)
         write(path)
