@@ -1,7 +1,8 @@
 // Times what a person waits for on the viewer page, in headless Chromium with software WebGL:
 // the load event and the first frame shown, then a wheel zoom step, a drag and a hover until the
 // frame after them shows, in the default view and with every edge shown; each the median of
-// ROUNDS. Also the page's size per drawn edge, its labels aside.
+// ROUNDS, after a first page that starts the browser's WebGL. Also the page's size per drawn
+// edge, its labels aside.
 //
 //   node bench/view_page.mjs PAGE.html [ROUNDS]
 
@@ -30,6 +31,9 @@ const rows = [];
 const time = (name, values) => rows.push(`${name.padEnd(34)} ${String(median(values)).padStart(7)} ms` +
   `   (${values.join(', ')})`);
 try {
+  const warm = await browser.newPage();
+  await warm.evaluate(() => document.createElement('canvas').getContext('webgl2'));
+  await warm.close();
   const loads = [];
   const frames = [];
   const steps = { default: { zoom: [], drag: [], hover: [] }, all: { zoom: [], drag: [], hover: [] } };

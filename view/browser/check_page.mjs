@@ -9,7 +9,7 @@
 //   node check_page.mjs VIEWER GRAPH.xml OUTPUT_DIR SCREENSHOT.png
 
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readFileSync } from 'node:fs';
+import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
@@ -282,8 +282,17 @@ try {
 
   await page.mouse.move(1, 1);
   await page.screenshot({ path: screenshotFile });
+
   check(problems.length === 0 && requests.every((url) => url === pageUrl),
     'still no console error nor request after all that', problems.join(' | '));
+
+  // When the program left similarity edges out of a very large document, the panel says so.
+  const leftOutFile = join(outputDir, 'left-out.html');
+  writeFileSync(leftOutFile, readFileSync(pageFile, 'utf8').replace(/"leftOutEdges":0}/, '"leftOutEdges":1234}'));
+  await page.goto(pathToFileURL(leftOutFile).href, { waitUntil: 'load' });
+  const note = await page.textContent('#edge-note');
+  check(note.includes('1,234 weaker similarity edges') && note.includes('orbitrelle-view --all-edges'),
+    'the panel says how many similarity edges were left out and how to keep them', note);
 } finally {
   await browser.close();
 }
