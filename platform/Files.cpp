@@ -212,9 +212,14 @@ void TFileWriter::WriteAll(std::string_view bytes) {
     }
 }
 
-void TFileWriter::Commit() {
+void TFileWriter::Finish() {
     Flush();
     if (fsync(FFd) != 0) Fail(Reason(errno));
+    FFinished = true;
+}
+
+void TFileWriter::Commit() {
+    if (!FFinished) Finish();
     if (FTempName.empty()) NameUnnamedFile();
     const int fd = FFd;
     FFd = -1;

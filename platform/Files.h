@@ -28,6 +28,11 @@ class TFileWriter {
     TFileWriter& operator=(const TFileWriter&) = delete;
 
     void Write(std::string_view bytes);
+    // Writes what is pending and flushes the file to disk, so that Commit has only to name it:
+    // a program that replaces several files all or nothing finishes each before committing any.
+    // REQUIRES: nothing is written after it.
+    void Finish();
+    // Finishes the file (when Finish was not called) and gives it its name.
     void Commit();
 
   private:
@@ -43,6 +48,7 @@ class TFileWriter {
     TRemovedOnInterruption FRemoval;
     int FFd = -1;
     std::string FPending;  // bytes not yet written, flushed in large pieces
+    bool FFinished = false;
 };
 
 }  // namespace orbitrelle
