@@ -1,8 +1,10 @@
 #include "sims/RunSims.h"
 
 #include <cstddef>
+#include <future>
 #include <optional>
 #include <string_view>
+#include <system_error>
 
 #include "driver/ProgramRun.h"
 #include "platform/Conversions.h"
@@ -109,6 +111,15 @@ void ComputeStep(std::string_view step, std::string_view kind, TMeasure measure,
     WriteSimilarityFile(writer, rows, names, frame, digits, DecimalSeparator(), console);
 }
 
+// Finishes the file on a thread of its own when one can be had, else when waited for.
+std::future<void> FinishAside(TFileWriter& file) {
+    try {
+        return std::async(std::launch::async, [&file] { file.Finish(); });
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, [&file] { file.Finish(); });
+    }
+}
+
 void RunSteps(const TArguments& arguments, TConsole& console, TRunState& state) {
     const std::string& sourceData = arguments.SourceData;
     const TMeasure measure = ConvertMeasure(arguments.Measure);
@@ -132,11 +143,13 @@ void RunSteps(const TArguments& arguments, TConsole& console, TRunState& state) 
     console.Write("    ..... completed.\n");
     console.Write("\n");
 
-    // Both files are written in full before either replaces what stands at its path.
+    // Both files are written and flushed to disk in full before either replaces what stands at
+    // its path; the users' file is flushed while the items' similarities are computed.
     TFileWriter usersFile(usersPath);
     TFileWriter itemsFile(itemsPath);
     ComputeStep("(2/4)", "users", measure, ratings.ByItem(), ratings.ByUser(), ratings.Users(),
                 {"users", "user", sourceData}, digits, usersFile, console, state);
+    std::future<void> usersFinished = FinishAside(usersFile);
     ComputeStep("(3/4)", "items", measure, ratings.ByUser(), ratings.ByItem(), ratings.Items(),
                 {"items", "item", sourceData}, digits, itemsFile, console, state);
     console.Write("\n");
@@ -145,6 +158,8 @@ void RunSteps(const TArguments& arguments, TConsole& console, TRunState& state) 
     console.Write("(4/4) Saving the following files.\n");
     WriteNameLine(console, usersPath);
     WriteNameLine(console, itemsPath);
+    usersFinished.get();
+    itemsFile.Finish();
     usersFile.Commit();
     itemsFile.Commit();
     console.Write("    ..... completed.\n");

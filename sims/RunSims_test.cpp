@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -359,6 +361,33 @@ TEST_F(RunSimsTest, RefusesToWriteOverTheInputOrOneOutputOverTheOther) {
         EXPECT_EQ(c.Error, LastLine(result.Console));
         EXPECT_EQ(before, Snapshot("."));
     }
+}
+
+// Both files are written in full before either replaces what stands at its path: when the
+// items' file fails part way (a file size limit), the users' file, complete by then, is not put
+// in place either.
+TEST_F(RunSimsTest, AFailedWriteChangesNeitherFile) {
+    std::string source = "user";
+    for (int k = 0; k < 300; ++k) source += ",I" + std::to_string(k);
+    source += "\nU1" + std::string(300, ',') + "\nU2";
+    for (int k = 0; k < 300; ++k) source += "," + std::to_string(k % 5 + 1);
+    WriteBytes("ratings.csv", source + "\n");
+    WriteBytes("ratings.users_sims.csv", "earlier users\n");
+    WriteBytes("ratings.items_sims.csv", "earlier items\n");
+    const auto before = Snapshot(".");
+    rlimit saved{};
+    ASSERT_EQ(0, getrlimit(RLIMIT_FSIZE, &saved));
+    const rlimit limited{rlim_t{64} << 10, saved.rlim_max};
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(0, setrlimit(RLIMIT_FSIZE, &limited));
+    const TResult result = Sims({"ratings.csv"});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_EQ(2, result.Status);
+    EXPECT_EQ("Error: Cannot create file \"ratings.items_sims.csv\": File too large.\n",
+              LastLine(result.Console));
+    EXPECT_EQ(before, Snapshot("."));
 }
 
 TEST_F(RunSimsTest, UsageOnACommandLineThatDoesNotFitIt) {
