@@ -19,6 +19,9 @@ namespace {
 constexpr int kBlockRows = 32;
 // About this much text is made side by side before it is handed to the writer.
 constexpr std::size_t kSlabBytes = std::size_t{48} << 20;
+// The bytes of a cell as the shortest text of a similarity is mostly long: a comma and 18 to 20
+// characters.
+constexpr std::size_t kTypicalCellBytes = 20;
 
 // A line of the frame: control characters of a path (a line break would shift every line
 // after it) become "?".
@@ -33,16 +36,19 @@ std::string FrameLine(std::string text) {
 std::string RowLines(const TSimilarityRows& rows, const THashedStringList& names, int begin,
                      int end, int digits, char separator, TSimilarityRows::TScratch& scratch,
                      Eigen::MatrixXd& block) {
-    std::string text;
     const auto width = static_cast<std::size_t>(rows.Count());
+    std::string text;
+    text.reserve(static_cast<std::size_t>(end - begin) * (width * kTypicalCellBytes + 16));
+    // Each line is made in a buffer of the longest a line of numbers can be, sized once, and
+    // then appended: growing the text by that much for every line would clear it each time.
+    std::string numbers(width * (kMaxNumberText + 1) + 2, '\0');
     for (int first = begin; first < end; first += kBlockRows) {
         const int count = std::min(kBlockRows, end - first);
         rows.Compute(first, count, scratch, block);
         for (int j = 0; j < count; ++j) {
             AppendName(text, names[first + j]);
-            std::size_t size = text.size();
-            text.resize(size + width * (kMaxNumberText + 1) + 2);
-            char* out = text.data() + size;
+            char* const start = numbers.data();
+            char* out = start;
             const double* column = block.col(j).data();
             for (std::size_t i = 0; i < width; ++i) {
                 *out++ = ',';
@@ -50,7 +56,7 @@ std::string RowLines(const TSimilarityRows& rows, const THashedStringList& names
             }
             *out++ = '\r';
             *out++ = '\n';
-            text.resize(static_cast<std::size_t>(out - text.data()));
+            text.append(start, static_cast<std::size_t>(out - start));
         }
     }
     return text;
@@ -76,7 +82,7 @@ void WriteSimilarityFile(TFileWriter& writer, const TSimilarityRows& rows,
     const int count = rows.Count();
     const unsigned processors = AvailableProcessors();
     // A slab gives every processor a few blocks and makes some kSlabBytes of text.
-    const std::size_t lineBytes = static_cast<std::size_t>(count) * 20 + 1;
+    const std::size_t lineBytes = static_cast<std::size_t>(count) * kTypicalCellBytes + 1;
     const int slabRows = static_cast<int>(std::max<std::size_t>(
         std::size_t{processors} * kBlockRows, kSlabBytes / lineBytes / kBlockRows * kBlockRows));
     std::future<void> writing;
