@@ -1,6 +1,7 @@
 #include "sims/RunSims.h"
 
 #include <cstddef>
+#include <filesystem>
 #include <future>
 #include <optional>
 #include <string_view>
@@ -111,6 +112,17 @@ void ComputeStep(std::string_view step, std::string_view kind, TMeasure measure,
     WriteSimilarityFile(writer, rows, names, frame, digits, DecimalSeparator(), console);
 }
 
+// True when the two paths name one file: as text, as one existing file, or once made absolute
+// and normal (two outputs that do not exist yet).
+bool SamePath(const std::string& a, const std::string& b) {
+    if (a == b || SameFile(a, b)) return true;
+    std::error_code error;
+    const std::filesystem::path first = std::filesystem::absolute(a, error).lexically_normal();
+    if (error) return false;
+    const std::filesystem::path second = std::filesystem::absolute(b, error).lexically_normal();
+    return !error && first == second;
+}
+
 // Finishes the file on a thread of its own when one can be had, else when waited for.
 std::future<void> FinishAside(TFileWriter& file) {
     try {
@@ -129,7 +141,7 @@ void RunSteps(const TArguments& arguments, TConsole& console, TRunState& state) 
     const std::string itemsPath =
         arguments.Items.value_or(ChangeFileExt(sourceData, ".items_sims.csv"));
     RefuseOverwritingInputs({usersPath, itemsPath}, {sourceData});
-    if (usersPath == itemsPath || SameFile(usersPath, itemsPath))
+    if (SamePath(usersPath, itemsPath))
         throw Exception("output file " + Quoted(itemsPath) + " would overwrite the output file " +
                         Quoted(usersPath));
 

@@ -349,6 +349,8 @@ TEST_F(RunSimsTest, RefusesToWriteOverTheInputOrOneOutputOverTheOther) {
          "Error: output file \"ratings.csv\" would overwrite the input file \"ratings.csv\"\n"},
         {{"ratings.csv", "--items", "./ratings.csv"},
          "Error: output file \"./ratings.csv\" would overwrite the input file \"ratings.csv\"\n"},
+        {{"ratings.csv", "--users", "sims.csv", "--items", "./sims.csv"},
+         "Error: output file \"./sims.csv\" would overwrite the output file \"sims.csv\"\n"},
         {{"ratings", "--users", "ratings.items_sims.csv"},
          "Error: output file \"ratings.items_sims.csv\" would overwrite the output file "
          "\"ratings.items_sims.csv\"\n"},
