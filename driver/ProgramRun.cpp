@@ -1,8 +1,6 @@
 #include "driver/ProgramRun.h"
 
 #include <exception>
-#include <new>
-#include <utility>
 
 #include "platform/Exceptions.h"
 #include "platform/Paths.h"
@@ -13,15 +11,10 @@ namespace {
 
 // "file:line: " when the file is known and the message does not name it itself, then
 // "row \"r\", column \"c\": " as far as known.
-std::string Location(const Exception& error, const std::string& fallbackFile) {
-    const ErrorContext& context = error.Context();
-    const bool namesItsFile = dynamic_cast<const EFOpenError*>(&error) != nullptr ||
-                              dynamic_cast<const EFCreateError*>(&error) != nullptr ||
-                              dynamic_cast<const EOutOfMemory*>(&error) != nullptr;
+std::string Location(const ErrorContext& context) {
     std::string location;
-    const std::string& file = context.File.empty() ? fallbackFile : context.File;
-    if (!file.empty() && !namesItsFile) {
-        location += file;
+    if (!context.File.empty() && !context.NamesItsFile) {
+        location += context.File;
         if (context.Line > 0) location += ":" + std::to_string(context.Line);
         location += ": ";
     }
@@ -70,19 +63,11 @@ void RefuseOverwritingInputs(const std::vector<std::string>& outputs,
     }
 }
 
-void TRunState::Enter(std::string file, std::string activity) {
-    File = std::move(file);
-    Activity = std::move(activity);
-}
-
-int RunReportingErrors(TConsole& console, TRunState& state, const std::function<int()>& run) {
+int RunReportingErrors(TConsole& console, const std::function<int()>& run) {
     try {
-        return run();
+        return InStep("", "out of memory", run);
     } catch (const Exception& error) {
-        ReportError(console, Location(error, state.File) + error.what());
-    } catch (const std::bad_alloc&) {
-        ReportError(console, state.Activity.empty() ? "out of memory"
-                                                    : "out of memory while " + state.Activity);
+        ReportError(console, Location(error.Context()) + error.what());
     } catch (const std::exception& error) {
         // Only a fault of the program itself gets here; say so rather than pass off the
         // library's text as a statement about the input.

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Console.h"
+#include "platform/Exceptions.h"
 
 namespace orbitrelle {
 
@@ -29,19 +31,26 @@ void WriteNameLine(TConsole& console, std::string_view name);
 void RefuseOverwritingInputs(const std::vector<std::string>& outputs,
                              const std::vector<std::string>& inputs);
 
-// Where the run stands, for the error report: the file that a failure belongs to when the code
-// that fails cannot know it, and what the run was doing should memory run out.
-struct TRunState {
-    std::string File;
-    std::string Activity;
+// work()'s result, work being a step of a run that concerns file (empty for none): an error
+// raised in it whose context names no file gets file, and memory running out in it is raised as
+// EOutOfMemory(outOfMemory), what the run was doing, the one place where it becomes an error of
+// the system.
+template <typename Work>
+decltype(auto) InStep(const std::string& file, const std::string& outOfMemory, Work&& work) {
+    try {
+        return work();
+    } catch (Exception& error) {
+        if (error.Context().File.empty()) error.Context().File = file;
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw EOutOfMemory(outOfMemory);
+    }
+}
 
-    void Enter(std::string file, std::string activity);
-};
-
-// run's status, or 2 when it raised: the error is printed as "Error: " and its location (file,
-// line, row, column as far as known) and message on a line of its own; one from outside the
-// system's own errors as "Error: internal error: ...", out of memory as "Error: out of memory
-// while <activity>".
-int RunReportingErrors(TConsole& console, TRunState& state, const std::function<int()>& run);
+// run's status, or 2 when it raised: the error is printed as "Error: " and its location (file
+// and line unless the message names its file, row, column, as far as known) and message on a
+// line of its own; one from outside the system's own errors as "Error: internal error: ...",
+// memory running out outside any step as "Error: out of memory".
+int RunReportingErrors(TConsole& console, const std::function<int()>& run);
 
 }  // namespace orbitrelle

@@ -68,7 +68,9 @@ int ConvertNeighbourLimit(const std::string& text) {
 std::unique_ptr<TZytoPrimitiveTable> LoadSourceData(const std::string& fileName) {
     TStringList lines;
     lines.LoadFromFile(fileName);
-    return std::make_unique<TZytoPrimitiveTable>(lines);
+    auto table = std::make_unique<TZytoPrimitiveTable>(lines);
+    table->SetFileName(fileName);
+    return table;
 }
 
 struct TInputTables {
@@ -81,13 +83,20 @@ struct TInputTables {
 // A failure is raised as loading them one after another would meet it: the source data's before
 // the users' before the items'.
 TInputTables LoadInputTables(const std::string& sourceData, const std::string& usersSims,
-                             const std::string& itemsSims, int neighbourLimit, TRunState& state) {
+                             const std::string& itemsSims, int neighbourLimit) {
     TInputTables tables;
     const std::string* const files[] = {&sourceData, &usersSims, &itemsSims};
+    const auto similarities = [neighbourLimit](const std::string& file) {
+        return InStep(file, "Not enough memory to load the similarity file " + Quoted(file) + ".",
+                      [&] { return LoadSimilarityTable(file, neighbourLimit); });
+    };
     const std::function<void()> loads[] = {
-        [&] { tables.Source = LoadSourceData(sourceData); },
-        [&] { tables.Users = LoadSimilarityTable(usersSims, neighbourLimit); },
-        [&] { tables.Items = LoadSimilarityTable(itemsSims, neighbourLimit); },
+        [&] {
+            tables.Source = InStep(sourceData, "out of memory while loading " + Quoted(sourceData),
+                                   [&] { return LoadSourceData(sourceData); });
+        },
+        [&] { tables.Users = similarities(usersSims); },
+        [&] { tables.Items = similarities(itemsSims); },
     };
     std::exception_ptr errors[std::size(loads)];
     // Small inputs load faster one after another than threads start.
@@ -107,15 +116,47 @@ TInputTables LoadInputTables(const std::string& sourceData, const std::string& u
             }
         }
     });
-    for (std::size_t k = 0; k < std::size(loads); ++k) {
-        if (!errors[k]) continue;
-        state.Enter(*files[k], "loading " + Quoted(*files[k]));
-        std::rethrow_exception(errors[k]);
+    for (const std::exception_ptr& error : errors) {
+        if (error) std::rethrow_exception(error);
     }
     return tables;
 }
 
-void RunSteps(const std::vector<std::string>& arguments, TConsole& console, TRunState& state) {
+// Steps 2 to 7 on the loaded tables, whose cells' errors name their files.
+void WriteGraph(TInputTables& tables, double threshold, bool showIsolated,
+                const std::string& graphId, const std::string& graphPath,
+                const std::string& pagePath, TStringList& document, TConsole& console) {
+    TZytoPrimitiveTable& source = *tables.Source;
+    TZytoPrimitiveTable& users = *tables.Users;
+    TZytoPrimitiveTable& items = *tables.Items;
+    PruneUnconnectedNodes(users, items, source, threshold, showIsolated);
+    console.Write("    ..... completed.\n");
+    console.Write("\n");
+
+    console.Write("(2/7) Adding users' nodes:  0.00%");
+    WriteNodes(document, users, "row_", "#000000", "#ffdddd", "row_image.png", "", console);
+    console.Write("(3/7) Adding items' nodes:  0.00%");
+    WriteNodes(document, items, "column_", "#000000", "#ddddff", "column_image.png", "", console);
+    console.Write("(4/7) Adding edges among users:  0.00%");
+    WriteEdgesWithin(document, users, threshold, "row_", "#ff0000", "line", showIsolated, console);
+    console.Write("(5/7) Adding edges among items:  0.00%");
+    WriteEdgesWithin(document, items, threshold, "column_", "#0000ff", "line", showIsolated,
+                     console);
+    console.Write("(6/7) Adding edges between users and items:  0.00%");
+    WriteEdgesBetween(document, source, users, items, "row_", "column_", "#bbbbbb", "line",
+                      console);
+    WriteDocumentTail(document);
+
+    console.Write("(7/7) Saving the following files.\n");
+    WriteNameLine(console, graphPath);
+    WriteNameLine(console, pagePath);
+    document.SaveToFile(graphPath);
+    document.Clear();
+    WriteViewerPage(document, graphId, ExtractFileName(graphPath));
+    document.SaveToFile(pagePath);
+}
+
+void RunSteps(const std::vector<std::string>& arguments, TConsole& console) {
     const std::string& sourceData = arguments[0];
     const std::string& usersSims = arguments[1];
     const std::string& itemsSims = arguments[2];
@@ -135,43 +176,11 @@ void RunSteps(const std::vector<std::string>& arguments, TConsole& console, TRun
     WriteNameLine(console, sourceData);
     WriteNameLine(console, usersSims);
     WriteNameLine(console, itemsSims);
-    TInputTables tables = LoadInputTables(sourceData, usersSims, itemsSims, neighbourLimit, state);
-    TZytoPrimitiveTable& source = *tables.Source;
-    TZytoPrimitiveTable& users = *tables.Users;
-    TZytoPrimitiveTable& items = *tables.Items;
-    state.Enter("", "writing the graph");
-    PruneUnconnectedNodes(users, items, source, threshold, showIsolated, usersSims, itemsSims);
-    console.Write("    ..... completed.\n");
-    console.Write("\n");
-
-    state.File = usersSims;
-    console.Write("(2/7) Adding users' nodes:  0.00%");
-    WriteNodes(document, users, "row_", "#000000", "#ffdddd", "row_image.png", "", console);
-    state.File = itemsSims;
-    console.Write("(3/7) Adding items' nodes:  0.00%");
-    WriteNodes(document, items, "column_", "#000000", "#ddddff", "column_image.png", "", console);
-    state.File = usersSims;
-    console.Write("(4/7) Adding edges among users:  0.00%");
-    WriteEdgesWithin(document, users, threshold, "row_", "#ff0000", "line", showIsolated, console);
-    state.File = itemsSims;
-    console.Write("(5/7) Adding edges among items:  0.00%");
-    WriteEdgesWithin(document, items, threshold, "column_", "#0000ff", "line", showIsolated,
-                     console);
-    state.File = sourceData;
-    console.Write("(6/7) Adding edges between users and items:  0.00%");
-    WriteEdgesBetween(document, source, users, items, "row_", "column_", "#bbbbbb", "line",
-                      console);
-    WriteDocumentTail(document);
-
-    // A failed save names its file in the message itself.
-    state.File.clear();
-    console.Write("(7/7) Saving the following files.\n");
-    WriteNameLine(console, graphPath);
-    WriteNameLine(console, pagePath);
-    document.SaveToFile(graphPath);
-    document.Clear();
-    WriteViewerPage(document, graphId, ExtractFileName(graphPath));
-    document.SaveToFile(pagePath);
+    TInputTables tables = LoadInputTables(sourceData, usersSims, itemsSims, neighbourLimit);
+    InStep("", "out of memory while writing the graph", [&] {
+        WriteGraph(tables, threshold, showIsolated, graphId, graphPath, pagePath, document,
+                   console);
+    });
     console.Write("    ..... completed.\n");
     console.Write("\n");
     console.Write("Orbitrelle successfully completed making a graph.\n");
@@ -182,15 +191,14 @@ void RunSteps(const std::vector<std::string>& arguments, TConsole& console, TRun
 }  // namespace
 
 int Run(const std::vector<std::string>& arguments, TConsole& console) {
-    TRunState state;
-    return RunReportingErrors(console, state, [&] {
+    return RunReportingErrors(console, [&] {
         WriteStartBlock(console, GetToolkit().GetBanner("Orbitrelle"));
         if (arguments.size() != kArgumentCount) {
             console.Write(kUsage);
             console.Write(kRule);
             return 1;
         }
-        RunSteps(arguments, console, state);
+        RunSteps(arguments, console);
         return 0;
     });
 }

@@ -13,10 +13,18 @@ EListError::EListError(int index) : EListError(OutOfBounds(index), index) {}
 EStringListError::EStringListError(int index) : EListError(OutOfBounds(index), index) {}
 
 EFOpenError::EFOpenError(const std::string& fileName, const std::string& reason)
-    : Exception("Cannot open file \"" + fileName + "\": " + reason + ".") {}
+    : Exception("Cannot open file \"" + fileName + "\": " + reason + ".") {
+    Context().NamesItsFile = true;
+}
 
 EFCreateError::EFCreateError(const std::string& fileName, const std::string& reason)
-    : Exception("Cannot create file \"" + fileName + "\": " + reason + ".") {}
+    : Exception("Cannot create file \"" + fileName + "\": " + reason + ".") {
+    Context().NamesItsFile = true;
+}
+
+EOutOfMemory::EOutOfMemory(const std::string& message) : Exception(message) {
+    Context().NamesItsFile = true;
+}
 
 DynArrayOutOfRange::DynArrayOutOfRange(int index, int length)
     : Exception("Index " + std::to_string(index) + " is outside the array of length " +

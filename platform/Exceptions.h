@@ -14,6 +14,7 @@ struct ErrorContext {
     int Line = 0;                    // 1-based line in File (or in the lines given); 0 when unknown
     std::optional<std::string> Row;  // row name of the cell concerned
     std::optional<std::string> Column;  // column name of the cell concerned
+    bool NamesItsFile = false;          // the message itself says where, so no file precedes it
 };
 
 // Root of the error hierarchy. what() is the message text exactly as the system words it.
@@ -94,10 +95,10 @@ class DynArrayOutOfRange : public Exception {
     int FLength;
 };
 
-// Memory ran out while a file was being loaded or a table built; the message names what.
+// Memory ran out; the message says what was being done, and so where.
 class EOutOfMemory : public Exception {
   public:
-    using Exception::Exception;
+    explicit EOutOfMemory(const std::string& message);
 };
 
 }  // namespace orbitrelle

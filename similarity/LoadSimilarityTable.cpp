@@ -1,6 +1,5 @@
 #include "similarity/LoadSimilarityTable.h"
 
-#include <new>
 #include <string>
 
 #include "platform/Exceptions.h"
@@ -49,16 +48,13 @@ std::unique_ptr<TZytoPrimitiveTable> LoadSimilarityTable(const std::string& file
                                                          int neighbourLimit) {
     try {
         std::unique_ptr<TZytoPrimitiveTable> table = ReadTable(fileName);
+        table->SetFileName(fileName);
         CheckSimilarityTable(*table);
         ApplyNeighbourLimit(*table, neighbourLimit);
         return table;
     } catch (Exception& e) {
         e.Context().File = fileName;
         throw;
-    } catch (const std::bad_alloc&) {
-        EOutOfMemory error("Not enough memory to load the similarity file \"" + fileName + "\".");
-        error.Context().File = fileName;
-        throw error;
     }
 }
 

@@ -9,7 +9,8 @@ namespace orbitrelle {
 
 // Reads a similarity file: drops its first two and last two lines, builds the table from the
 // rest, checks that it is square with column k bearing row k's name (CheckSimilarityTable), and
-// applies the neighbour limit (ApplyNeighbourLimit). The caller owns the result.
+// applies the neighbour limit (ApplyNeighbourLimit). The caller owns the result, which bears
+// fileName as its file name.
 // Raises EFOpenError for a file that cannot be read, EStringListError for one of fewer than
 // four lines, the table's construction errors, the check's error, and the limit's errors; each
 // carries the file name in its context.

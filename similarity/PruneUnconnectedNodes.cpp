@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/Exceptions.h"
 #include "platform/ParallelFor.h"
 #include "platform/TStringList.h"
 
@@ -17,38 +16,32 @@ namespace {
 using TFlags = std::vector<unsigned char>;
 
 // Cell (row, column) of a similarity table, read as the table's own GetValue by indices would.
-double ReadSimilarity(const TZytoPrimitiveTable& table, const std::string& file,
-                      TZytoCell* const* cells, int columns, int row, int column) {
+double ReadSimilarity(const TZytoPrimitiveTable& table, TZytoCell* const* cells, int columns,
+                      int row, int column) {
     if (column >= columns) return table.GetValue(row, column);  // raises the index error
-    try {
-        return ReadCellValue(table, cells, row, column);
-    } catch (Exception& e) {
-        e.Context().File = file;
-        throw;
-    }
+    return ReadCellValue(table, cells, row, column);
 }
 
 // Flag i: row i has a similarity above threshold to another node (the diagonal never counts).
 // Cells are read in column order up to the first hit, so an empty cell raises exactly where a
 // plain scan of the row would meet it; rows side by side, where the lowest range's error is the
 // first in row order.
-TFlags FindConnected(const TZytoPrimitiveTable& table, const std::string& file, double threshold) {
+TFlags FindConnected(const TZytoPrimitiveTable& table, double threshold) {
     const int rows = table.GetRowCount();
     const int columns = table.GetColumnCount();
     TFlags connected(static_cast<std::size_t>(rows), 0);
-    ParallelFor(
-        connected.size(), kStepsPerThread / static_cast<std::size_t>(std::max(rows, 1)),
-        [&](std::size_t begin, std::size_t end) {
-            for (int i = static_cast<int>(begin); i < static_cast<int>(end); ++i) {
-                TZytoCell* const* cells = table.RowCells(i);
-                for (int j = 0; j < rows; ++j) {
-                    if (j != i && ReadSimilarity(table, file, cells, columns, i, j) > threshold) {
-                        connected[static_cast<std::size_t>(i)] = 1;
-                        break;
+    ParallelFor(connected.size(), kStepsPerThread / static_cast<std::size_t>(std::max(rows, 1)),
+                [&](std::size_t begin, std::size_t end) {
+                    for (int i = static_cast<int>(begin); i < static_cast<int>(end); ++i) {
+                        TZytoCell* const* cells = table.RowCells(i);
+                        for (int j = 0; j < rows; ++j) {
+                            if (j != i && ReadSimilarity(table, cells, columns, i, j) > threshold) {
+                                connected[static_cast<std::size_t>(i)] = 1;
+                                break;
+                            }
+                        }
                     }
-                }
-            }
-        });
+                });
     return connected;
 }
 
@@ -124,10 +117,9 @@ void CollectRemoved(const THashedStringList& names, const TFlags& connected, con
 
 void PruneUnconnectedNodes(TZytoPrimitiveTable& users, TZytoPrimitiveTable& items,
                            const TZytoPrimitiveTable& sourceData, double threshold,
-                           bool showIsolated, const std::string& usersFile,
-                           const std::string& itemsFile) {
-    const TFlags userConnected = FindConnected(users, usersFile, threshold);
-    const TFlags itemConnected = FindConnected(items, itemsFile, threshold);
+                           bool showIsolated) {
+    const TFlags userConnected = FindConnected(users, threshold);
+    const TFlags itemConnected = FindConnected(items, threshold);
 
     TFlags userSaved(userConnected.size(), 0);
     TFlags itemSaved(itemConnected.size(), 0);

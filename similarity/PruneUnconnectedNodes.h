@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "table/TZytoPrimitiveTable.h"
 
 namespace orbitrelle {
@@ -11,11 +9,10 @@ namespace orbitrelle {
 // when the source data holds a value for it and an item that has such a similarity (and the
 // same for items with the roles exchanged); a name the source data lacks has no values there.
 // All decisions are made before anything is deleted. The source data is only read. An empty
-// similarity cell met on the way raises the cell's error with its row and column, and with the
-// file named for its table (usersFile or itemsFile), since the two tables are read in one call.
+// similarity cell met on the way raises the cell's error (ReadCellValue), the users' before the
+// items'.
 void PruneUnconnectedNodes(TZytoPrimitiveTable& users, TZytoPrimitiveTable& items,
                            const TZytoPrimitiveTable& sourceData, double threshold,
-                           bool showIsolated, const std::string& usersFile = {},
-                           const std::string& itemsFile = {});
+                           bool showIsolated);
 
 }  // namespace orbitrelle

@@ -152,9 +152,10 @@ TEST(PruneUnconnectedNodesTest, EmptyCellNamesTheFileOfItsTable) {
         auto users = MakeTable(c.users);
         auto items = MakeTable(c.items);
         auto source = MakeTable({});
-        auto error = Catch<EInvalidArgument>([&] {
-            PruneUnconnectedNodes(*users, *items, *source, 0.5, false, "users.csv", "items.csv");
-        });
+        users->SetFileName("users.csv");
+        items->SetFileName("items.csv");
+        auto error = Catch<EInvalidArgument>(
+            [&] { PruneUnconnectedNodes(*users, *items, *source, 0.5, false); });
         ASSERT_TRUE(error) << c.file;
         EXPECT_EQ(error->Context().File, c.file);
     }

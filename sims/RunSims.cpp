@@ -104,12 +104,13 @@ int ConvertDigits(const std::optional<std::string>& text) {
 void ComputeStep(std::string_view step, std::string_view kind, TMeasure measure,
                  const TSparseMatrix& byFeature, const TSparseMatrix& byEntity,
                  const THashedStringList& names, const TSimilarityFrame& frame, int digits,
-                 TFileWriter& writer, TConsole& console, TRunState& state) {
-    state.Enter("", "computing the " + std::string(kind) + "' similarities");
-    console.Write(std::string(step) + " Computing the " + std::string(kind) +
-                  "' similarities:  0.00%");
-    const TSimilarityRows rows(measure, byFeature, byEntity);
-    WriteSimilarityFile(writer, rows, names, frame, digits, DecimalSeparator(), console);
+                 TFileWriter& writer, TConsole& console) {
+    const std::string similarities = "the " + std::string(kind) + "' similarities";
+    InStep("", "out of memory while computing " + similarities, [&] {
+        console.Write(std::string(step) + " Computing " + similarities + ":  0.00%");
+        const TSimilarityRows rows(measure, byFeature, byEntity);
+        WriteSimilarityFile(writer, rows, names, frame, digits, DecimalSeparator(), console);
+    });
 }
 
 // True when the two paths name one file: as text, as one existing file, or once made absolute
@@ -132,7 +133,7 @@ std::future<void> FinishAside(TFileWriter& file) {
     }
 }
 
-void RunSteps(const TArguments& arguments, TConsole& console, TRunState& state) {
+void RunSteps(const TArguments& arguments, TConsole& console) {
     const std::string& sourceData = arguments.SourceData;
     const TMeasure measure = ConvertMeasure(arguments.Measure);
     const int digits = ConvertDigits(arguments.Digits);
@@ -147,11 +148,13 @@ void RunSteps(const TArguments& arguments, TConsole& console, TRunState& state) 
 
     console.Write("(1/4) Loading the following file.\n");
     WriteNameLine(console, sourceData);
-    state.Enter(sourceData, "loading " + Quoted(sourceData));
-    TStringList lines;
-    lines.LoadFromFile(sourceData);
-    const TRatings ratings(lines);
-    lines.Clear();
+    // The lines are freed once the ratings are made of them.
+    const TRatings ratings =
+        InStep(sourceData, "out of memory while loading " + Quoted(sourceData), [&] {
+            TStringList lines;
+            lines.LoadFromFile(sourceData);
+            return TRatings(lines);
+        });
     console.Write("    ..... completed.\n");
     console.Write("\n");
 
@@ -160,20 +163,21 @@ void RunSteps(const TArguments& arguments, TConsole& console, TRunState& state) 
     TFileWriter usersFile(usersPath);
     TFileWriter itemsFile(itemsPath);
     ComputeStep("(2/4)", "users", measure, ratings.ByItem(), ratings.ByUser(), ratings.Users(),
-                {"users", "user", sourceData}, digits, usersFile, console, state);
+                {"users", "user", sourceData}, digits, usersFile, console);
     std::future<void> usersFinished = FinishAside(usersFile);
     ComputeStep("(3/4)", "items", measure, ratings.ByUser(), ratings.ByItem(), ratings.Items(),
-                {"items", "item", sourceData}, digits, itemsFile, console, state);
+                {"items", "item", sourceData}, digits, itemsFile, console);
     console.Write("\n");
 
-    state.Enter("", "saving the similarity files");
-    console.Write("(4/4) Saving the following files.\n");
-    WriteNameLine(console, usersPath);
-    WriteNameLine(console, itemsPath);
-    usersFinished.get();
-    itemsFile.Finish();
-    usersFile.Commit();
-    itemsFile.Commit();
+    InStep("", "out of memory while saving the similarity files", [&] {
+        console.Write("(4/4) Saving the following files.\n");
+        WriteNameLine(console, usersPath);
+        WriteNameLine(console, itemsPath);
+        usersFinished.get();
+        itemsFile.Finish();
+        usersFile.Commit();
+        itemsFile.Commit();
+    });
     console.Write("    ..... completed.\n");
     console.Write("\n");
     console.Write("Orbitrelle-sims successfully completed the similarity matrices.\n");
@@ -184,8 +188,7 @@ void RunSteps(const TArguments& arguments, TConsole& console, TRunState& state) 
 }  // namespace
 
 int RunSims(const std::vector<std::string>& arguments, TConsole& console) {
-    TRunState state;
-    return RunReportingErrors(console, state, [&] {
+    return RunReportingErrors(console, [&] {
         WriteStartBlock(console, "Orbitrelle-sims " +
                                      GetToolkit().GetFileVersion(ProgramFilePath()) + "\n" +
                                      std::string(kNotice));
@@ -195,7 +198,7 @@ int RunSims(const std::vector<std::string>& arguments, TConsole& console) {
             console.Write(kRule);
             return 1;
         }
-        RunSteps(parsed, console, state);
+        RunSteps(parsed, console);
         return 0;
     });
 }

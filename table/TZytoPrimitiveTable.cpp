@@ -490,6 +490,7 @@ double ReadCellValueNamingIt(const TZytoPrimitiveTable& table, TZytoCell* const*
         return cells[column]->GetValue();
     } catch (Exception& e) {
         ErrorContext& context = e.Context();
+        if (context.File.empty()) context.File = table.GetFileName();
         if (!context.Row) context.Row = std::string(table.GetRowNames()[row]);
         if (!context.Column) context.Column = std::string(table.GetColumnNames()[column]);
         throw;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/THashedStringList.h"
@@ -137,6 +138,11 @@ class TZytoPrimitiveTable {
     // table changes. REQUIRES: 0 <= row < GetRowCount().
     TZytoCell* const* RowCells(int row) const noexcept { return FRows[row]->Cells.data(); }
 
+    // The file the table was read from, which the context of an error about one of its cells
+    // names (ReadCellValue); empty unless set.
+    const std::string& GetFileName() const noexcept { return FFileName; }
+    void SetFileName(std::string fileName) { FFileName = std::move(fileName); }
+
   private:
     struct TRow {
         std::vector<TZytoCell*> Cells;
@@ -163,6 +169,7 @@ class TZytoPrimitiveTable {
     THashedStringList FColumnNames;
     TObjectList<TRow> FRows;
     TZytoCellStore FStore;
+    std::string FFileName;
 };
 
 // Values closer than this are equal in the order of cells.
@@ -177,8 +184,8 @@ double ReadCellValueNamingIt(const TZytoPrimitiveTable& table, TZytoCell* const*
                              int column);
 
 // The value of cells[column], where cells is table.RowCells(row). A cell without a value raises
-// EInvalidArgument whose context names the row and the column (where nothing named them yet), so
-// the empty field can be found again in a large matrix.
+// EInvalidArgument whose context names the table's file, the row and the column (where nothing
+// named them yet), so the empty field can be found again in a large matrix.
 inline double ReadCellValue(const TZytoPrimitiveTable& table, TZytoCell* const* cells, int row,
                             int column) {
     // On hot loops: the test inline, the naming out of line.
