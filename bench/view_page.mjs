@@ -1,6 +1,8 @@
 // Times what a person waits for on the viewer page, in headless Chromium with software WebGL:
 // the load event and the first frame shown, then a wheel zoom step, a drag and a hover until the
-// frame after them shows, in the default view and with every edge shown; each the median of
+// page has drawn its whole frame after them and the browser shows it, in the default view and
+// with every edge shown (where the page draws the user-item edges a part a frame, showing the
+// last whole picture of them moved along meanwhile: the time to its first frame too); each the median of
 // ROUNDS, after a first page that starts the browser's WebGL. Also the page's size per drawn
 // edge, its labels aside.
 //
@@ -36,7 +38,7 @@ try {
   await warm.close();
   const loads = [];
   const frames = [];
-  const steps = { default: { zoom: [], drag: [], hover: [] }, all: { zoom: [], drag: [], hover: [] } };
+  const steps = { default: { zoom: [], drag: [], hover: [] }, all: { zoom: [], drag: [], hover: [], zoomFirst: [], dragFirst: [] } };
   let counts = {};
   for (let round = 0; round < rounds; round += 1) {
     const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
@@ -56,8 +58,16 @@ try {
       }
       counts[view] = await page.$eval('#stage', (e) => e.dataset.drawnEdges);
       await page.mouse.move(x, y);
+      if (view === 'all') {
+        steps.all.zoomFirst.push(await whenPainted(page, () => page.mouse.wheel(0, -200), { whole: false }));
+        await whenPainted(page);
+      }
       steps[view].zoom.push(await whenPainted(page, () => page.mouse.wheel(0, view === 'all' ? 200 : -200)));
       await page.mouse.down();
+      if (view === 'all') {
+        steps.all.dragFirst.push(await whenPainted(page, () => page.mouse.move(x - 60, y - 40), { whole: false }));
+        await whenPainted(page);
+      }
       steps[view].drag.push(await whenPainted(page, () => page.mouse.move(x + 60, y + 40)));
       await page.mouse.up();
       // Hover the node nearest the middle, found by the page's own picking as a person would.
@@ -75,6 +85,8 @@ try {
     time(`${name}: drag`, steps[view].drag);
     time(`${name}: hover`, steps[view].hover);
   }
+  time('all edges: zoom, first frame', steps.all.zoomFirst);
+  time('all edges: drag, first frame', steps.all.dragFirst);
 } finally {
   await browser.close();
 }

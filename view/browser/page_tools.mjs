@@ -86,14 +86,32 @@ export const readPagePayload = (html) => {
   return { ...data, positions: floats(data.positions), communities: data.communities ?? null };
 };
 
-// Runs the action, then waits until the browser has shown a frame after it; the time it took,
-// in milliseconds.
-export const whenPainted = async (page, action) => {
+// Runs the action, then waits until the page has drawn all of its frame (#stage's
+// data-complete; with whole false, only its first frame after the action) and the browser has
+// shown it, a pixel read back so that the time holds the work of the software renderer too; the
+// time it took, in milliseconds.
+export const whenPainted = async (page, action, { whole = true } = {}) => {
   const start = performance.now();
+  const frames = await page.$eval('#stage', (stage) => Number(stage.dataset.frames));
   if (action) await action();
-  await page.evaluate(() => new Promise((resolve) => {
-    requestAnimationFrame(() => requestAnimationFrame(resolve));
-  }));
+  await page.evaluate(({ before, whole: waitWhole }) => new Promise((resolve) => {
+    const stage = document.getElementById('stage');
+    const check = () => {
+      const drawing = waitWhole ? stage.dataset.complete === 'false' : Number(stage.dataset.frames) === before;
+      if (drawing && (waitWhole || performance.now() - started < 2000)) {
+        requestAnimationFrame(check);
+        return;
+      }
+      requestAnimationFrame(() => {
+        // The page's own context: reading a pixel waits for what it was given to draw.
+        const gl = document.getElementById('edges-layer').getContext('webgl2');
+        gl?.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, new Uint8Array(4));
+        resolve();
+      });
+    };
+    const started = performance.now();
+    requestAnimationFrame(check);
+  }), { before: frames, whole });
   return Math.round(performance.now() - start);
 };
 

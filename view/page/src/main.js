@@ -1,14 +1,15 @@
 // The viewer page: reads the packed graph, draws it with WebGL and a 2D layer of labels, and
 // repaints only when something changed. For tests and benchmarks #stage carries what the last
-// frame drew: data-drawn-edges, data-frames, data-view ("k tx ty": layout point (x, y) shows
-// at stage pixel (x * k + tx, y * k + ty)), data-selected.
+// frame drew: data-drawn-edges, data-complete ("false" while a large layer is still being
+// drawn, a part a frame), data-frames, data-view ("k tx ty": layout point (x, y) shows at
+// stage pixel (x * k + tx, y * k + ty)), data-selected.
 
 import { Camera } from './camera.js';
 import { EDGE_COLOURS, hex, nodeColours } from './colours.js';
 import { EDGE_KINDS, Graph, USER_ITEM, kindName } from './graph.js';
 import { Overlay } from './overlay.js';
 import {
-  buildColours, buildEdgeToggles, buildSearch, buildSlider, formatCount, showDetails,
+  buildColours, buildEdgeToggles, buildSearch, buildSlider, formatCount, plural, showDetails,
 } from './panel.js';
 import { NodeGrid } from './picking.js';
 import { readPayload } from './payload.js';
@@ -16,6 +17,8 @@ import { Renderer } from './renderer.js';
 
 const HIDDEN_USER_ITEM_ABOVE = 20000;
 const WIDE_EDGES_UP_TO = 4000;
+// Of layers too large to draw in one frame, what one frame draws.
+const EDGES_A_FRAME = 100000;
 
 const dataElement = document.getElementById('graph-data');
 const graph = new Graph(readPayload(dataElement));
@@ -102,26 +105,31 @@ let glDirty = true;
 let overlayDirty = true;
 let scheduled = false;
 let frames = 0;
+const layersNow = () => [USER_ITEM, 3, 1, 0].filter((k) => view.shown[k]).map((k) => {
+  const start = view.starts[k];
+  const end = graph.kindStart[k + 1];
+  const rgb = hex(EDGE_COLOURS[k]).map((c) => c / 255);
+  return {
+    start, end, colour: [...rgb, edgeAlpha(k, end - start)],
+    useNodeColour: view.mode === 'groups' && EDGE_KINDS[k].similarity,
+    // Wide lines cost several times what hairlines do in a software renderer: only for a
+    // few thousand similarity edges.
+    width: EDGE_KINDS[k].similarity && end - start <= WIDE_EDGES_UP_TO
+      ? Math.min(2.2, Math.max(1, 2.6 - 0.4 * Math.log10(end - start + 1))) : 0,
+  };
+});
+
 const paint = () => {
   scheduled = false;
   const dpr = window.devicePixelRatio || 1;
+  let complete = true;
   if (glDirty && renderer) {
-    const layers = [USER_ITEM, 3, 1, 0].filter((k) => view.shown[k]).map((k) => {
-      const start = view.starts[k];
-      const end = graph.kindStart[k + 1];
-      const rgb = hex(EDGE_COLOURS[k]).map((c) => c / 255);
-      return {
-        start, end, colour: [...rgb, edgeAlpha(k, end - start)],
-        useNodeColour: view.mode === 'groups' && EDGE_KINDS[k].similarity,
-        // Wide lines cost several times what hairlines do in a software renderer: only for
-        // a few thousand similarity edges.
-        width: EDGE_KINDS[k].similarity && end - start <= WIDE_EDGES_UP_TO
-          ? Math.min(2.2, Math.max(1, 2.6 - 0.4 * Math.log10(end - start + 1))) : 0,
-      };
-    });
-    stage.dataset.drawnEdges = String(renderer.draw(camera, dpr, layers));
+    const frame = renderer.draw(camera, dpr, layersNow(), EDGES_A_FRAME);
+    complete = frame.complete;
     frames += 1;
+    stage.dataset.drawnEdges = String(frame.drawn);
     stage.dataset.frames = String(frames);
+    stage.dataset.complete = String(complete);
   }
   if (glDirty || overlayDirty) {
     const grow = camera.nodeScale();
@@ -140,6 +148,8 @@ const paint = () => {
   overlayDirty = false;
   stage.dataset.view = `${camera.k} ${camera.tx} ${camera.ty}`;
   stage.dataset.selected = String(view.selected);
+  // The heavy layers go on drawing, a part a frame.
+  if (!complete) invalidate();
 };
 const invalidate = (gl = true) => {
   glDirty ||= gl;
@@ -272,11 +282,10 @@ document.addEventListener('keydown', (event) => {
   select(-1);
 });
 
-// The view as a picture: the WebGL frame drawn anew and copied at once, before the browser
-// may clear it, then the labels on top.
+// The view as a picture: the WebGL frame drawn anew, whole, and copied at once, before the
+// browser may clear it, then the labels on top.
 byId('save-png').addEventListener('click', () => {
-  glDirty = true;
-  paint();
+  if (renderer) renderer.draw(camera, window.devicePixelRatio || 1, layersNow());
   const picture = document.createElement('canvas');
   picture.width = glCanvas.width;
   picture.height = glCanvas.height;
@@ -292,16 +301,15 @@ byId('save-png').addEventListener('click', () => {
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
   }, 'image/png');
+  invalidate();
 });
 
 byId('title').textContent = graph.id || 'Graph';
 const kindCounts = [0, 0, 0];
 for (const kind of graph.kinds) kindCounts[Math.min(kind, 2)] += 1;
-const summary = [];
-if (kindCounts[0]) summary.push(`${formatCount(kindCounts[0])} users`);
-if (kindCounts[1]) summary.push(`${formatCount(kindCounts[1])} items`);
-if (kindCounts[2]) summary.push(`${formatCount(kindCounts[2])} other nodes`);
-byId('summary').textContent = `${summary.join(' · ')}\n${formatCount(graph.edgeCount)} edges`;
+const summary = [['user', 'users'], ['item', 'items'], ['other node', 'other nodes']]
+  .map((noun, kind) => (kindCounts[kind] ? plural(kindCounts[kind], ...noun) : null)).filter(Boolean);
+byId('summary').textContent = `${summary.join(' · ') || 'No nodes'}\n${plural(graph.edgeCount, 'edge', 'edges')}`;
 
 updateCounts = buildEdgeToggles(graph, view.shown, (k, shown) => {
   view.shown[k] = shown;

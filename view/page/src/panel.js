@@ -9,7 +9,7 @@ export const formatCount = (n) => n.toLocaleString('en-US');
 // A similarity as the document writes it: 0.63, not 0.6299999952316284.
 export const formatWeight = (w) => (Number.isFinite(w) ? String(Number(w.toPrecision(6))) : '–');
 
-const plural = (n, one, many) => `${formatCount(n)} ${n === 1 ? one : many}`;
+export const plural = (n, one, many) => `${formatCount(n)} ${n === 1 ? one : many}`;
 
 const element = (tag, properties = {}, children = []) => {
   const e = document.createElement(tag);
@@ -43,7 +43,7 @@ export const buildEdgeToggles = (graph, shown, onChange) => {
       kind.name, count,
     ])]));
   });
-  const notes = [];
+  const notes = graph.edgeCount === 0 ? ['No edges to draw.'] : [];
   const userItems = graph.kindStart[USER_ITEM + 1] - graph.kindStart[USER_ITEM];
   if (!shown[USER_ITEM] && userItems > 0) {
     notes.push('User-item edges start hidden: there are more than 20,000 of them.');

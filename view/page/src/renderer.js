@@ -61,6 +61,25 @@ uniform highp float halfWidth;
 out vec4 result;
 void main() { result = shade * clamp(halfWidth + 0.5 - abs(across), 0.0, 1.0); }`;
 
+// The offscreen picture of the heavy layers on a rectangle of clip space (x0, y0, x1, y1).
+const PICTURE_VERTEX = `#version 300 es
+uniform vec4 rect;
+out vec2 uv;
+void main() {
+  uv = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1));
+  gl_Position = vec4(mix(rect.xy, rect.zw, uv), 0.0, 1.0);
+}`;
+
+const PICTURE_FRAGMENT = `#version 300 es
+precision mediump float;
+in vec2 uv;
+uniform sampler2D picture;
+out vec4 result;
+void main() { result = texture(picture, uv); }`;
+
+const HEAVY_LAYER = 150000;
+const PICTURE_SCALE = 0.5;
+
 const NODE_VERTEX = `#version 300 es
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec4 fill;
@@ -148,6 +167,10 @@ export class Renderer {
     this.edgeProgram = compile(gl, EDGE_VERTEX, EDGE_FRAGMENT);
     this.nodeProgram = compile(gl, NODE_VERTEX, NODE_FRAGMENT);
     this.wideProgram = compile(gl, WIDE_VERTEX, WIDE_FRAGMENT);
+    this.pictureProgram = compile(gl, PICTURE_VERTEX, PICTURE_FRAGMENT);
+    this.pictures = [];
+    this.shown = null;
+    this.pending = null;
 
     const buffer = (target, data, usage = gl.STATIC_DRAW) => {
       const b = gl.createBuffer();
@@ -229,64 +252,187 @@ export class Renderer {
     gl.bufferSubData(gl.ARRAY_BUFFER, 0, radii);
   }
 
-  // Draws the frame; `layers` lists edge ranges from the bottom up as { start, end, colour
-  // ([r, g, b, a] in 0..1), useNodeColour, width (CSS pixels; 0 for hairlines, and only
-  // similarity edges may be wide) }. Returns the edges drawn.
-  draw(camera, dpr, layers) {
+  // Where the layout shows in clip space: layout point p shows at p * scale + offset.
+  projection(camera, dpr) {
+    const cssWidth = this.gl.canvas.width / dpr;
+    const cssHeight = this.gl.canvas.height / dpr;
+    return {
+      scale: [(2 * camera.k) / cssWidth, (-2 * camera.k) / cssHeight],
+      offset: [(2 * camera.tx) / cssWidth - 1, 1 - (2 * camera.ty) / cssHeight],
+      pixel: [2 / cssWidth, 2 / cssHeight],
+    };
+  }
+
+  // Draws edges [from, to) of one layer.
+  drawLayer({ start, end, colour, useNodeColour, width: lineWidth }, from, to, { scale, offset, pixel }) {
     const { gl } = this;
-    const width = gl.canvas.width;
-    const height = gl.canvas.height;
-    gl.viewport(0, 0, width, height);
+    const program = lineWidth > 0 ? this.wideProgram : this.edgeProgram;
+    gl.useProgram(program.program);
+    gl.uniform2fv(program.uniforms.scale, scale);
+    gl.uniform2fv(program.uniforms.offset, offset);
+    gl.uniform4fv(program.uniforms.colour, colour);
+    gl.uniform1f(program.uniforms.useNodeColour, useNodeColour ? 1 : 0);
+    if (lineWidth > 0) {
+      gl.uniform2fv(program.uniforms.pixel, pixel);
+      gl.uniform1f(program.uniforms.halfWidth, lineWidth / 2);
+      gl.uniform1i(program.uniforms.positions, 0);
+      gl.uniform1i(program.uniforms.colours, 1);
+      gl.activeTexture(gl.TEXTURE0);
+      gl.bindTexture(gl.TEXTURE_2D, this.positionTexture);
+      gl.activeTexture(gl.TEXTURE1);
+      gl.bindTexture(gl.TEXTURE_2D, this.colourTexture);
+      gl.bindVertexArray(this.wideArray);
+      gl.bindBuffer(gl.ARRAY_BUFFER, this.wideBuffer);
+      gl.vertexAttribIPointer(0, 2, gl.UNSIGNED_INT, 0, 8 * from);
+      gl.drawArraysInstanced(gl.TRIANGLE_STRIP, 0, 4, to - from);
+    } else {
+      gl.bindVertexArray(this.edgeArray);
+      gl.drawElements(gl.LINES, 2 * (to - from), gl.UNSIGNED_INT, 8 * from);
+    }
+  }
+
+  // An offscreen picture for the heavy layers, at a fraction of the canvas's resolution: a
+  // mass of hairlines looks much the same, and costs that fraction to draw.
+  picture() {
+    const { gl } = this;
+    const width = Math.max(1, Math.round(gl.canvas.width * PICTURE_SCALE));
+    const height = Math.max(1, Math.round(gl.canvas.height * PICTURE_SCALE));
+    let picture = this.pictures.find((p) => p !== this.shown?.picture && p !== this.pending?.picture);
+    if (picture && (picture.width !== width || picture.height !== height)) {
+      gl.deleteTexture(picture.texture);
+      gl.deleteFramebuffer(picture.framebuffer);
+      this.pictures.splice(this.pictures.indexOf(picture), 1);
+      picture = null;
+    }
+    if (!picture) {
+      const texture = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, texture);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      gl.texStorage2D(gl.TEXTURE_2D, 1, gl.RGBA8, width, height);
+      const framebuffer = gl.createFramebuffer();
+      gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+      picture = { texture, framebuffer, width, height };
+      this.pictures.push(picture);
+    }
+    return picture;
+  }
+
+  // Draws up to `budget` more edges of the heavy layers into the pending picture, started anew
+  // when what or where they are to show changed; a complete one becomes the picture shown.
+  advanceHeavy(heavy, camera, dpr, budget) {
+    const { gl } = this;
+    const content = JSON.stringify(heavy.map((l) => [l.start, l.end, l.colour, l.useNodeColour]));
+    const key = `${content} ${camera.k} ${camera.tx} ${camera.ty} ${gl.canvas.width} ${gl.canvas.height}`;
+    if (this.shown?.key === key) {
+      this.pending = null;
+      return;
+    }
+    if (this.pending?.key !== key) {
+      const picture = this.picture();
+      this.pending = {
+        picture, key, content, camera: { k: camera.k, tx: camera.tx, ty: camera.ty }, layer: 0, at: heavy[0].start,
+      };
+      gl.bindFramebuffer(gl.FRAMEBUFFER, picture.framebuffer);
+      gl.viewport(0, 0, picture.width, picture.height);
+      gl.clearColor(0, 0, 0, 0);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+    }
+    const pending = this.pending;
+    gl.bindFramebuffer(gl.FRAMEBUFFER, pending.picture.framebuffer);
+    gl.viewport(0, 0, pending.picture.width, pending.picture.height);
+    const view = this.projection(pending.camera, dpr);
+    let left = budget;
+    while (left > 0 && pending.layer < heavy.length) {
+      const layer = heavy[pending.layer];
+      const to = Math.min(layer.end, pending.at + left);
+      // Lines twice as wide in the picture's pixels, half as opaque.
+      const faint = { ...layer, colour: [...layer.colour.slice(0, 3), layer.colour[3] * PICTURE_SCALE] };
+      this.drawLayer(faint, pending.at, to, view);
+      left -= to - pending.at;
+      pending.at = to;
+      if (to === layer.end) {
+        pending.layer += 1;
+        pending.at = heavy[pending.layer]?.start;
+      }
+    }
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+    if (pending.layer === heavy.length) {
+      pending.drawn = heavy.reduce((sum, l) => sum + l.end - l.start, 0);
+      this.shown = pending;
+      this.pending = null;
+    }
+  }
+
+  // The picture shown of the heavy layers, moved and scaled from where it was drawn to where
+  // the view now is.
+  drawPicture(camera, dpr) {
+    const { gl } = this;
+    const { picture, camera: then } = this.shown;
+    const cssWidth = gl.canvas.width / dpr;
+    const cssHeight = gl.canvas.height / dpr;
+    const ratio = camera.k / then.k;
+    const x = (sx) => (((sx - then.tx) * ratio + camera.tx) / cssWidth) * 2 - 1;
+    const y = (sy) => 1 - (((sy - then.ty) * ratio + camera.ty) / cssHeight) * 2;
+    gl.useProgram(this.pictureProgram.program);
+    gl.uniform4f(this.pictureProgram.uniforms.rect, x(0), y(cssHeight), x(cssWidth), y(0));
+    gl.uniform1i(this.pictureProgram.uniforms.picture, 0);
+    gl.activeTexture(gl.TEXTURE0);
+    gl.bindTexture(gl.TEXTURE_2D, picture.texture);
+    gl.bindVertexArray(null);
+    gl.drawArrays(gl.TRIANGLE_STRIP, 0, 4);
+  }
+
+  // Draws the frame. `layers` lists edge ranges from the bottom up as { start, end, colour
+  // ([r, g, b, a] in 0..1), useNodeColour, width (CSS pixels; 0 for hairlines, and only
+  // similarity edges may be wide) }. Hairline layers of more than HEAVY_LAYER edges take
+  // seconds in a software renderer: they go into an offscreen picture `budget` edges a frame,
+  // and until it is complete the last complete one stands in, moved to where the view now is,
+  // so that the view follows the pointer at once. With no budget everything is drawn now.
+  // Returns the edges in the frame and whether it is complete.
+  draw(camera, dpr, layers, budget = Infinity) {
+    const { gl } = this;
+    const heavy = budget < Infinity
+      ? layers.filter((l) => l.width === 0 && l.end - l.start > HEAVY_LAYER) : [];
+    if (heavy.length) {
+      this.advanceHeavy(heavy, camera, dpr, budget);
+    } else {
+      this.pending = null;
+    }
+    const content = JSON.stringify(heavy.map((l) => [l.start, l.end, l.colour, l.useNodeColour]));
+    const pictured = heavy.length > 0 && this.shown?.content === content;
+
+    gl.viewport(0, 0, gl.canvas.width, gl.canvas.height);
     gl.clearColor(1, 1, 1, 1);
     gl.clear(gl.COLOR_BUFFER_BIT);
     gl.enable(gl.BLEND);
     gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
-
-    const cssWidth = width / dpr;
-    const cssHeight = height / dpr;
-    const scale = [(2 * camera.k) / cssWidth, (-2 * camera.k) / cssHeight];
-    const offset = [(2 * camera.tx) / cssWidth - 1, 1 - (2 * camera.ty) / cssHeight];
-
-    const pixel = [2 / cssWidth, 2 / cssHeight];
     let drawn = 0;
-    for (const { start, end, colour, useNodeColour, width: lineWidth } of layers) {
-      if (end <= start) continue;
-      const program = lineWidth > 0 ? this.wideProgram : this.edgeProgram;
-      gl.useProgram(program.program);
-      gl.uniform2fv(program.uniforms.scale, scale);
-      gl.uniform2fv(program.uniforms.offset, offset);
-      gl.uniform4fv(program.uniforms.colour, colour);
-      gl.uniform1f(program.uniforms.useNodeColour, useNodeColour ? 1 : 0);
-      if (lineWidth > 0) {
-        gl.uniform2fv(program.uniforms.pixel, pixel);
-        gl.uniform1f(program.uniforms.halfWidth, lineWidth / 2);
-        gl.uniform1i(program.uniforms.positions, 0);
-        gl.uniform1i(program.uniforms.colours, 1);
-        gl.activeTexture(gl.TEXTURE0);
-        gl.bindTexture(gl.TEXTURE_2D, this.positionTexture);
-        gl.activeTexture(gl.TEXTURE1);
-        gl.bindTexture(gl.TEXTURE_2D, this.colourTexture);
-        gl.bindVertexArray(this.wideArray);
-        gl.bindBuffer(gl.ARRAY_BUFFER, this.wideBuffer);
-        gl.vertexAttribIPointer(0, 2, gl.UNSIGNED_INT, 0, 8 * start);
-        gl.drawArraysInstanced(gl.TRIANGLE_STRIP, 0, 4, end - start);
-      } else {
-        gl.bindVertexArray(this.edgeArray);
-        gl.drawElements(gl.LINES, 2 * (end - start), gl.UNSIGNED_INT, 8 * start);
-      }
-      drawn += end - start;
+    if (pictured) {
+      this.drawPicture(camera, dpr);
+      drawn += this.shown.drawn;
+    }
+    const view = this.projection(camera, dpr);
+    for (const layer of layers) {
+      if (layer.end <= layer.start || heavy.includes(layer)) continue;
+      this.drawLayer(layer, layer.start, layer.end, view);
+      drawn += layer.end - layer.start;
     }
 
     const nodes = this.nodeProgram;
     gl.useProgram(nodes.program);
-    gl.uniform2fv(nodes.uniforms.scale, scale);
-    gl.uniform2fv(nodes.uniforms.offset, offset);
-    gl.uniform2fv(nodes.uniforms.pixel, pixel);
+    gl.uniform2fv(nodes.uniforms.scale, view.scale);
+    gl.uniform2fv(nodes.uniforms.offset, view.offset);
+    gl.uniform2fv(nodes.uniforms.pixel, view.pixel);
     gl.uniform1f(nodes.uniforms.dpr, dpr);
     gl.uniform1f(nodes.uniforms.grow, camera.nodeScale());
     gl.bindVertexArray(this.nodeArray);
     gl.drawArraysInstanced(gl.TRIANGLE_STRIP, 0, 4, this.graph.nodeCount);
     gl.bindVertexArray(null);
-    return drawn;
+    return { drawn, complete: this.pending === null };
   }
 }
