@@ -1,0 +1,83 @@
+#include "sims/TRatings.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+
+#include "platform/Exceptions.h"
+#include "platform/TStringList.h"
+#include "table/TZytoPrimitiveTable.h"
+
+namespace orbitrelle {
+namespace {
+
+// What a reader made of the text: its error (message and line), or its names and values.
+std::string Outcome(const TStringList& lines, bool sparse) {
+    try {
+        std::string text;
+        if (sparse) {
+            const TRatings ratings(lines);
+            for (int k = 0; k < ratings.Items().Count(); ++k)
+                text += std::string(ratings.Items()[k]) + ",";
+            for (int u = 0; u < ratings.Users().Count(); ++u) {
+                text += "\n" + std::string(ratings.Users()[u]) + ":";
+                for (TSparseMatrix::InnerIterator it(ratings.ByUser(), u); it; ++it)
+                    text += " " + std::to_string(it.index()) + "=" + std::to_string(it.value());
+            }
+        } else {
+            const TZytoPrimitiveTable table(lines);
+            for (int k = 0; k < table.GetColumnCount(); ++k)
+                text += std::string(table.GetColumnNames()[k]) + ",";
+            for (int u = 0; u < table.GetRowCount(); ++u) {
+                text += "\n" + std::string(table.GetRowNames()[u]) + ":";
+                for (int k = 0; k < table.GetColumnCount(); ++k)
+                    if (table.IsAvailable(u, k))
+                        text +=
+                            " " + std::to_string(k) + "=" + std::to_string(table.GetValue(u, k));
+            }
+        }
+        return text;
+    } catch (const Exception& e) {
+        return "line " + std::to_string(e.Context().Line) + ": " + e.what();
+    }
+}
+
+// The ratings are the table's available cells, and a text the table refuses is refused with
+// the same error at the same line: hand-picked texts, then random ones made of the pieces that
+// matter (quotes, blanks, separators, repeated names, fields beyond the header).
+TEST(TRatingsTest, ReadsWhatTheTableReads) {
+    static const char* const texts[] = {
+        "",
+        "user,I1,I2\nU1,1,2\nU2,,3\n",
+        "user,I1,I2\nU1,1,2,\nU2,,3,,,\n",
+        "user,I1,I2\nU1,1,2,5\n",
+        "user\nU1,5\n",
+        "user,I1,i1\nU1,1\n",
+        "user,I1\nU1,1\nu1,2\nU1,3,4\n",
+        "user,I1\nU1,1,4\nU1,2\n",
+        "user,'a,b',\" c \"\n\"U 1\", 1 . 5 ,\"1 .5\"\n\n\n",
+        "user,I1,I2,I3\nU1,x,nan,1e400\nU2,-3e2,.,5e\n",
+    };
+    for (const char* text : texts) {
+        TStringList lines;
+        lines.SetText(text);
+        EXPECT_EQ(Outcome(lines, false), Outcome(lines, true)) << text;
+    }
+    std::mt19937 random(5);
+    static const char* const pieces[] = {",",  ",", ",", "1", "2.5", "-3", " ",  "'",
+                                         "\"", "x", "U", "u", "I",   "\n", "\n", "e"};
+    std::uniform_int_distribution<std::size_t> pick(0, std::size(pieces) - 1);
+    for (int round = 0; round < 2000; ++round) {
+        std::string text = round % 2 ? "user,I1,I2,I3\n" : "";
+        for (int k = 0; k < 30; ++k) text += pieces[pick(random)];
+        TStringList lines;
+        lines.SetText(text);
+        EXPECT_EQ(Outcome(lines, false), Outcome(lines, true)) << text;
+    }
+}
+
+}  // namespace
+}  // namespace orbitrelle
