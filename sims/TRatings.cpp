@@ -30,10 +30,12 @@ struct TChunk {
     std::vector<double> Values;
 };
 
-// Lines per chunk: a few chunks per processor, so uneven lines even out.
-std::size_t ChunkLines(std::size_t lines) {
+// Lines per chunk: a few chunks per processor, so uneven lines even out, but enough fields in
+// each that a thread is worth its start.
+std::size_t ChunkLines(std::size_t lines, int items) {
     const std::size_t chunks = 4 * static_cast<std::size_t>(AvailableProcessors());
-    return std::max<std::size_t>(1, (lines + chunks - 1) / chunks);
+    const std::size_t worthwhile = kStepsPerThread / static_cast<std::size_t>(std::max(items, 1));
+    return std::max<std::size_t>({1, (lines + chunks - 1) / chunks, worthwhile});
 }
 
 }  // namespace
@@ -55,7 +57,7 @@ TRatings::TRatings(const TStringList& lines) {
     // Lines are parsed side by side, a chunk stopping at its first bad line, then taken in line
     // order, so names are checked and errors raised as the table raises them.
     std::vector<TParsedUser> parsed(static_cast<std::size_t>(lines.Count() - 1));
-    const std::size_t chunkLines = ChunkLines(parsed.size());
+    const std::size_t chunkLines = ChunkLines(parsed.size(), items);
     std::vector<TChunk> chunks((parsed.size() + chunkLines - 1) / chunkLines);
     const char separator = DecimalSeparator();
     ParallelFor(chunks.size(), 1, [&](std::size_t begin, std::size_t end) {

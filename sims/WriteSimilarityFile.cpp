@@ -85,6 +85,9 @@ void WriteSimilarityFile(TFileWriter& writer, const TSimilarityRows& rows,
     const std::size_t lineBytes = static_cast<std::size_t>(count) * kTypicalCellBytes + 1;
     const int slabRows = static_cast<int>(std::max<std::size_t>(
         std::size_t{processors} * kBlockRows, kSlabBytes / lineBytes / kBlockRows * kBlockRows));
+    // A thread is worth its start for some kStepsPerThread cells.
+    const std::size_t blocksPerThread = std::max<std::size_t>(
+        1, kStepsPerThread / (static_cast<std::size_t>(count) * kBlockRows + 1));
     std::future<void> writing;
     const auto waitForWriting = [&] {
         if (writing.valid()) writing.get();
@@ -93,7 +96,7 @@ void WriteSimilarityFile(TFileWriter& writer, const TSimilarityRows& rows,
         const int end = std::min(count, begin + slabRows);
         const auto blocks = static_cast<std::size_t>((end - begin + kBlockRows - 1) / kBlockRows);
         auto pieces = std::make_shared<std::vector<std::string>>(blocks);
-        ParallelFor(blocks, 1, [&](std::size_t first, std::size_t last) {
+        ParallelFor(blocks, blocksPerThread, [&](std::size_t first, std::size_t last) {
             TSimilarityRows::TScratch scratch;
             Eigen::MatrixXd block;
             const int from = begin + static_cast<int>(first) * kBlockRows;
