@@ -1,104 +1,499 @@
 #include "view/GraphXmlReader.h"
 
+#include <expat.h>
+
 #include <algorithm>
 #include <charconv>
-#include <cstddef>
-#include <pugixml.hpp>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <new>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/TextEncoding.h"
 #include "view/EViewError.h"
+#include "view/EdgeWeight.h"
 
 namespace orbitrelle {
 
 namespace {
 
-int LineAt(std::string_view text, std::ptrdiff_t offset) {
-    if (offset < 0) return 0;
-    const auto end = text.begin() + std::min(offset, static_cast<std::ptrdiff_t>(text.size()));
-    return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
+// Texts that many edges share (labels, looks) held once, each known by its number.
+class TStringTable {
+  public:
+    std::uint32_t Intern(std::string_view text) {
+        if (const auto found = FIndex.find(text); found != FIndex.end()) return found->second;
+        const auto id = static_cast<std::uint32_t>(FTexts.size());
+        FIndex.emplace(FTexts.emplace_back(text), id);
+        return id;
+    }
+    std::optional<std::uint32_t> Find(std::string_view text) const {
+        const auto found = FIndex.find(text);
+        if (found == FIndex.end()) return std::nullopt;
+        return found->second;
+    }
+    const std::string& operator[](std::uint32_t id) const { return FTexts[id]; }
+    std::size_t Size() const noexcept { return FTexts.size(); }
+
+  private:
+    std::deque<std::string> FTexts;  // stable, so the index may view them
+    std::unordered_map<std::string_view, std::uint32_t> FIndex;
+};
+
+// An edge while the document is read: a few numbers, however many edges there are.
+struct TCompactEdge {
+    int Source = -1;  // -1 while its end names a node not met yet
+    int Target = -1;
+    std::uint32_t Label = 0;  // in the label table
+    std::uint32_t Look = 0;   // in the look table: line style, colour, width
+};
+
+struct TLook {
+    std::string LineStyle;
+    std::string Colour;
+    double LineWidth = 1;
+};
+
+// An edge whose end named no node when it was read; the name is empty when the attribute is
+// missing, which no node can satisfy.
+struct TPendingEnds {
+    std::size_t Edge = 0;
+    std::optional<std::string> Source;
+    std::optional<std::string> Target;
+    int Line = 0;
+};
+
+double LineWidthOf(std::string_view text) {
+    double width = 1;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), width);
+    return error == std::errc() && stop == text.data() + text.size() && width >= 0 ? width : 1;
 }
 
-double LineWidthOf(const pugi::xml_node& line) {
-    const char* text = line.attribute("linewidth").value();
-    const char* end = text + std::char_traits<char>::length(text);
-    double width = 1;
-    const auto [stop, error] = std::from_chars(text, end, width);
-    return error == std::errc() && stop == end && width >= 0 ? width : 1;
+const char* AttributeOf(const XML_Char** attributes, const char* name) {
+    for (; attributes[0] != nullptr; attributes += 2) {
+        if (std::strcmp(attributes[0], name) == 0) return attributes[1];
+    }
+    return nullptr;
+}
+
+std::string_view ValueOf(const XML_Char** attributes, const char* name) {
+    const char* value = AttributeOf(attributes, name);
+    return value != nullptr ? value : "";
+}
+
+bool IsXmlSpace(std::string_view text) {
+    return text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+}
+
+// The wording of the XML errors that the reader has always given, where expat means the same.
+std::string MalformedReason(XML_Error code) {
+    switch (code) {
+        case XML_ERROR_TAG_MISMATCH:
+            return "Start-end tags mismatch";
+        case XML_ERROR_NO_ELEMENTS:
+            return "No document element found";
+        default:
+            return XML_ErrorString(code);
+    }
+}
+
+// Checks pieces of text as UTF-8 one after another, a sequence split between two pieces
+// included.
+class TUtf8Check {
+  public:
+    // False once the text so far cannot be UTF-8.
+    bool Add(std::string_view piece) {
+        if (!FCarry.empty()) {
+            const std::size_t take =
+                std::min(SequenceLength(FCarry[0]) - FCarry.size(), piece.size());
+            FCarry.append(piece.substr(0, take));
+            piece.remove_prefix(take);
+            if (FCarry.size() < SequenceLength(FCarry[0])) return true;
+            if (!IsUtf8(FCarry)) return false;
+            FCarry.clear();
+        }
+        std::size_t end = piece.size();
+        for (std::size_t back = 1; back <= 3 && back <= piece.size(); ++back) {
+            const char c = piece[piece.size() - back];
+            if ((static_cast<unsigned char>(c) & 0xC0) == 0x80) continue;
+            if (SequenceLength(c) > back) end = piece.size() - back;
+            break;
+        }
+        if (!IsUtf8(piece.substr(0, end))) return false;
+        FCarry.assign(piece.substr(end));
+        return true;
+    }
+    // False when the text ended inside a sequence.
+    bool Finish() const noexcept { return FCarry.empty(); }
+
+  private:
+    static std::size_t SequenceLength(char lead) noexcept {
+        const auto c = static_cast<unsigned char>(lead);
+        if ((c & 0xE0) == 0xC0) return 2;
+        if ((c & 0xF0) == 0xE0) return 3;
+        if ((c & 0xF8) == 0xF0) return 4;
+        return 1;
+    }
+
+    std::string FCarry;
+};
+
+// Raised by the first reading when the document turns out not to be UTF-8.
+struct TNotUtf8 {};
+
+class TReader {
+  public:
+    explicit TReader(std::size_t maxSimilarityEdges)
+        : FParser(XML_ParserCreate("UTF-8")), FMaxSimilarityEdges(maxSimilarityEdges) {
+        if (FParser == nullptr) throw std::bad_alloc();
+        XML_SetUserData(FParser, this);
+        XML_SetElementHandler(FParser, &TReader::OnStart, &TReader::OnEnd);
+        XML_SetCharacterDataHandler(FParser, &TReader::OnText);
+    }
+    ~TReader() { XML_ParserFree(FParser); }
+    TReader(const TReader&) = delete;
+    TReader& operator=(const TReader&) = delete;
+
+    void Parse(std::string_view piece, bool last) {
+        // expat takes an int length: a larger piece goes in parts.
+        constexpr std::size_t kMost = std::size_t{1} << 30;
+        do {
+            const std::string_view part = piece.substr(0, kMost);
+            piece.remove_prefix(part.size());
+            const bool final = last && piece.empty();
+            if (XML_Parse(FParser, part.data(), static_cast<int>(part.size()), final) !=
+                XML_STATUS_OK) {
+                Fail();
+            }
+        } while (!piece.empty());
+    }
+
+    ViewGraph Finish();
+
+  private:
+    [[noreturn]] void Fail() {
+        if (FError) std::rethrow_exception(FError);
+        const XML_Error code = XML_GetErrorCode(FParser);
+        if (code == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
+        throw EViewError("malformed XML: " + MalformedReason(code), Line());
+    }
+
+    int Line() const { return static_cast<int>(XML_GetCurrentLineNumber(FParser)); }
+
+    // expat is C: what a handler raises waits here, and the parse stops, until Parse rethrows.
+    template <typename Handle>
+    static void Guarded(void* self, Handle handle) {
+        auto* reader = static_cast<TReader*>(self);
+        if (reader->FError) return;
+        try {
+            handle(*reader);
+        } catch (...) {
+            reader->FError = std::current_exception();
+            XML_StopParser(reader->FParser, XML_FALSE);
+        }
+    }
+    static void OnStart(void* self, const XML_Char* name, const XML_Char** attributes) {
+        Guarded(self, [&](TReader& reader) { reader.Start(name, attributes); });
+    }
+    static void OnEnd(void* self, const XML_Char* name) {
+        Guarded(self, [&](TReader& reader) { reader.End(name); });
+    }
+    static void OnText(void* self, const XML_Char* text, int length) {
+        Guarded(self, [&](TReader& reader) {
+            reader.Text(std::string_view(text, static_cast<std::size_t>(length)));
+        });
+    }
+
+    void Start(std::string_view name, const XML_Char** attributes);
+    void End(std::string_view name);
+    void Text(std::string_view text);
+    void StartNode(const XML_Char** attributes);
+    void StartEdge(const XML_Char** attributes);
+    void EndLabelRun();
+    void KeepStrongestSimilarityEdges(const std::vector<EdgeKind>& kinds, std::vector<bool>& kept);
+
+    XML_Parser FParser;
+    std::exception_ptr FError;
+    std::size_t FMaxSimilarityEdges;
+
+    // Where the parse stands: the depth of the open element (1 for the root), and the first
+    // graph: not met yet, open, or done.
+    int FDepth = 0;
+    bool FRootIsGraphXml = false;
+    enum class GraphState { Before, Open, Done } FGraph = GraphState::Before;
+    enum class Element { None, Node, Edge } FElement = Element::None;
+    bool FInLabel = false;
+    bool FLabelSeen = false;  // only an element's first label counts
+    bool FLabelDone = false;
+    bool FInStyle = false;
+    bool FStyleDone = false;
+    bool FLineDone = false;
+    bool FFillDone = false;
+    std::string FLabelRun;  // the label's text directly inside it, since its last child element
+
+    ViewGraph FResult;
+    bool FGraphFound = false;
+    ViewNode FNode;
+    std::string FLabel;
+    std::string FLook;  // line style, colour and width text, each ended by a zero byte
+    TCompactEdge FEdge;
+    std::optional<TPendingEnds> FEdgePending;
+
+    TStringTable FNames;  // node names, numbered as the nodes
+    TStringTable FLabels;
+    TStringTable FLooks;
+    std::vector<TCompactEdge> FEdges;
+    std::vector<TPendingEnds> FPending;
+};
+
+void TReader::Start(std::string_view name, const XML_Char** attributes) {
+    ++FDepth;
+    if (FDepth == 1) {
+        FRootIsGraphXml = name == "GraphXML";
+        return;
+    }
+    if (!FRootIsGraphXml) return;
+    if (FDepth == 2) {
+        if (name == "graph" && FGraph == GraphState::Before) {
+            FGraph = GraphState::Open;
+            FGraphFound = true;
+            FResult.Id = ValueOf(attributes, "id");
+        }
+        return;
+    }
+    if (FGraph != GraphState::Open) return;
+    if (FDepth == 3) {
+        FLabel.clear();
+        FLabelRun.clear();
+        FLabelSeen = FLabelDone = FStyleDone = FLineDone = FFillDone = false;
+        if (name == "node") {
+            FElement = Element::Node;
+            StartNode(attributes);
+        } else if (name == "edge") {
+            FElement = Element::Edge;
+            StartEdge(attributes);
+        } else {
+            FElement = Element::None;
+        }
+        return;
+    }
+    if (FElement == Element::None) return;
+    if (FDepth == 4) {
+        if (name == "label" && !FLabelSeen) FInLabel = FLabelSeen = true;
+        if (name == "style" && !FStyleDone) FInStyle = FStyleDone = true;
+        return;
+    }
+    if (FInLabel && FDepth == 5) EndLabelRun();
+    if (!FInStyle || FDepth != 5) return;
+    if (name == "line" && !FLineDone) {
+        FLineDone = true;
+        if (FElement == Element::Node) {
+            FNode.LineColour = ValueOf(attributes, "colour");
+        } else {
+            FLook.clear();
+            for (const char* attribute : {"linestyle", "colour", "linewidth"}) {
+                FLook += ValueOf(attributes, attribute);
+                FLook += '\0';
+            }
+        }
+    } else if (name == "fill" && !FFillDone && FElement == Element::Node) {
+        FFillDone = true;
+        FNode.FillColour = ValueOf(attributes, "colour");
+        FNode.Image = ValueOf(attributes, "xlink:href");
+    }
+}
+
+void TReader::EndLabelRun() {
+    // Text of white space alone, between child elements, is no text.
+    if (!FLabelDone && !IsXmlSpace(FLabelRun)) {
+        FLabel = FLabelRun;
+        FLabelDone = true;
+    }
+    FLabelRun.clear();
+}
+
+void TReader::Text(std::string_view text) {
+    if (FInLabel && FDepth == 4 && !FLabelDone) FLabelRun += text;
+}
+
+void TReader::StartNode(const XML_Char** attributes) {
+    const char* name = AttributeOf(attributes, "name");
+    if (name == nullptr) throw EViewError("a node element without a name", Line());
+    if (FNames.Find(name)) {
+        throw EViewError(std::string("a second node named \"") + name + "\"", Line());
+    }
+    FNames.Intern(name);
+    FNode = ViewNode{.Name = name, .Kind = NodeKindOfName(name)};
+}
+
+void TReader::StartEdge(const XML_Char** attributes) {
+    FEdge = TCompactEdge{};
+    FEdgePending.reset();
+    FLook.assign(3, '\0');
+    const char* source = AttributeOf(attributes, "source");
+    const char* target = AttributeOf(attributes, "target");
+    const auto indexOf = [&](const char* name) {
+        const std::optional<std::uint32_t> found =
+            name != nullptr ? FNames.Find(name) : std::nullopt;
+        return found ? static_cast<int>(*found) : -1;
+    };
+    FEdge.Source = indexOf(source);
+    FEdge.Target = indexOf(target);
+    if (FEdge.Source < 0 || FEdge.Target < 0) {
+        const auto nameOf = [](const char* name) {
+            return name != nullptr ? std::optional<std::string>(name) : std::nullopt;
+        };
+        FEdgePending = TPendingEnds{.Edge = FEdges.size(),
+                                    .Source = nameOf(source),
+                                    .Target = nameOf(target),
+                                    .Line = Line()};
+    }
+}
+
+void TReader::End(std::string_view name) {
+    (void)name;
+    if (FGraph == GraphState::Open && FDepth == 2) FGraph = GraphState::Done;
+    if (FGraph == GraphState::Open && FElement != Element::None) {
+        if (FDepth == 4) {
+            if (FInLabel) EndLabelRun();
+            FInLabel = false;
+            FInStyle = false;
+        } else if (FDepth == 3) {
+            if (FElement == Element::Node) {
+                FNode.Label = FLabel;
+                FResult.Nodes.push_back(std::move(FNode));
+            } else {
+                FEdge.Label = FLabels.Intern(FLabel);
+                FEdge.Look = FLooks.Intern(FLook);
+                if (FEdgePending) FPending.push_back(std::move(*FEdgePending));
+                FEdges.push_back(FEdge);
+            }
+            FElement = Element::None;
+        }
+    }
+    --FDepth;
+}
+
+ViewGraph TReader::Finish() {
+    Parse({}, true);
+    if (!FGraphFound) throw EViewError("the document holds no <GraphXML><graph> element");
+
+    for (const TPendingEnds& pending : FPending) {
+        TCompactEdge& edge = FEdges[pending.Edge];
+        const auto resolve = [&](const char* attribute, const std::optional<std::string>& name) {
+            const std::optional<std::uint32_t> found = name ? FNames.Find(*name) : std::nullopt;
+            if (!found) {
+                throw EViewError(std::string("the edge's ") + attribute + " \"" +
+                                     name.value_or("") + "\" names no node",
+                                 pending.Line);
+            }
+            return static_cast<int>(*found);
+        };
+        edge.Source = resolve("source", pending.Source);
+        edge.Target = resolve("target", pending.Target);
+    }
+    FPending = {};
+
+    std::vector<TLook> looks;
+    looks.reserve(FLooks.Size());
+    for (std::uint32_t id = 0; id < FLooks.Size(); ++id) {
+        const std::string& key = FLooks[id];
+        const std::size_t colour = key.find('\0') + 1;
+        const std::size_t width = key.find('\0', colour) + 1;
+        looks.push_back({.LineStyle = key.substr(0, colour - 1),
+                         .Colour = key.substr(colour, width - 1 - colour),
+                         .LineWidth = LineWidthOf(
+                             std::string_view(key).substr(width, key.size() - 1 - width))});
+    }
+    std::vector<EdgeKind> kinds;
+    kinds.reserve(FEdges.size());
+    for (const TCompactEdge& edge : FEdges) {
+        kinds.push_back(EdgeKindOf(looks[edge.Look].LineWidth,
+                                   FResult.Nodes[static_cast<std::size_t>(edge.Source)].Kind,
+                                   FResult.Nodes[static_cast<std::size_t>(edge.Target)].Kind));
+    }
+    std::vector<bool> kept(FEdges.size(), true);
+    KeepStrongestSimilarityEdges(kinds, kept);
+
+    FResult.Edges.reserve(FEdges.size() - FResult.LeftOutEdges);
+    for (std::size_t e = 0; e < FEdges.size(); ++e) {
+        if (!kept[e]) continue;
+        const TCompactEdge& edge = FEdges[e];
+        const TLook& look = looks[edge.Look];
+        FResult.Edges.push_back({.Source = edge.Source,
+                                 .Target = edge.Target,
+                                 .Label = FLabels[edge.Label],
+                                 .LineStyle = look.LineStyle,
+                                 .Colour = look.Colour,
+                                 .LineWidth = look.LineWidth,
+                                 .Kind = kinds[e]});
+    }
+    FEdges = {};
+    return std::move(FResult);
+}
+
+void TReader::KeepStrongestSimilarityEdges(const std::vector<EdgeKind>& kinds,
+                                           std::vector<bool>& kept) {
+    std::vector<std::size_t> similar;
+    for (std::size_t e = 0; e < kinds.size(); ++e) {
+        if (kinds[e] == EdgeKind::AmongUsers || kinds[e] == EdgeKind::AmongItems) {
+            similar.push_back(e);
+        }
+    }
+    if (similar.size() <= FMaxSimilarityEdges) return;
+
+    // A label that holds no number says nothing of strength: such edges go first.
+    std::vector<double> weights;
+    weights.reserve(FLabels.Size());
+    for (std::uint32_t id = 0; id < FLabels.Size(); ++id) {
+        weights.push_back(
+            EdgeWeightOf(FLabels[id]).value_or(-std::numeric_limits<double>::infinity()));
+    }
+    const auto stronger = [&](std::size_t a, std::size_t b) {
+        const double wa = weights[FEdges[a].Label];
+        const double wb = weights[FEdges[b].Label];
+        return wa != wb ? wa > wb : a < b;
+    };
+    const auto cut = similar.begin() + static_cast<std::ptrdiff_t>(FMaxSimilarityEdges);
+    std::nth_element(similar.begin(), cut, similar.end(), stronger);
+    for (auto at = cut; at != similar.end(); ++at) kept[*at] = false;
+    FResult.LeftOutEdges = similar.size() - FMaxSimilarityEdges;
 }
 
 }  // namespace
 
-ViewGraph ReadGraphXml(std::string_view input) {
+ViewGraph ReadGraphXml(const DocumentSource& source, std::size_t maxSimilarityEdges) {
+    try {
+        TReader reader(maxSimilarityEdges);
+        TUtf8Check check;
+        source([&](std::string_view piece) {
+            if (!check.Add(piece)) throw TNotUtf8();
+            reader.Parse(piece, false);
+        });
+        if (!check.Finish()) throw TNotUtf8();
+        return reader.Finish();
+    } catch (const TNotUtf8&) {
+    }
     // The main program once wrote names with the bytes it read, which on older systems were
     // Windows-1252.
+    TReader reader(maxSimilarityEdges);
     std::string converted;
-    std::string_view text = input;
-    if (!IsUtf8(input)) {
-        AppendWindows1252AsUtf8(converted, input);
-        text = converted;
-    }
+    source([&](std::string_view piece) {
+        converted.clear();
+        AppendWindows1252AsUtf8(converted, piece);
+        reader.Parse(converted, false);
+    });
+    return reader.Finish();
+}
 
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed =
-        document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8);
-    if (!parsed) {
-        throw EViewError(std::string("malformed XML: ") + parsed.description(),
-                         LineAt(text, parsed.offset));
-    }
-    const pugi::xml_node graphNode = document.child("GraphXML").child("graph");
-    if (!graphNode) throw EViewError("the document holds no <GraphXML><graph> element");
-
-    ViewGraph graph;
-    graph.Id = graphNode.attribute("id").value();
-
-    std::unordered_map<std::string_view, int> indexOfName;
-    for (const pugi::xml_node node : graphNode.children("node")) {
-        const pugi::xml_attribute name = node.attribute("name");
-        if (!name) {
-            throw EViewError("a node element without a name", LineAt(text, node.offset_debug()));
-        }
-        const int index = static_cast<int>(graph.Nodes.size());
-        if (!indexOfName.emplace(name.value(), index).second) {
-            throw EViewError(std::string("a second node named \"") + name.value() + "\"",
-                             LineAt(text, node.offset_debug()));
-        }
-        const pugi::xml_node style = node.child("style");
-        graph.Nodes.push_back({.Name = name.value(),
-                               .Label = node.child("label").text().get(),
-                               .LineColour = style.child("line").attribute("colour").value(),
-                               .FillColour = style.child("fill").attribute("colour").value(),
-                               .Image = style.child("fill").attribute("xlink:href").value(),
-                               .Kind = NodeKindOfName(name.value())});
-    }
-
-    for (const pugi::xml_node edge : graphNode.children("edge")) {
-        const auto endOf = [&](const char* attribute) {
-            const pugi::xml_attribute end = edge.attribute(attribute);
-            const auto found = indexOfName.find(end.value());
-            if (!end || found == indexOfName.end()) {
-                throw EViewError(std::string("the edge's ") + attribute + " \"" + end.value() +
-                                     "\" names no node",
-                                 LineAt(text, edge.offset_debug()));
-            }
-            return found->second;
-        };
-        const int source = endOf("source");
-        const int target = endOf("target");
-        const pugi::xml_node line = edge.child("style").child("line");
-        const double width = LineWidthOf(line);
-        graph.Edges.push_back(
-            {.Source = source,
-             .Target = target,
-             .Label = edge.child("label").text().get(),
-             .LineStyle = line.attribute("linestyle").value(),
-             .Colour = line.attribute("colour").value(),
-             .LineWidth = width,
-             .Kind = EdgeKindOf(width, graph.Nodes[static_cast<std::size_t>(source)].Kind,
-                                graph.Nodes[static_cast<std::size_t>(target)].Kind)});
-    }
-    return graph;
+ViewGraph ReadGraphXml(std::string_view text, std::size_t maxSimilarityEdges) {
+    return ReadGraphXml([&](const auto& piece) { piece(text); }, maxSimilarityEdges);
 }
 
 }  // namespace orbitrelle

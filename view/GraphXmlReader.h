@@ -1,17 +1,36 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
+#include <limits>
 #include <string_view>
 
 #include "view/ViewGraph.h"
 
 namespace orbitrelle {
 
-// Reads the first graph of a GraphXML document: its id, every node element (name, label, line
-// and fill colour, fill image) and every edge element (ends, label, line width, style and
-// colour), in document order. The DOCTYPE is skipped, never loaded; the xlink: prefix needs no
-// declaration; CR LF reads as LF. Text that is not UTF-8 is read as Windows-1252. Raises
-// EViewError with the line for malformed XML, a node without a name or with a name already
-// taken, and an edge whose end names no node; without a line when there is no graph element.
-ViewGraph ReadGraphXml(std::string_view text);
+// The document's bytes: a source calls its argument with each piece of the document in order,
+// and may be called more than once, each time from the start.
+using DocumentSource = std::function<void(const std::function<void(std::string_view)>& piece)>;
+
+inline constexpr std::size_t kEverySimilarityEdge = std::numeric_limits<std::size_t>::max();
+
+// Reads the first graph of a GraphXML document as a stream, so that memory follows the graph and
+// not the text: its id, every node element (name, label, line and fill colour, fill image) and
+// every edge element (ends, label, line width, style and colour), in document order. The DOCTYPE
+// is skipped, never loaded; the xlink: prefix needs no declaration; CR LF reads as LF. Text that
+// is not UTF-8 is read as Windows-1252 (the source is then played a second time). Of the edges
+// among users and among items, at most maxSimilarityEdges are kept, those of the largest
+// similarity (the label read as a number; the earlier of equal ones), and LeftOutEdges counts
+// the others; every other edge is kept. Raises EViewError with the line for malformed XML, a node
+// without a name or with a name already taken, and an edge whose end names no node; without a
+// line when there is no graph element; std::bad_alloc when memory runs out; and what the source
+// raises.
+ViewGraph ReadGraphXml(const DocumentSource& source,
+                       std::size_t maxSimilarityEdges = kEverySimilarityEdge);
+
+// The same, of a document in memory.
+ViewGraph ReadGraphXml(std::string_view text,
+                       std::size_t maxSimilarityEdges = kEverySimilarityEdge);
 
 }  // namespace orbitrelle

@@ -3,7 +3,10 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <pugixml.hpp>
 #include <string>
+#include <unordered_map>
 
 #include "view/EViewError.h"
 #include "view/ViewFiles.h"
@@ -17,6 +20,148 @@ std::string Document(const std::string& body) {
     return "<?xml version=\"1.0\"?>\r\n\r\n<!DOCTYPE GraphXML SYSTEM \"GraphXML.dtd\">\r\n\r\n"
            "<GraphXML>\r\n  <graph id=\"g\">\r\n" +
            body + "  </graph>\r\n</GraphXML>\r\n";
+}
+
+// Feeds the text in pieces of the given size, and counts how often it was played.
+struct TPieces {
+    std::string_view Text;
+    std::size_t Size;
+    int* Plays;
+    void operator()(const std::function<void(std::string_view)>& piece) const {
+        ++*Plays;
+        for (std::size_t at = 0; at < Text.size(); at += Size) piece(Text.substr(at, Size));
+    }
+};
+
+// The reader as it was, holding the whole document: what the streaming reader must match.
+ViewGraph ReadWithDom(const std::string& text) {
+    pugi::xml_document document;
+    EXPECT_TRUE(
+        document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8));
+    const pugi::xml_node graphNode = document.child("GraphXML").child("graph");
+    ViewGraph graph{.Id = graphNode.attribute("id").value(), .Nodes = {}, .Edges = {}};
+    std::unordered_map<std::string, int> indexOfName;
+    for (const pugi::xml_node node : graphNode.children("node")) {
+        const pugi::xml_node style = node.child("style");
+        indexOfName[node.attribute("name").value()] = static_cast<int>(graph.Nodes.size());
+        graph.Nodes.push_back({.Name = node.attribute("name").value(),
+                               .Label = node.child("label").text().get(),
+                               .LineColour = style.child("line").attribute("colour").value(),
+                               .FillColour = style.child("fill").attribute("colour").value(),
+                               .Image = style.child("fill").attribute("xlink:href").value(),
+                               .Kind = NodeKindOfName(node.attribute("name").value())});
+    }
+    for (const pugi::xml_node edge : graphNode.children("edge")) {
+        const pugi::xml_node line = edge.child("style").child("line");
+        const int source = indexOfName.at(edge.attribute("source").value());
+        const int target = indexOfName.at(edge.attribute("target").value());
+        const double width = line.attribute("linewidth").as_double(1);
+        graph.Edges.push_back(
+            {.Source = source,
+             .Target = target,
+             .Label = edge.child("label").text().get(),
+             .LineStyle = line.attribute("linestyle").value(),
+             .Colour = line.attribute("colour").value(),
+             .LineWidth = width,
+             .Kind = EdgeKindOf(width, graph.Nodes[static_cast<std::size_t>(source)].Kind,
+                                graph.Nodes[static_cast<std::size_t>(target)].Kind)});
+    }
+    return graph;
+}
+
+void ExpectSameGraph(const ViewGraph& read, const ViewGraph& expected) {
+    EXPECT_EQ(read.Id, expected.Id);
+    ASSERT_EQ(read.Nodes.size(), expected.Nodes.size());
+    for (std::size_t i = 0; i < read.Nodes.size(); ++i) {
+        const ViewNode& a = read.Nodes[i];
+        const ViewNode& b = expected.Nodes[i];
+        EXPECT_EQ(std::tie(a.Name, a.Label, a.LineColour, a.FillColour, a.Image, a.Kind),
+                  std::tie(b.Name, b.Label, b.LineColour, b.FillColour, b.Image, b.Kind))
+            << "node " << i;
+    }
+    ASSERT_EQ(read.Edges.size(), expected.Edges.size());
+    for (std::size_t i = 0; i < read.Edges.size(); ++i) {
+        const ViewEdge& a = read.Edges[i];
+        const ViewEdge& b = expected.Edges[i];
+        EXPECT_EQ(std::tie(a.Source, a.Target, a.Label, a.LineStyle, a.Colour, a.LineWidth, a.Kind),
+                  std::tie(b.Source, b.Target, b.Label, b.LineStyle, b.Colour, b.LineWidth, b.Kind))
+            << "edge " << i;
+    }
+    EXPECT_EQ(read.LeftOutEdges, 0u);
+}
+
+TEST(GraphXmlReader, ReadsInPiecesWhatTheWholeDocumentHolds) {
+    std::vector<std::string> files = {ORBITRELLE_VIEW_FIXTURES "/sample.xml"};
+    for (const auto& entry :
+         std::filesystem::directory_iterator(ORBITRELLE_VIEW_FIXTURES "/../../tests/fixtures")) {
+        if (std::filesystem::exists(entry.path() / "expected.xml")) {
+            files.push_back((entry.path() / "expected.xml").string());
+        }
+    }
+    ASSERT_GT(files.size(), 10u);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const std::string text = ReadViewFile(file);
+        const ViewGraph expected = ReadWithDom(text);
+        for (const std::size_t size :
+             {std::size_t{1}, std::size_t{2}, std::size_t{7}, text.size()}) {
+            int plays = 0;
+            ExpectSameGraph(ReadGraphXml(TPieces{text, size, &plays}), expected);
+            EXPECT_EQ(plays, 1) << size;
+        }
+    }
+}
+
+TEST(GraphXmlReader, DecidesTheEncodingOnTheWholeDocumentWhateverThePieces) {
+    // U+00E9 in UTF-8 split between two pieces stays UTF-8; one byte that UTF-8 cannot hold,
+    // even at the very end, makes the whole document Windows-1252, read a second time.
+    const std::string utf8 = "<GraphXML><graph><node name=\"\xC3\xA9\"/></graph></GraphXML>";
+    int plays = 0;
+    EXPECT_EQ(ReadGraphXml(TPieces{utf8, 1, &plays}).Nodes.at(0).Name, "\xC3\xA9");
+    EXPECT_EQ(plays, 1);
+    const std::string mixed = utf8 + "<!-- \x80 -->";
+    plays = 0;
+    EXPECT_EQ(ReadGraphXml(TPieces{mixed, 3, &plays}).Nodes.at(0).Name, "\xC3\x83\xC2\xA9");
+    EXPECT_EQ(plays, 2);
+    // A sequence that the end cuts short is no UTF-8 either; as Windows-1252 it is text after
+    // the root.
+    const std::string cut = utf8 + "\xE2\x82";
+    plays = 0;
+    EXPECT_THROW(ReadGraphXml(TPieces{cut, 4, &plays}), EViewError);
+    EXPECT_EQ(plays, 2);
+}
+
+TEST(GraphXmlReader, KeepsTheStrongestSimilarityEdgesAndCountsTheOthers) {
+    const std::string text = Document(
+        "<node name=\"row_0\"/><node name=\"row_1\"/><node name=\"column_0\"/>"
+        "<node name=\"column_1\"/>\r\n"
+        "<edge source=\"row_0\" target=\"row_1\"><label>0.5</label></edge>\r\n"
+        "<edge source=\"column_0\" target=\"column_1\"><label>0,9</label></edge>\r\n"
+        "<edge source=\"row_0\" target=\"column_0\"/>\r\n"
+        "<edge source=\"row_1\" target=\"row_0\"><label>0.7</label></edge>\r\n"
+        "<edge source=\"row_0\" target=\"row_1\"/>\r\n"
+        "<edge source=\"row_0\" target=\"row_1\"><style><line linewidth=\"0\"/></style></edge>\r\n"
+        "<edge source=\"row_1\" target=\"row_0\"><label>0.90</label></edge>\r\n"
+        "<edge source=\"column_1\" target=\"column_0\"><label>0.6</label></edge>\r\n");
+    static const struct {
+        std::size_t Most;
+        std::vector<std::string> Labels;  // of the kept edges, in document order
+        std::size_t LeftOut;
+    } cases[] = {
+        // The user-item and the joining edge (no label) are always kept; of equal similarities
+        // the earlier; a similarity edge without a number is the weakest.
+        {3, {"0,9", "", "0.7", "", "0.90"}, 3},
+        {0, {"", ""}, 6},
+        {5, {"0.5", "0,9", "", "0.7", "", "0.90", "0.6"}, 1},
+        {6, {"0.5", "0,9", "", "0.7", "", "", "0.90", "0.6"}, 0},
+    };
+    for (const auto& c : cases) {
+        const ViewGraph graph = ReadGraphXml(text, c.Most);
+        std::vector<std::string> labels;
+        for (const ViewEdge& edge : graph.Edges) labels.push_back(edge.Label);
+        EXPECT_EQ(labels, c.Labels) << c.Most;
+        EXPECT_EQ(graph.LeftOutEdges, c.LeftOut) << c.Most;
+    }
 }
 
 TEST(GraphXmlReader, ReadsTheDocumentOfTheMainProgram) {
@@ -84,7 +229,8 @@ TEST(GraphXmlReader, RefusesBrokenDocumentsNamingTheLine) {
         const char* Reason;
     } cases[] = {
         {"<node name=\"row_0\"><label>A</lab></node>\r\n", 7, "malformed XML"},
-        {"\r\n<node name=\"row_0\"><label>A</label></node>\r\n<node name=\"row_1\r\n", 9,
+        // Where the open value meets the next tag's "<".
+        {"\r\n<node name=\"row_0\"><label>A</label></node>\r\n<node name=\"row_1\r\n", 10,
          "malformed XML"},
         {"<node name=\"a\"/>\r\n<node><label>A</label></node>\r\n", 8, "without a name"},
         {"<node name=\"a\"/>\r\n\r\n<node name=\"a\"/>\r\n", 9, "a second node named \"a\""},

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <new>
 #include <string_view>
 
 #include "platform/AsciiCase.h"
@@ -31,10 +32,13 @@ constexpr std::string_view kUsage =
     "  .graphml  for Gephi, Cytoscape, yEd and networkx\n"
     "Options:\n"
     "  --user-item-edges  draw the user-item edges in .svg and .png even when there are more\n"
-    "                     than 20000 of them\n";
+    "                     than 20000 of them\n"
+    "  --all-edges        keep every similarity edge in .html, .svg and .png, even past the\n"
+    "                     1000000 strongest\n";
 
 struct Options {
     bool UserItemEdges = false;
+    bool AllEdges = false;
 };
 
 enum class Format { Html, Svg, Png, GraphMl };
@@ -90,29 +94,40 @@ std::string GroupCounts(const ViewGraph& graph) {
 }
 
 void Convert(const std::string& input, const std::string& output, const Options& options,
-             std::ostream& log) {
+             const ViewLimits& limits, std::ostream& log, std::string& activity) {
     const Format format = FormatOf(output);
-    std::string text = ReadViewFile(input);
-    std::ostream* progress = text.size() >= kLargeInputBytes ? &log : nullptr;
+    std::ostream* progress = ViewFileSize(input) >= kLargeInputBytes ? &log : nullptr;
 
+    // GraphML is for tools that take a graph of any size; what is drawn keeps to what draws well.
+    const bool drawn = format != Format::GraphMl;
+    const std::size_t mostSimilarityEdges =
+        drawn && !options.AllEdges ? limits.MostSimilarityEdges : kEverySimilarityEdge;
+    activity = "reading \"" + input + '"';
     TPhase reading(progress, "Reading " + input);
     ViewGraph graph;
     try {
-        graph = ReadGraphXml(text);
+        graph = ReadGraphXml([&](const auto& piece) { ReadViewFileInChunks(input, piece); },
+                             mostSimilarityEdges);
     } catch (const EViewError& error) {
         if (error.Line() == 0) throw EViewError(input + ": " + error.what());
         throw EViewError(input + ':' + std::to_string(error.Line()) + ": " + error.what());
     }
-    text = std::string();
     reading.Done(std::to_string(graph.Nodes.size()) + " nodes, " +
                  std::to_string(graph.Edges.size()) + " edges");
+    if (graph.LeftOutEdges > 0) {
+        log << "Left out the " << graph.LeftOutEdges << " weakest similarity edges, keeping the "
+            << mostSimilarityEdges << " strongest: more are too many to draw (--all-edges keeps "
+            << "them all)\n";
+    }
 
     GraphPlacement placement;
-    if (format != Format::GraphMl) {
+    if (drawn) {
+        activity = "finding groups of similar nodes";
         TPhase grouping(progress, "Finding groups of similar nodes");
         FindCommunities(graph);
         grouping.Done(GroupCounts(graph));
 
+        activity = "laying out the graph";
         TPhase laying(progress,
                       "Laying out with " + std::string(LayoutEngineFor(graph.Nodes.size())));
         placement = LayOutGraph(graph);
@@ -127,6 +142,7 @@ void Convert(const std::string& input, const std::string& output, const Options&
         graph = std::move(picture);
     }
 
+    activity = "writing \"" + output + '"';
     TPhase writing(progress, "Writing " + output);
     std::string bytes;
     switch (format) {
@@ -150,12 +166,15 @@ void Convert(const std::string& input, const std::string& output, const Options&
 
 }  // namespace
 
-int RunView(const std::vector<std::string>& arguments, std::ostream& log) {
+int RunView(const std::vector<std::string>& arguments, std::ostream& log,
+            const ViewLimits& limits) {
     Options options;
     std::vector<std::string> files;
     for (const std::string& argument : arguments) {
         if (argument == "--user-item-edges") {
             options.UserItemEdges = true;
+        } else if (argument == "--all-edges") {
+            options.AllEdges = true;
         } else if (argument.starts_with("--")) {
             log << kUsage;
             return 1;
@@ -167,10 +186,15 @@ int RunView(const std::vector<std::string>& arguments, std::ostream& log) {
         log << kUsage;
         return 1;
     }
+    std::string activity;
     try {
         const std::string& input = files[0];
-        Convert(input, files.size() == 2 ? files[1] : DefaultOutputOf(input), options, log);
+        Convert(input, files.size() == 2 ? files[1] : DefaultOutputOf(input), options, limits, log,
+                activity);
         return 0;
+    } catch (const std::bad_alloc&) {
+        log << "Error: out of memory while " << activity << '\n';
+        return 2;
     } catch (const std::exception& error) {
         log << "Error: " << error.what() << '\n';
         return 2;

@@ -1,8 +1,12 @@
 #include "view/RunView.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -126,6 +130,7 @@ TEST_F(RunViewTest, ShowsTheUsageForAWrongArgumentCountOrAnUnknownOption) {
     EXPECT_EQ(Run({}), 1);
     EXPECT_THAT(log, StartsWith("Usage: orbitrelle-view [OPTION]... GRAPH.xml [OUTPUT]\n"));
     EXPECT_THAT(log, HasSubstr("\n  --user-item-edges "));
+    EXPECT_THAT(log, HasSubstr("\n  --all-edges "));
     for (const std::vector<std::string>& arguments :
          {std::vector<std::string>{sample, "a.html", "b.html"},
           {"--user-item-edges"},
@@ -173,6 +178,90 @@ TEST_F(RunViewTest, PicturesDrawManyUserItemEdgesOnlyWhenAsked) {
     const std::string html = (dir / "all.html").string();
     ASSERT_EQ(Run({input, html}), 0) << log;
     EXPECT_THAT(log, Not(HasSubstr("leaves out")));
+}
+
+TEST_F(RunViewTest, DrawsTheStrongestSimilarityEdgesUnlessAskedForAll) {
+    // The sample holds 4 similarity edges; a run that draws at most 2 leaves out the weakest 2.
+    const ViewLimits limits{.MostSimilarityEdges = 2};
+    const auto run = [&](const std::vector<std::string>& arguments) {
+        std::ostringstream out;
+        const int status = RunView(arguments, out, limits);
+        log = out.str();
+        return status;
+    };
+    const std::string svg = (dir / "strong.svg").string();
+    const auto similarLines = [&] {
+        const std::string picture = ReadViewFile(svg);
+        return CountOf(picture, "edge among-users") + CountOf(picture, "edge among-items");
+    };
+    ASSERT_EQ(run({sample, svg}), 0) << log;
+    EXPECT_EQ(log,
+              "Left out the 2 weakest similarity edges, keeping the 2 strongest: more are too "
+              "many to draw (--all-edges keeps them all)\nWrote " +
+                  svg + "\n");
+    EXPECT_EQ(similarLines(), 2u);
+    EXPECT_THAT(ReadViewFile(svg), HasSubstr("data-label=\"0.90\""));
+
+    ASSERT_EQ(run({sample, "--all-edges", svg}), 0) << log;
+    EXPECT_EQ(log, "Wrote " + svg + "\n");
+    EXPECT_EQ(similarLines(), 4u);
+
+    // GraphML is for tools that take any size: it keeps every edge.
+    const std::string graphml = (dir / "all.graphml").string();
+    ASSERT_EQ(run({sample, graphml}), 0) << log;
+    EXPECT_EQ(log, "Wrote " + graphml + "\n");
+    EXPECT_EQ(CountOf(ReadViewFile(graphml), "<edge "), 12u);
+}
+
+// The program itself, run in folder with the address space limited to limit bytes; returns the
+// exit status and what it wrote on stderr.
+std::pair<int, std::string> RunLimited(const fs::path& folder,
+                                       const std::vector<std::string>& arguments, rlim_t limit) {
+    std::vector<std::string> argv = {ORBITRELLE_VIEW_BINARY};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    std::vector<char*> pointers;
+    for (std::string& argument : argv) pointers.push_back(argument.data());
+    pointers.push_back(nullptr);
+    // The BLAS under igraph reserves address space for each processor when it loads; one thread
+    // leaves the limit to the graph.
+    char blas[] = "OPENBLAS_NUM_THREADS=1";
+    char* environment[] = {blas, nullptr};
+    const std::string errors = (folder / "stderr").string();
+    const std::string directory = folder.string();
+    const pid_t child = fork();
+    if (child == 0) {
+        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const rlimit addressSpace{limit, limit};
+        if (err < 0 || dup2(err, STDERR_FILENO) < 0 || chdir(directory.c_str()) != 0 ||
+            setrlimit(RLIMIT_AS, &addressSpace) != 0) {
+            _exit(127);
+        }
+        execve(argv[0].c_str(), pointers.data(), environment);
+        _exit(127);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadViewFile(errors)};
+}
+
+TEST_F(RunViewTest, SaysOutOfMemoryAsOutOfMemory) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer reserves more than the limit";
+#endif
+    // A million edges need more than the 40 MB that their text takes.
+    std::string text =
+        "<GraphXML><graph id=\"big\">\n<node name=\"row_1\"/><node name=\"row_2\"/>\n";
+    for (int e = 0; e < 1'000'000; ++e) text += "<edge source=\"row_1\" target=\"row_2\"/>\n";
+    text += "</graph></GraphXML>\n";
+    WriteViewFile((dir / "big.xml").string(), text);
+    text = std::string();
+
+    const auto [status, errors] = RunLimited(dir, {"big.xml", "big.graphml"}, rlim_t{128} << 20);
+    EXPECT_EQ(status, 2) << errors;
+    EXPECT_THAT(errors, HasSubstr("Error: out of memory while reading \"big.xml\"\n"));
+    EXPECT_FALSE(fs::exists(dir / "big.graphml"));
+    // Without the limit, the same run succeeds.
+    EXPECT_EQ(RunLimited(dir, {"big.xml", "big.graphml"}, RLIM_INFINITY).first, 0);
 }
 
 // 2,500 users and 2,500 items in groups of 50 of similar ones, each group chained to the next by
