@@ -70,10 +70,19 @@ try {
       }
       steps[view].drag.push(await whenPainted(page, () => page.mouse.move(x + 60, y + 40)));
       await page.mouse.up();
-      // Hover the node nearest the middle, found by the page's own picking as a person would.
-      await page.mouse.move(x + 200, y + 200);
+      // Hover the node nearest the middle of the stage.
+      const [k, tx, ty] = (await page.$eval('#stage', (e) => e.dataset.view)).split(' ').map(Number);
+      let best = { d: Infinity, x, y };
+      for (let v = 0; v < payload.labels.length; v += 1) {
+        const sx = stage.x + payload.positions[2 * v] * k + tx;
+        const sy = stage.y + payload.positions[2 * v + 1] * k + ty;
+        const d = Math.hypot(sx - x, sy - y);
+        if (d < best.d) best = { d, x: sx, y: sy };
+      }
+      await page.mouse.move(best.x + 300, best.y + 300);
       await whenPainted(page);
-      steps[view].hover.push(await whenPainted(page, () => page.mouse.move(x, y)));
+      steps[view].hover.push(await whenPainted(page, () => page.mouse.move(best.x, best.y)));
+      if (!(await page.isVisible('#tooltip'))) throw new Error('the hover found no node');
     }
     await page.close();
   }

@@ -242,6 +242,9 @@ try {
   check((await page.textContent('#details-facts')).includes(`linked to ${links.toLocaleString('en-US')} `),
     `the details say it links to ${links} of the other kind`, await page.textContent('#details-facts'));
 
+  await page.click('#details-close');
+  check(await page.isHidden('#details'), 'Close closes the details');
+
   // Markup in labels stays text everywhere and runs nothing.
   check(dialogs.length === 0 && await page.$$eval('img, iframe, object', (e) => e.length) === 0,
     'no label ran as markup', dialogs.join(' | '));

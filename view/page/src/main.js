@@ -18,7 +18,7 @@ import { Renderer } from './renderer.js';
 const HIDDEN_USER_ITEM_ABOVE = 20000;
 const WIDE_EDGES_UP_TO = 4000;
 // Of layers too large to draw in one frame, what one frame draws.
-const EDGES_A_FRAME = 100000;
+const EDGES_A_FRAME = 50000;
 
 const dataElement = document.getElementById('graph-data');
 const graph = new Graph(readPayload(dataElement));
@@ -131,7 +131,8 @@ const paint = () => {
     stage.dataset.frames = String(frames);
     stage.dataset.complete = String(complete);
   }
-  if (glDirty || overlayDirty) {
+  const where = `${camera.k} ${camera.tx} ${camera.ty}`;
+  if (overlayDirty || where !== stage.dataset.view) {
     const grow = camera.nodeScale();
     overlay.draw(camera, dpr, {
       radii: view.radii.map((r) => r * grow),
@@ -146,14 +147,14 @@ const paint = () => {
   }
   glDirty = false;
   overlayDirty = false;
-  stage.dataset.view = `${camera.k} ${camera.tx} ${camera.ty}`;
+  stage.dataset.view = where;
   stage.dataset.selected = String(view.selected);
   // The heavy layers go on drawing, a part a frame.
-  if (!complete) invalidate();
+  if (!complete) invalidate(true, false);
 };
-const invalidate = (gl = true) => {
+const invalidate = (gl = true, labels = true) => {
   glDirty ||= gl;
-  overlayDirty = true;
+  overlayDirty ||= labels;
   if (!scheduled) {
     scheduled = true;
     requestAnimationFrame(paint);
@@ -276,10 +277,13 @@ byId('fit').addEventListener('click', () => {
   camera.fit();
   invalidate();
 });
-document.addEventListener('keydown', (event) => {
-  if (event.key !== 'Escape') return;
+const closeDetails = () => {
   view.found = -1;
   select(-1);
+};
+byId('details-close').addEventListener('click', closeDetails);
+document.addEventListener('keydown', (event) => {
+  if (event.key === 'Escape') closeDetails();
 });
 
 // The view as a picture: the WebGL frame drawn anew, whole, and copied at once, before the

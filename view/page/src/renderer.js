@@ -171,6 +171,9 @@ export class Renderer {
     this.pictures = [];
     this.shown = null;
     this.pending = null;
+    this.screen = null;
+    this.screenDrawn = 0;
+    this.nodesVersion = 0;
 
     const buffer = (target, data, usage = gl.STATIC_DRAW) => {
       const b = gl.createBuffer();
@@ -241,6 +244,7 @@ export class Renderer {
 
   setNodeColours(rgba) {
     const { gl } = this;
+    this.nodesVersion += 1;
     gl.bindBuffer(gl.ARRAY_BUFFER, this.colourBuffer);
     gl.bufferSubData(gl.ARRAY_BUFFER, 0, rgba);
     this.fillTexture(this.colourTexture, gl.RGBA, gl.UNSIGNED_BYTE, rgba);
@@ -248,6 +252,7 @@ export class Renderer {
 
   setNodeRadii(radii) {
     const { gl } = this;
+    this.nodesVersion += 1;
     gl.bindBuffer(gl.ARRAY_BUFFER, this.radiusBuffer);
     gl.bufferSubData(gl.ARRAY_BUFFER, 0, radii);
   }
@@ -405,6 +410,14 @@ export class Renderer {
     }
     const content = JSON.stringify(heavy.map((l) => [l.start, l.end, l.colour, l.useNodeColour]));
     const pictured = heavy.length > 0 && this.shown?.content === content;
+    const complete = this.pending === null;
+
+    // While only the offscreen picture moved on, the screen stays as it is: nothing to redraw
+    // nor for the browser to show again.
+    const screen = JSON.stringify([layers, camera.k, camera.tx, camera.ty, camera.nodeScale(),
+      gl.canvas.width, gl.canvas.height, pictured ? this.shown.key : null, this.nodesVersion]);
+    if (budget < Infinity && screen === this.screen) return { drawn: this.screenDrawn, complete };
+    this.screen = budget < Infinity ? screen : null;
 
     gl.viewport(0, 0, gl.canvas.width, gl.canvas.height);
     gl.clearColor(1, 1, 1, 1);
@@ -433,6 +446,7 @@ export class Renderer {
     gl.bindVertexArray(this.nodeArray);
     gl.drawArraysInstanced(gl.TRIANGLE_STRIP, 0, 4, this.graph.nodeCount);
     gl.bindVertexArray(null);
-    return { drawn, complete: this.pending === null };
+    this.screenDrawn = drawn;
+    return { drawn, complete };
   }
 }
