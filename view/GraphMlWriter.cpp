@@ -55,7 +55,15 @@ void AppendData(std::string& out, std::string_view key, double value) {
 
 }  // namespace
 
-void AppendGraphMl(std::string& out, const ViewGraph& graph) {
+void WriteGraphMl(const ViewGraph& graph, const std::function<void(std::string_view)>& write) {
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::string out;
+    out.reserve(kPiece + 4096);
+    const auto flushFull = [&] {
+        if (out.size() < kPiece) return;
+        write(out);
+        out.clear();
+    };
     out += kHead;
     out += "  <graph id=\"G\" edgedefault=\"undirected\">\n    ";
     AppendData(out, "name", graph.Id);
@@ -70,6 +78,7 @@ void AppendGraphMl(std::string& out, const ViewGraph& graph) {
         if (!node.LineColour.empty()) AppendData(out, "line", node.LineColour);
         if (!node.Image.empty()) AppendData(out, "image", node.Image);
         out += "</node>\n";
+        flushFull();
     }
     for (std::size_t i = 0; i < graph.Edges.size(); ++i) {
         const ViewEdge& edge = graph.Edges[i];
@@ -88,8 +97,10 @@ void AppendGraphMl(std::string& out, const ViewGraph& graph) {
         AppendData(out, "width", edge.LineWidth);
         if (!edge.LineStyle.empty()) AppendData(out, "style", edge.LineStyle);
         out += "</edge>\n";
+        flushFull();
     }
     out += "  </graph>\n</graphml>\n";
+    write(out);
 }
 
 }  // namespace orbitrelle

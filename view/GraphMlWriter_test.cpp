@@ -28,7 +28,7 @@ TEST(GraphMlWriter, WritesNodesAndEdgesWithTheirDataEscaped) {
         {.Source = 1, .Target = 0, .Label = "0,25", .LineWidth = 0, .Kind = EdgeKind::Joining}};
 
     std::string out;
-    AppendGraphMl(out, graph);
+    WriteGraphMl(graph, [&](std::string_view piece) { out += piece; });
     EXPECT_THAT(out, HasSubstr("<graphml xmlns=\"http://graphml.graphdrawing.org/xmlns\""));
     EXPECT_THAT(out, HasSubstr("<key id=\"weight\" for=\"edge\" attr.name=\"weight\" "
                                "attr.type=\"double\"/>\n"));
@@ -62,7 +62,7 @@ TEST(GraphMlWriter, GivesWeightsOnlyToNumericLabels) {
         graph.Nodes = {{.Name = "a"}};
         graph.Edges = {{.Label = c.Label}};
         std::string out;
-        AppendGraphMl(out, graph);
+        WriteGraphMl(graph, [&](std::string_view piece) { out += piece; });
         if (c.Weight != nullptr) {
             EXPECT_THAT(out, HasSubstr(std::string("<data key=\"weight\">") + c.Weight + "<"))
                 << c.Label;

@@ -144,22 +144,24 @@ void Convert(const std::string& input, const std::string& output, const Options&
 
     activity = "writing \"" + output + '"';
     TPhase writing(progress, "Writing " + output);
-    std::string bytes;
-    switch (format) {
-        case Format::Html:
-            AppendHtmlPage(bytes, graph, placement);
-            break;
-        case Format::Svg:
-            AppendSvg(bytes, graph, placement);
-            break;
-        case Format::Png:
-            bytes = RenderPng(graph, placement);
-            break;
-        case Format::GraphMl:
-            AppendGraphMl(bytes, graph);
-            break;
-    }
-    WriteViewFile(output, bytes);
+    WriteViewFile(output, [&](const auto& write) {
+        std::string bytes;
+        switch (format) {
+            case Format::Html:
+                AppendHtmlPage(bytes, graph, placement);
+                break;
+            case Format::Svg:
+                AppendSvg(bytes, graph, placement);
+                break;
+            case Format::Png:
+                bytes = RenderPng(graph, placement);
+                break;
+            case Format::GraphMl:
+                WriteGraphMl(graph, write);
+                return;
+        }
+        write(bytes);
+    });
     writing.Done();
     log << "Wrote " << output << '\n';
 }

@@ -72,9 +72,15 @@ void ReadViewFileInChunks(const std::string& path,
 }
 
 void WriteViewFile(const std::string& path, std::string_view bytes) {
+    WriteViewFile(path, [&](const auto& write) { write(bytes); });
+}
+
+void WriteViewFile(
+    const std::string& path,
+    const std::function<void(const std::function<void(std::string_view)>&)>& produce) {
     try {
         TFileWriter writer(path);
-        writer.Write(bytes);
+        produce([&](std::string_view piece) { writer.Write(piece); });
         writer.Commit();
     } catch (const Exception& error) {
         throw EViewError(error.what());

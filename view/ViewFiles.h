@@ -26,4 +26,10 @@ void ReadViewFileInChunks(const std::string& path,
 // the file and the reason.
 void WriteViewFile(const std::string& path, std::string_view bytes);
 
+// The same, of the bytes that produce hands to its argument piece by piece; what produce raises
+// passes through, leaving an existing file as it was.
+void WriteViewFile(
+    const std::string& path,
+    const std::function<void(const std::function<void(std::string_view)>&)>& produce);
+
 }  // namespace orbitrelle
