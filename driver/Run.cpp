@@ -24,6 +24,7 @@
 #include "platform/Locale.h"
 #include "platform/ParallelFor.h"
 #include "platform/Paths.h"
+#include "platform/TFirstError.h"
 #include "platform/TStringList.h"
 #include "similarity/LoadSimilarityTable.h"
 #include "similarity/PruneUnconnectedNodes.h"
@@ -98,7 +99,7 @@ TInputTables LoadInputTables(const std::string& sourceData, const std::string& u
         [&] { tables.Users = similarities(usersSims); },
         [&] { tables.Items = similarities(itemsSims); },
     };
-    std::exception_ptr errors[std::size(loads)];
+    TFirstError firstError;
     // Small inputs load faster one after another than threads start.
     std::uintmax_t bytes = 0;
     for (const std::string* file : files) {
@@ -112,13 +113,11 @@ TInputTables LoadInputTables(const std::string& sourceData, const std::string& u
             try {
                 loads[k]();
             } catch (...) {
-                errors[k] = std::current_exception();
+                firstError.Keep(k);
             }
         }
     });
-    for (const std::exception_ptr& error : errors) {
-        if (error) std::rethrow_exception(error);
-    }
+    firstError.Raise();
     return tables;
 }
 

@@ -12,6 +12,7 @@
 
 #include "graph/GraphTestSupport.h"
 #include "platform/Exceptions.h"
+#include "platform/ParallelFor.h"
 
 namespace orbitrelle {
 namespace {
@@ -334,19 +335,20 @@ void WriteRowByRow(TStringList& document, const TZytoPrimitiveTable& table, doub
     console.Write("\n");
 }
 
-// Tables large enough to be read on several threads, with clusters, isolated nodes and, in
-// some, empty cells above and below the diagonal.
-TEST(WriteEdgesWithinTest, LargeTablesMatchTheRowByRowProcedure) {
+// Tables read on several threads, with clusters, isolated nodes and, in some, empty cells above
+// and below the diagonal.
+TEST(WriteEdgesWithinTest, TablesOnThreadsMatchTheRowByRowProcedure) {
+    const TForcedRanges forced(4);
     std::mt19937 random(4242);
     for (int round = 0; round < 6; ++round) {
-        const int n = 800 + round * 40;
+        const int n = 60 + round * 7;
         const bool showIsolated = round % 2 == 0;
         const int emptyCells = round / 2;  // 0, 1 or 2
         std::string text;
         for (int j = 0; j < n; ++j) text += ",n" + std::to_string(j);
         text += "\n";
         std::uniform_real_distribution<double> low(0.0, 0.5);
-        std::bernoulli_distribution strong(0.002);
+        std::bernoulli_distribution strong(0.03);
         std::uniform_int_distribution<int> anyCell(0, n * n - 1);
         std::vector<int> empty;
         for (int k = 0; k < emptyCells; ++k) empty.push_back(anyCell(random));

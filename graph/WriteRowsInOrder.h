@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <exception>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 #include "platform/Console.h"
 #include "platform/ParallelFor.h"
+#include "platform/TFirstError.h"
 #include "platform/TStringList.h"
 
 namespace orbitrelle {
@@ -27,7 +27,6 @@ void WriteRowsInOrder(TStringList& document, int rows, std::size_t cellsPerRow, 
         int Begin = 0;
         int End = 0;  // the row that failed, or the end of the range
         TStringList Lines;
-        std::exception_ptr Error;
     };
     const std::size_t rowsPerThread =
         std::max<std::size_t>(1, kStepsPerThread / std::max<std::size_t>(cellsPerRow, 1));
@@ -38,6 +37,7 @@ void WriteRowsInOrder(TStringList& document, int rows, std::size_t cellsPerRow, 
         const int count = std::min(batch, rows - first);
         std::vector<std::unique_ptr<TPart>> parts;
         std::mutex partsMutex;
+        TFirstError firstError;
         ParallelFor(static_cast<std::size_t>(count), rowsPerThread,
                     [&](std::size_t begin, std::size_t end) {
                         auto part = std::make_unique<TPart>();
@@ -47,7 +47,7 @@ void WriteRowsInOrder(TStringList& document, int rows, std::size_t cellsPerRow, 
                             try {
                                 writeRow(row, part->Lines);
                             } catch (...) {
-                                part->Error = std::current_exception();
+                                firstError.Keep(static_cast<std::size_t>(row));
                                 part->End = row;
                                 break;
                             }
@@ -57,12 +57,15 @@ void WriteRowsInOrder(TStringList& document, int rows, std::size_t cellsPerRow, 
                     });
         std::sort(parts.begin(), parts.end(),
                   [](const auto& a, const auto& b) { return a->Begin < b->Begin; });
+        // The parts up to the first failed row, and its error.
+        const std::size_t failed = firstError.Index();
         for (const std::unique_ptr<TPart>& part : parts) {
+            if (static_cast<std::size_t>(part->Begin) > failed) break;
             document.AddStrings(part->Lines);
             for (int row = part->Begin; row < part->End; ++row)
                 console.Progress(static_cast<double>(100 * row) / rows);
-            if (part->Error) std::rethrow_exception(part->Error);
         }
+        firstError.Raise();
     }
 }
 

@@ -3,12 +3,20 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+#include "platform/TFirstError.h"
+
 namespace orbitrelle {
+
+namespace {
+// The ranges a TForcedRanges asks for; 0 when none lives.
+std::atomic<unsigned> gForcedRanges{0};
+}  // namespace
 
 unsigned AvailableProcessors() noexcept {
     cpu_set_t set;
@@ -21,18 +29,21 @@ unsigned AvailableProcessors() noexcept {
 void ParallelFor(std::size_t count, std::size_t minimum,
                  const std::function<void(std::size_t begin, std::size_t end)>& work) {
     if (count == 0) return;
-    const std::size_t ranges = std::clamp<std::size_t>(count / std::max<std::size_t>(minimum, 1), 1,
-                                                       AvailableProcessors());
+    const unsigned forced = gForcedRanges.load();
+    const std::size_t ranges =
+        forced > 0 ? std::min<std::size_t>(count, forced)
+                   : std::clamp<std::size_t>(count / std::max<std::size_t>(minimum, 1), 1,
+                                             AvailableProcessors());
     if (ranges == 1) {
         work(0, count);
         return;
     }
-    std::vector<std::exception_ptr> errors(ranges);
+    TFirstError error;
     const auto run = [&](std::size_t r) {
         try {
             work(count * r / ranges, count * (r + 1) / ranges);
         } catch (...) {
-            errors[r] = std::current_exception();
+            error.Keep(r);
         }
     };
     std::size_t started = 1;
@@ -47,9 +58,11 @@ void ParallelFor(std::size_t count, std::size_t minimum,
         run(0);
         for (std::size_t r = started; r < ranges; ++r) run(r);
     }  // joins the threads
-    for (const std::exception_ptr& error : errors) {
-        if (error) std::rethrow_exception(error);
-    }
+    error.Raise();
 }
+
+TForcedRanges::TForcedRanges(unsigned ranges) noexcept : FEarlier(gForcedRanges.exchange(ranges)) {}
+
+TForcedRanges::~TForcedRanges() { gForcedRanges.store(FEarlier); }
 
 }  // namespace orbitrelle

@@ -16,9 +16,22 @@ unsigned AvailableProcessors() noexcept;
 // on up to AvailableProcessors() threads (the calling thread among them), no range shorter than
 // minimum unless count is; a job too small to share runs on the calling thread alone. Returns
 // when every range is done. Should ranges throw, the exception of the lowest one is rethrown
-// once all have ended. A thread the system refuses to start leaves its ranges to the calling
-// thread, so a process short of memory still finishes the work.
+// once all have ended (TFirstError). A thread the system refuses to start leaves its ranges to
+// the calling thread, so a process short of memory still finishes the work.
 void ParallelFor(std::size_t count, std::size_t minimum,
                  const std::function<void(std::size_t begin, std::size_t end)>& work);
+
+// For tests: while one lives, ParallelFor shares any count out among min(count, ranges) ranges,
+// whatever the minimum and the processors, so that the side-by-side paths run at small sizes.
+class TForcedRanges {
+  public:
+    explicit TForcedRanges(unsigned ranges) noexcept;
+    ~TForcedRanges();
+    TForcedRanges(const TForcedRanges&) = delete;
+    TForcedRanges& operator=(const TForcedRanges&) = delete;
+
+  private:
+    unsigned FEarlier;
+};
 
 }  // namespace orbitrelle

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace orbitrelle {
@@ -40,8 +41,24 @@ TEST(ParallelForTest, SmallJobRunsOnTheCallingThreadInOneRange) {
     EXPECT_EQ(ranges, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 99}}));
 }
 
+// Forced ranges share even a small count out, on as many threads, one processor or many.
+TEST(ParallelForTest, ForcedRangesShareSmallCounts) {
+    const TForcedRanges forced(4);
+    std::mutex mutex;
+    std::set<std::pair<std::size_t, std::size_t>> ranges;
+    std::set<std::thread::id> threads;
+    ParallelFor(6, 1000, [&](std::size_t begin, std::size_t end) {
+        const std::lock_guard lock(mutex);
+        ranges.emplace(begin, end);
+        threads.insert(std::this_thread::get_id());
+    });
+    EXPECT_EQ(ranges,
+              (std::set<std::pair<std::size_t, std::size_t>>{{0, 1}, {1, 3}, {3, 4}, {4, 6}}));
+    EXPECT_EQ(4u, threads.size());
+}
+
 TEST(ParallelForTest, TheLowestFailingRangeIsRethrownAfterAllEnded) {
-    if (AvailableProcessors() < 2) GTEST_SKIP() << "one processor: a single range";
+    const TForcedRanges forced(8);
     std::atomic<int> finished{0};
     std::mutex mutex;
     std::set<std::size_t> begins;

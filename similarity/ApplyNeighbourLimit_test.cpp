@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/ParallelFor.h"
 #include "similarity/TestTables.h"
 
 namespace orbitrelle {
@@ -220,9 +221,10 @@ TEST(ApplyNeighbourLimitTest, MatchesTheFullSortOrFailsBeforeAnyChange) {
     }
 }
 
-// From about 730 nodes on the limit writes its rows on several threads, and rows this long
-// take every kind of partition pass; a few empty cells besides.
+// The rows on several threads; rows this long take every kind of partition pass; a few empty
+// cells besides.
 TEST(ApplyNeighbourLimitTest, LargeMatricesMatchTheFullSort) {
+    const TForcedRanges forced(4);
     RandomMatrices random(5150);
     static const struct {
         int size;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/ParallelFor.h"
 #include "similarity/TestTables.h"
 
 namespace orbitrelle {
@@ -172,10 +173,11 @@ TEST(PruneUnconnectedNodesTest, RemovedRowWithoutItsColumnRaises) {
     EXPECT_EQ(items->GetRowCount(), 1) << "the items come after the users";
 }
 
-// A table large enough to be scanned on several threads: nodes 3k and 3k + 1 are joined, every
-// third node stands alone; empty cells in two rows, each before that row's first hit.
-TEST(PruneUnconnectedNodesTest, LargeTableKeepsThePairsAndRaisesTheFirstRowsError) {
-    constexpr int kNodes = 1200;
+// A table scanned on several threads: nodes 3k and 3k + 1 are joined, every third node stands
+// alone; empty cells in two rows of different threads, each before that row's first hit.
+TEST(PruneUnconnectedNodesTest, TableOnThreadsKeepsThePairsAndRaisesTheFirstRowsError) {
+    const TForcedRanges forced(4);
+    constexpr int kNodes = 60;
     const auto build = [](std::vector<int> emptyRows) {
         std::vector<std::string> text(1, "");
         for (int j = 0; j < kNodes; ++j) text[0] += ",n" + std::to_string(j);
@@ -200,14 +202,14 @@ TEST(PruneUnconnectedNodesTest, LargeTableKeepsThePairsAndRaisesTheFirstRowsErro
     PruneUnconnectedNodes(*users, *items, *source, 0.5, false);
     ASSERT_EQ(users->GetRowCount(), kNodes / 3 * 2);
     EXPECT_EQ(users->GetRowNames()[2], "n3");
-    EXPECT_EQ(users->GetColumnNames()[kNodes / 3 * 2 - 1], "n1198");
+    EXPECT_EQ(users->GetColumnNames()[kNodes / 3 * 2 - 1], "n58");
 
-    const auto broken = build({1100, 200});
+    const auto broken = build({55, 10});
     users = tableOf(broken);
     const auto error = Catch<EInvalidArgument>(
         [&] { PruneUnconnectedNodes(*users, *items, *source, 0.5, false); });
     ASSERT_TRUE(error);
-    EXPECT_EQ(error->Context().Row, "n200");
+    EXPECT_EQ(error->Context().Row, "n10");
     EXPECT_EQ(error->Context().Column, "n0");
 }
 

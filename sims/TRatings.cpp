@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Locale.h"
 #include "platform/ParallelFor.h"
+#include "platform/TFirstError.h"
 #include "table/TFieldSplitter.h"
 #include "table/TextMatrixLines.h"
 
@@ -18,7 +18,6 @@ namespace {
 
 struct TParsedUser {
     std::string Name;
-    std::exception_ptr Error;
     std::size_t Chunk = 0;
     std::size_t First = 0;  // the user's ratings in the chunk's arrays
     std::size_t Count = 0;
@@ -60,6 +59,7 @@ TRatings::TRatings(const TStringList& lines) {
     const std::size_t chunkLines = ChunkLines(parsed.size(), items);
     std::vector<TChunk> chunks((parsed.size() + chunkLines - 1) / chunkLines);
     const char separator = DecimalSeparator();
+    TFirstError firstError;
     ParallelFor(chunks.size(), 1, [&](std::size_t begin, std::size_t end) {
         TFieldSplitter lineSplitter;
         for (std::size_t c = begin; c < end; ++c) {
@@ -78,7 +78,7 @@ TRatings::TRatings(const TStringList& lines) {
                             chunk.Values.push_back(value);
                         });
                 } catch (...) {
-                    user.Error = std::current_exception();
+                    firstError.Keep(k);
                     break;
                 }
                 user.Count = chunk.Items.size() - user.First;
@@ -90,7 +90,7 @@ TRatings::TRatings(const TStringList& lines) {
     std::vector<int> starts;
     starts.reserve(parsed.size() + 1);
     starts.push_back(0);
-    TakeParsedLines(parsed, FUsers, [&](std::size_t k) {
+    TakeParsedLines(parsed, firstError, FUsers, [&](std::size_t k) {
         starts.push_back(starts.back() + static_cast<int>(parsed[k].Count));
     });
     const auto ratings = static_cast<std::size_t>(starts.back());

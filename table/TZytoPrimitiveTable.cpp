@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <exception>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -93,13 +92,15 @@ TZytoPrimitiveTable::TZytoPrimitiveTable(const TStringList& lines) {
     }
     // The rows are parsed side by side, then taken in line by line, so names are checked and
     // errors raised in the order of the lines.
-    std::vector<TParsedRow> parsed = ParseRows(lines, GetColumnCount());
+    TFirstError firstError;
+    std::vector<TParsedRow> parsed = ParseRows(lines, GetColumnCount(), firstError);
     FRows.Reserve(lines.Count() - 1);
-    TakeParsedLines(parsed, FRowNames, [&](std::size_t k) { FRows.Add(std::move(parsed[k].Row)); });
+    TakeParsedLines(parsed, firstError, FRowNames,
+                    [&](std::size_t k) { FRows.Add(std::move(parsed[k].Row)); });
 }
 
 std::vector<TZytoPrimitiveTable::TParsedRow> TZytoPrimitiveTable::ParseRows(
-    const TStringList& lines, int columns) {
+    const TStringList& lines, int columns, TFirstError& firstError) {
     std::vector<TParsedRow> parsed(static_cast<std::size_t>(lines.Count() - 1));
     const char separator = DecimalSeparator();
     std::mutex storeMutex;
@@ -109,9 +110,13 @@ std::vector<TZytoPrimitiveTable::TParsedRow> TZytoPrimitiveTable::ParseRows(
                     store.Reserve((end - begin) * static_cast<std::size_t>(columns));
                     TFieldSplitter splitter;
                     for (std::size_t k = begin; k < end; ++k) {
-                        if (!ParseRow(lines[static_cast<int>(k + 1)], columns, separator, splitter,
-                                      store, parsed[k]))
+                        try {
+                            ParseRow(lines[static_cast<int>(k + 1)], columns, separator, splitter,
+                                     store, parsed[k]);
+                        } catch (...) {
+                            firstError.Keep(k);
                             break;
+                        }
                     }
                     const std::lock_guard lock(storeMutex);
                     FStore.Absorb(std::move(store));
@@ -119,28 +124,22 @@ std::vector<TZytoPrimitiveTable::TParsedRow> TZytoPrimitiveTable::ParseRows(
     return parsed;
 }
 
-bool TZytoPrimitiveTable::ParseRow(std::string_view line, int columns, char separator,
+void TZytoPrimitiveTable::ParseRow(std::string_view line, int columns, char separator,
                                    TFieldSplitter& splitter, TZytoCellStore& store,
                                    TParsedRow& parsed) {
-    try {
-        auto row = std::make_unique<TRow>();
-        TZytoCell* cells = nullptr;
-        // A field that is not a number leaves its cell unavailable.
-        ParseMatrixLine(
-            line, columns, separator, splitter,
-            [&](std::string_view name) {
-                parsed.Name.assign(name);
-                cells = store.Make(static_cast<std::size_t>(columns));
-                row->Cells.reserve(static_cast<std::size_t>(columns));
-                for (int j = 0; j < columns; ++j) row->Cells.push_back(cells + j);
-            },
-            [&](int column, double value) { cells[column].SetValue(value); });
-        parsed.Row = std::move(row);
-        return true;
-    } catch (...) {
-        parsed.Error = std::current_exception();
-        return false;
-    }
+    auto row = std::make_unique<TRow>();
+    TZytoCell* cells = nullptr;
+    // A field that is not a number leaves its cell unavailable.
+    ParseMatrixLine(
+        line, columns, separator, splitter,
+        [&](std::string_view name) {
+            parsed.Name.assign(name);
+            cells = store.Make(static_cast<std::size_t>(columns));
+            row->Cells.reserve(static_cast<std::size_t>(columns));
+            for (int j = 0; j < columns; ++j) row->Cells.push_back(cells + j);
+        },
+        [&](int column, double value) { cells[column].SetValue(value); });
+    parsed.Row = std::move(row);
 }
 
 int TZytoPrimitiveTable::GetRowCount() const { return FRowNames.Count(); }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cmath>
-#include <exception>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/TFirstError.h"
 #include "platform/THashedStringList.h"
 #include "platform/TList.h"
 #include "platform/TObjectList.h"
@@ -147,19 +147,17 @@ class TZytoPrimitiveTable {
     struct TRow {
         std::vector<TZytoCell*> Cells;
     };
-    // A line of the text matrix format, parsed: its name and either its row or the error that
-    // ended the parse.
+    // A line of the text matrix format, parsed: its name and, unless the parse failed, its row.
     struct TParsedRow {
         std::string Name;
         std::unique_ptr<TRow> Row;
-        std::exception_ptr Error;
     };
 
     // Lines 1 .. of lines, parsed side by side, their cells taken into FStore. A thread stops at
-    // the first line it cannot parse.
-    std::vector<TParsedRow> ParseRows(const TStringList& lines, int columns);
-    // False when the line raised an error, which parsed then holds.
-    static bool ParseRow(std::string_view line, int columns, char separator,
+    // the first line it cannot parse, whose error it keeps in firstError by the line's element.
+    std::vector<TParsedRow> ParseRows(const TStringList& lines, int columns,
+                                      TFirstError& firstError);
+    static void ParseRow(std::string_view line, int columns, char separator,
                          TFieldSplitter& splitter, TZytoCellStore& store, TParsedRow& parsed);
 
     TZytoCell* CellAt(int row, int column) const;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/ParallelFor.h"
 #include "table/TZytoPrimitiveTable.h"
 #include "table/TableTesting.h"
 
@@ -132,9 +133,10 @@ TEST(TZytoPrimitiveTableEditingTest, DeleteRowsAndColumnsMatchesDeletingOneByOne
     }
 }
 
-// Large enough for the rows to close up on several threads, with adopted cells among them.
-TEST(TZytoPrimitiveTableEditingTest, DeleteRowsAndColumnsOnALargeTable) {
-    constexpr int kSize = 1200;
+// The rows close up on several threads, with adopted cells among them.
+TEST(TZytoPrimitiveTableEditingTest, DeleteRowsAndColumnsOnThreads) {
+    const TForcedRanges forced(4);
+    constexpr int kSize = 60;
     TStringList lines;
     std::string header = "x";
     for (int j = 0; j < kSize; ++j) header += ",n" + std::to_string(j);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/ParallelFor.h"
 #include "table/TableTesting.h"
 
 namespace orbitrelle {
@@ -121,10 +122,11 @@ TEST(TZytoPrimitiveTableTest, FailedConstructionNamesTheLine) {
     }
 }
 
-// Rows are parsed side by side in large tables; errors must still come in the order of the
-// lines, the name check of a line before its values.
-TEST(TZytoPrimitiveTableTest, LargeTableRaisesTheFirstErrorInLineOrder) {
-    constexpr int kRows = 20000;
+// Rows are parsed side by side; errors must still come in the order of the lines, the name check
+// of a line before its values.
+TEST(TZytoPrimitiveTableTest, RowsOnThreadsRaiseTheFirstErrorInLineOrder) {
+    const TForcedRanges forced(4);
+    constexpr int kRows = 200;
     constexpr int kColumns = 100;
     const auto build = [](int longLine, int repeatedName, TStringList& lines) {
         std::string header = "x";
@@ -142,10 +144,10 @@ TEST(TZytoPrimitiveTableTest, LargeTableRaisesTheFirstErrorInLineOrder) {
         const char* message;
         int line;
     } cases[] = {
-        {15000, 18000, "The line has a value in field 102, but the header names only 100 columns.",
-         15002},
-        {15000, 5000, "The row named \"U0\" was already existing.", 5002},
-        {15000, 15000, "The row named \"U0\" was already existing.", 15002},
+        {150, 180, "The line has a value in field 102, but the header names only 100 columns.",
+         152},
+        {150, 50, "The row named \"U0\" was already existing.", 52},
+        {150, 150, "The row named \"U0\" was already existing.", 152},
         {-1, -1, nullptr, 0},
     };
     for (const auto& c : cases) {
@@ -155,7 +157,7 @@ TEST(TZytoPrimitiveTableTest, LargeTableRaisesTheFirstErrorInLineOrder) {
         if (c.message == nullptr) {
             const TZytoPrimitiveTable table(lines);
             EXPECT_EQ(table.GetRowCount(), kRows);
-            EXPECT_EQ(table.GetRowNames()[kRows - 1], "u19999");
+            EXPECT_EQ(table.GetRowNames()[kRows - 1], "u199");
             EXPECT_EQ(table.GetValue(kRows - 1, kColumns - 1), 0.5);
             continue;
         }

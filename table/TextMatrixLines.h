@@ -1,13 +1,13 @@
 #pragma once
 
 #include <cstddef>
-#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
+#include "platform/TFirstError.h"
 #include "platform/THashedStringList.h"
 #include "table/TFieldSplitter.h"
 
@@ -55,18 +55,20 @@ void ParseMatrixLine(std::string_view line, int columns, char separator, TFieldS
     });
 }
 
-// Takes data lines parsed side by side (Parsed has the members Name and Error, an
-// exception_ptr, set when the line failed) in line order, as one pass over the lines would: a
-// name that rowNames holds raises the duplicate-row error, else the line's own error is
+// Takes data lines parsed side by side (Parsed has the member Name; firstError holds the error
+// of the first line that failed, by element) in line order, as one pass over the lines would:
+// a name that rowNames holds raises the duplicate-row error, else the line's own error is
 // rethrown, else take(k) runs and the name is added to rowNames. Element k is line k + 1 of the
 // text; an error leaving here carries the 1-based line number in its context.
 template <typename Parsed, typename Take>
-void TakeParsedLines(std::vector<Parsed>& parsed, THashedStringList& rowNames, Take&& take) {
+void TakeParsedLines(std::vector<Parsed>& parsed, const TFirstError& firstError,
+                     THashedStringList& rowNames, Take&& take) {
+    const std::size_t failed = firstError.Index();
     std::size_t k = 0;
     try {
         for (; k < parsed.size(); ++k) {
             RefuseExistingName(rowNames, "row", parsed[k].Name);
-            if (parsed[k].Error) std::rethrow_exception(parsed[k].Error);
+            if (k == failed) firstError.Raise();
             take(k);
             rowNames.Add(parsed[k].Name);
         }
