@@ -1,9 +1,11 @@
 // Draws the edges and nodes with WebGL 2: every drawn edge sits once in one buffer of node
 // indices, each kind a range of it, so showing, hiding or thresholding edges is a change of
-// range and costs no upload. The many edges are hairlines indexed into the node positions; the
-// similarity edges are wider, antialiased quads, one instance per edge, that read their ends
-// from textures of node positions and colours. Nodes are instanced quads shaded as discs
-// (users) and rounded squares (items).
+// range and costs no upload. The many edges are hairlines indexed into the node positions; a
+// few thousand similarity edges are wider, antialiased quads, one instance per edge, that read
+// their ends from textures of node positions and colours. Hundreds of thousands of hairlines
+// take seconds in a software renderer: they go into an offscreen picture at half resolution, a
+// part a frame, while the last whole picture stands in. Nodes are instanced quads shaded as
+// discs (users) and rounded squares (items).
 
 const EDGE_VERTEX = `#version 300 es
 layout(location = 0) in vec2 position;
