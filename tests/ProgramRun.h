@@ -101,18 +101,19 @@ struct TLimits {
     std::vector<std::string> Environment = {};
 };
 
-// The program started in folder with the arguments and an environment that holds only LC_ALL (and
-// what the limits add), with limits and without waiting, so a test can watch its stderr and kill
-// it. One still running when the object goes is killed and reaped.
+// The program (orbitrelle unless named) started in folder with the arguments and an environment
+// that holds only LC_ALL (and what the limits add), with limits and without waiting, so a test can
+// watch its stderr and kill it. One still running when the object goes is killed and reaped.
 class TStartedProgram {
   public:
     TStartedProgram(const fs::path& folder, const std::vector<std::string>& arguments,
-                    const TLimits& limits = {}, const std::string& locale = "C")
+                    const TLimits& limits = {}, const std::string& locale = "C",
+                    const std::string& program = ORBITRELLE_BINARY)
         : FOutPath((FCapture.Path() / "stdout").string()),
           FErrPath((FCapture.Path() / "stderr").string()) {
         // Everything the child needs is made before fork: after it, it may only call the
         // system directly.
-        std::vector<std::string> argv = {ORBITRELLE_BINARY};
+        std::vector<std::string> argv = {program};
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         std::vector<char*> argvPointers;
         for (std::string& argument : argv) argvPointers.push_back(argument.data());
@@ -140,7 +141,7 @@ class TStartedProgram {
             if ((limits.AddressSpace != 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0) ||
                 (limits.FileSize != 0 && setrlimit(RLIMIT_FSIZE, &fileSize) != 0))
                 _exit(127);
-            execve(ORBITRELLE_BINARY, argvPointers.data(), environment.data());
+            execve(argvPointers[0], argvPointers.data(), environment.data());
             _exit(127);
         }
     }

@@ -1,0 +1,157 @@
+// orbitrelle-sims as a user runs it: its files taken by orbitrelle to a graph, in the C and in a
+// comma-decimal locale; out of memory and interruption reported as orbitrelle reports them.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/ProgramRun.h"
+
+namespace orbitrelle::e2e {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+
+// users x items ratings, about a third rated, 1 to 5 in steps of a half, written with the
+// separator.
+std::string Ratings(int users, int items, char separator) {
+    std::mt19937 random(3);
+    std::string text = "user";
+    for (int k = 1; k <= items; ++k) text += ",\"Item " + std::to_string(k) + "\"";
+    text += '\n';
+    for (int u = 1; u <= users; ++u) {
+        text += "U" + std::to_string(u);
+        for (int k = 0; k < items; ++k) {
+            text += ',';
+            if (random() % 3 != 0) continue;
+            const unsigned halves = 2 + random() % 9;
+            const std::string whole = std::to_string(halves / 2);
+            if (halves % 2 == 0)
+                text += whole;
+            else if (separator == ',')
+                text += "\"" + whole + ",5\"";
+            else
+                text += whole + ".5";
+        }
+        text += '\n';
+    }
+    return text;
+}
+
+std::string LastLine(const std::string& text) {
+    if (text.size() < 2) return text;
+    const std::size_t previous = text.rfind('\n', text.size() - 2);
+    return previous == std::string::npos ? text : text.substr(previous + 1);
+}
+
+// Labels with the decimal point, whatever separator the document was written with.
+std::string WithPoints(std::string document) {
+    for (std::size_t at = document.find("<label>"); at != std::string::npos;
+         at = document.find("<label>", at + 1)) {
+        const std::size_t end = document.find("</label>", at);
+        for (std::size_t k = at; k < end; ++k)
+            if (document[k] == ',') document[k] = '.';
+    }
+    return document;
+}
+
+// The three commands of the README's first section but the viewer: the same graph in both
+// locales.
+TEST(SimsPipelineTest, FromRatingsToAGraphInEitherLocale) {
+    std::string graphs[2];
+    const struct {
+        const char* Locale;
+        char Separator;
+        const char* Threshold;
+    } runs[] = {{"C", '.', "0.5"}, {"de_DE.UTF-8", ',', "0,5"}};
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(runs[r].Locale);
+        TTempDir folder;
+        WriteBytes(folder.Path() / "ratings.csv", Ratings(40, 25, runs[r].Separator));
+        const TRunResult sims = TStartedProgram(folder.Path(), {"ratings.csv"}, {}, runs[r].Locale,
+                                                ORBITRELLE_SIMS_BINARY)
+                                    .Wait();
+        ASSERT_EQ(0, sims.ExitStatus) << sims.Stderr;
+        EXPECT_EQ("", sims.Stdout);
+        const std::string users = ReadBytes(folder.Path() / "ratings.users_sims.csv");
+        EXPECT_EQ(runs[r].Separator == ',', users.find(",\"0,") != std::string::npos);
+
+        const TRunResult graph =
+            RunProgram(folder.Path(),
+                       {"ratings.csv", "ratings.users_sims.csv", "ratings.items_sims.csv",
+                        runs[r].Threshold, "10", "show"},
+                       runs[r].Locale);
+        ASSERT_EQ(0, graph.ExitStatus) << graph.Stderr;
+        graphs[r] = WithPoints(ReadBytes(folder.Path() / "ratings.xml"));
+        EXPECT_NE(std::string::npos, graphs[r].find("target =\"row_")) << "no edge among users";
+    }
+    EXPECT_EQ(graphs[0], graphs[1]);
+}
+
+TEST(SimsPipelineTest, UsageOnAWrongCommandLine) {
+    TTempDir folder;
+    const TRunResult usage =
+        TStartedProgram(folder.Path(), {}, {}, "C", ORBITRELLE_SIMS_BINARY).Wait();
+    EXPECT_EQ(1, usage.ExitStatus);
+    EXPECT_NE(std::string::npos, usage.Stderr.find("\norbitrelle-sims sourcedata [--measure"));
+}
+
+// Named so that the ThreadSanitizer stage, whose shadow memory leaves no room under the limit,
+// leaves it out with the main program's.
+TEST(SimsOutOfMemoryTest, NamesTheFileBeingLoadedAsTheMainProgramDoes) {
+    if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more than the limit";
+    TTempDir folder;
+    WriteBytes(folder.Path() / "ratings.csv", std::string(std::size_t{64} << 20, ','));
+    const TLimits limits{.AddressSpace = rlim_t{48} << 20};
+    const TRunResult sims =
+        TStartedProgram(folder.Path(), {"ratings.csv"}, limits, "C", ORBITRELLE_SIMS_BINARY).Wait();
+    EXPECT_EQ(2, sims.ExitStatus);
+    EXPECT_EQ("Error: Not enough memory to load file \"ratings.csv\" (67108864 bytes).\n",
+              LastLine(sims.Stderr));
+    const TRunResult main = RunProgramWithLimits(
+        folder.Path(), {"ratings.csv", "users.csv", "items.csv", "0.5", "0", "show"}, limits);
+    EXPECT_EQ(LastLine(main.Stderr), LastLine(sims.Stderr));
+    EXPECT_EQ(1u, Snapshot(folder.Path()).size());
+}
+
+// Stopped while it computes and writes, the run leaves the earlier files as they were and
+// nothing else.
+TEST(SimsPipelineTest, InterruptedLeavesTheEarlierFiles) {
+    TTempDir folder;
+    WriteBytes(folder.Path() / "ratings.csv", Ratings(1500, 1500, '.'));
+    int interrupted = 0;
+    for (const int signal : {SIGTERM, SIGINT}) {
+        WriteBytes(folder.Path() / "ratings.users_sims.csv", "earlier users\n");
+        WriteBytes(folder.Path() / "ratings.items_sims.csv", "earlier items\n");
+        const TSnapshot before = Snapshot(folder.Path());
+        TStartedProgram program(folder.Path(), {"ratings.csv"}, {}, "C", ORBITRELLE_SIMS_BINARY);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (program.Stderr().find("(2/4)") == std::string::npos) {
+            if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no step 2");
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        program.Signal(signal);
+        const TRunResult result = program.Wait();
+        if (result.ExitStatus == 0) continue;  // ended before the signal came
+        ++interrupted;
+        EXPECT_EQ(128 + signal, result.ExitStatus);
+        EXPECT_EQ("Error: interrupted\n", LastLine(result.Stderr));
+        EXPECT_EQ(before, Snapshot(folder.Path()));
+    }
+    EXPECT_GT(interrupted, 0) << "every run ended before the signal";
+}
+
+}  // namespace
+}  // namespace orbitrelle::e2e
