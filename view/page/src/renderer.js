@@ -342,7 +342,12 @@ export class Renderer {
     if (this.pending?.key !== key) {
       const picture = this.picture();
       this.pending = {
-        picture, key, content, camera: { k: camera.k, tx: camera.tx, ty: camera.ty }, layer: 0, at: heavy[0].start,
+        picture,
+        key,
+        content,
+        camera: { k: camera.k, tx: camera.tx, ty: camera.ty, width: gl.canvas.width / dpr, height: gl.canvas.height / dpr },
+        layer: 0,
+        at: heavy[0].start,
       };
       gl.bindFramebuffer(gl.FRAMEBUFFER, picture.framebuffer);
       gl.viewport(0, 0, picture.width, picture.height);
@@ -386,7 +391,7 @@ export class Renderer {
     const x = (sx) => (((sx - then.tx) * ratio + camera.tx) / cssWidth) * 2 - 1;
     const y = (sy) => 1 - (((sy - then.ty) * ratio + camera.ty) / cssHeight) * 2;
     gl.useProgram(this.pictureProgram.program);
-    gl.uniform4f(this.pictureProgram.uniforms.rect, x(0), y(cssHeight), x(cssWidth), y(0));
+    gl.uniform4f(this.pictureProgram.uniforms.rect, x(0), y(then.height), x(then.width), y(0));
     gl.uniform1i(this.pictureProgram.uniforms.picture, 0);
     gl.activeTexture(gl.TEXTURE0);
     gl.bindTexture(gl.TEXTURE_2D, picture.texture);
