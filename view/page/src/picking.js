@@ -36,7 +36,8 @@ export class NodeGrid {
     return row * this.side + column;
   }
 
-  // The node whose shape holds layout point (x, y), or the nearest within `slack`; -1 for none.
+  // The node whose shape holds layout point (x, y), or one whose edge is within `slack`; -1 for
+  // none.
   // radiusOf(v) is a node's radius in layout units.
   nearest(x, y, reach, radiusOf, slack) {
     let best = -1;
@@ -50,10 +51,12 @@ export class NodeGrid {
         const cell = this.cell(c, r);
         for (let i = this.starts[cell]; i < this.starts[cell + 1]; i += 1) {
           const v = this.members[i];
-          const d = Math.hypot(this.positions[2 * v] - x, this.positions[2 * v + 1] - y) - radiusOf(v);
-          if (d <= slack && d < bestDistance) {
+          // Of overlapping nodes, the one whose middle is nearest in its own size.
+          const r = Math.max(radiusOf(v), 1e-9);
+          const d = Math.hypot(this.positions[2 * v] - x, this.positions[2 * v + 1] - y);
+          if (d - r <= slack && d / r < bestDistance) {
             best = v;
-            bestDistance = d;
+            bestDistance = d / r;
           }
         }
       }
