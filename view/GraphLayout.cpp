@@ -3,6 +3,7 @@
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -132,16 +133,19 @@ GraphPlacement LayOutGraph(const ViewGraph& graph) {
     }
     g.LayOut(LayoutEngineFor(graph.Nodes.size()));
 
+    // The last bits of a layout differ from run to run (Graphviz orders some of its sums by
+    // address); a thousandth of a point, far below what is drawn, keeps every output the same.
+    const auto rounded = [](double points) { return std::round(points * 1000) / 1000; };
     const boxf bb = GD_bb(r);
     GraphPlacement placement;
-    placement.Width = bb.UR.x - bb.LL.x + 2 * kMarginPoints;
-    placement.Height = bb.UR.y - bb.LL.y + 2 * kMarginPoints;
+    placement.Width = rounded(bb.UR.x - bb.LL.x + 2 * kMarginPoints);
+    placement.Height = rounded(bb.UR.y - bb.LL.y + 2 * kMarginPoints);
     placement.Boxes.reserve(g.Nodes().size());
     for (Agnode_t* n : g.Nodes()) {
-        placement.Boxes.push_back({.X = ND_coord(n).x - bb.LL.x + kMarginPoints,
-                                   .Y = bb.UR.y - ND_coord(n).y + kMarginPoints,
-                                   .Width = ND_width(n) * kPointsPerInch,
-                                   .Height = ND_height(n) * kPointsPerInch});
+        placement.Boxes.push_back({.X = rounded(ND_coord(n).x - bb.LL.x + kMarginPoints),
+                                   .Y = rounded(bb.UR.y - ND_coord(n).y + kMarginPoints),
+                                   .Width = rounded(ND_width(n) * kPointsPerInch),
+                                   .Height = rounded(ND_height(n) * kPointsPerInch)});
     }
     return placement;
 }

@@ -264,6 +264,29 @@ TEST_F(RunViewTest, SaysOutOfMemoryAsOutOfMemory) {
     EXPECT_EQ(RunLimited(dir, {"big.xml", "big.graphml"}, RLIM_INFINITY).first, 0);
 }
 
+TEST_F(RunViewTest, WritesTheSameBytesInEveryRun) {
+    // 600 users in groups of similar ones, laid out by sfdp, in runs of their own (each process
+    // has its own addresses).
+    std::string text = "<GraphXML><graph id=\"same\">\n";
+    for (int u = 0; u < 600; ++u) text += "<node name=\"row_" + std::to_string(u) + "\"/>\n";
+    for (int u = 1; u < 600; ++u) {
+        for (const int v : {u - 1, u / 20 * 20, (u * 7) % u}) {
+            text += "<edge source=\"row_" + std::to_string(u) + "\" target=\"row_" +
+                    std::to_string(v) + "\"><label>0." + std::to_string(50 + u % 49) +
+                    "</label></edge>\n";
+        }
+    }
+    WriteViewFile((dir / "same.xml").string(), text + "</graph></GraphXML>\n");
+    for (const char* output : {"same.html", "same.svg"}) {
+        ASSERT_EQ(
+            RunLimited(dir, {"same.xml", "first-" + std::string(output)}, RLIM_INFINITY).first, 0);
+        ASSERT_EQ(RunLimited(dir, {"same.xml", output}, RLIM_INFINITY).first, 0);
+        EXPECT_EQ(ReadViewFile((dir / output).string()),
+                  ReadViewFile((dir / ("first-" + std::string(output))).string()))
+            << output;
+    }
+}
+
 // 2,500 users and 2,500 items in groups of 50 of similar ones, each group chained to the next by
 // a joining edge, and 14 rated items per user: 5,000 nodes and 50,000 edges.
 std::string LargeGraph() {
