@@ -74,17 +74,21 @@ export class Overlay {
       if (!onScreen(x, y, r)) return;
       g.font = font;
       const w = g.measureText(label).width;
-      const box = [x + r + 2, y - 8, x + r + 6 + w, y + 8];
-      if (!force && (box[2] > width || !occupied.free(box))) return;
-      occupied.take(box);
+      // Right of the node, else left of it, else above or below.
+      const places = [[x + r + 4, y], [x - r - 4 - w, y], [x - w / 2, y - r - 10], [x - w / 2, y + r + 10]];
+      const boxOf = ([left, middle]) => [left - 2, middle - 8, left + w + 2, middle + 8];
+      const fits = (box) => box[0] >= 0 && box[2] <= width && occupied.free(box);
+      const place = places.find((p) => fits(boxOf(p))) ?? (force ? places[0] : null);
+      if (!place) return;
+      occupied.take(boxOf(place));
       labelled.add(v);
       g.lineJoin = 'round';
       g.lineWidth = 3.5;
       g.strokeStyle = 'rgb(255 255 255 / 0.92)';
       g.fillStyle = '#1f2328';
       g.textBaseline = 'middle';
-      g.strokeText(label, x + r + 4, y);
-      g.fillText(label, x + r + 4, y);
+      g.strokeText(label, place[0], place[1]);
+      g.fillText(label, place[0], place[1]);
     };
 
     const shape = (v, r) => {
@@ -123,6 +127,11 @@ export class Overlay {
       neighbours.sort((a, b) => state.radii[b] - state.radii[a]);
       for (const v of neighbours) node(v, Math.max(state.radii[v], 3), null);
       node(focus, Math.max(state.radii[focus] * 1.3, 6), '#1f2328');
+      // Labels go beside the lit nodes, not over them.
+      for (const v of [focus, ...neighbours]) {
+        const r = Math.max(state.radii[v] * (v === focus ? 1.3 : 1), v === focus ? 6 : 3) + 1;
+        occupied.take([sx(v) - r, sy(v) - r, sx(v) + r, sy(v) + r]);
+      }
       placeLabel(focus, BOLD, true);
       let budget = 60;
       for (const v of neighbours) {
