@@ -13,8 +13,8 @@ function(orbitrelle_unit)
   target_link_libraries(${U_NAME} PUBLIC ${U_DEPS} PRIVATE orbitrelle_warnings)
   if(tests AND BUILD_TESTING)
     add_executable(${U_NAME}_tests ${tests})
-    target_link_libraries(${U_NAME}_tests PRIVATE ${U_NAME} orbitrelle_warnings GTest::gmock
-                          GTest::gtest_main)
+    target_link_libraries(${U_NAME}_tests PRIVATE ${U_NAME} orbitrelle_testing orbitrelle_warnings
+                          GTest::gmock GTest::gtest_main)
     gtest_discover_tests(${U_NAME}_tests TEST_PREFIX "${U_TEST_PREFIX}" DISCOVERY_TIMEOUT 60)
   endif()
 endfunction()

@@ -8,7 +8,7 @@
 namespace orbitrelle {
 namespace {
 
-using graphtest::Lines;
+using graphtest::LinesOf;
 using ::testing::ElementsAre;
 
 TEST(DocumentFrameTest, HeadAndTailFrameTheBlocks) {
@@ -16,10 +16,10 @@ TEST(DocumentFrameTest, HeadAndTailFrameTheBlocks) {
     WriteDocumentHead(document, "ratings");
     document.Add("    <node />");
     WriteDocumentTail(document);
-    EXPECT_THAT(Lines(document), ElementsAre("<?xml version=\"1.0\"?>", "",
-                                             "<!DOCTYPE GraphXML SYSTEM \"GraphXML.dtd\">", "",
-                                             "<GraphXML>", "  <graph id=\"ratings\">", "",
-                                             "    <node />", "  </graph>", "</GraphXML>"));
+    EXPECT_THAT(LinesOf(document), ElementsAre("<?xml version=\"1.0\"?>", "",
+                                               "<!DOCTYPE GraphXML SYSTEM \"GraphXML.dtd\">", "",
+                                               "<GraphXML>", "  <graph id=\"ratings\">", "",
+                                               "    <node />", "  </graph>", "</GraphXML>"));
 }
 
 TEST(DocumentFrameTest, GraphIdIsEscaped) {

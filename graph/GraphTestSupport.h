@@ -7,15 +7,9 @@
 
 #include "platform/TStringList.h"
 #include "table/TZytoPrimitiveTable.h"
+#include "testing/TextOf.h"
 
 namespace orbitrelle::graphtest {
-
-// A table in the text matrix format: header line (corner, column names), then one line a row.
-inline std::unique_ptr<TZytoPrimitiveTable> TableFromText(std::string text) {
-    TStringList lines;
-    lines.SetText(std::move(text));
-    return std::make_unique<TZytoPrimitiveTable>(lines);
-}
 
 // A table that has only rows: all that the node writer and the user/item lookups read.
 inline std::unique_ptr<TZytoPrimitiveTable> TableWithRows(const std::vector<std::string>& names) {
@@ -24,11 +18,7 @@ inline std::unique_ptr<TZytoPrimitiveTable> TableWithRows(const std::vector<std:
     return table;
 }
 
-inline std::vector<std::string> Lines(const TStringList& list) {
-    std::vector<std::string> lines;
-    for (int i = 0; i < list.Count(); ++i) lines.emplace_back(list[i]);
-    return lines;
-}
+using testing_support::LinesOf;
 
 // The console bytes of one running figure, given as %5.2f writes it (" 0.00", "50.00").
 inline std::string Figure(std::string_view shown) {

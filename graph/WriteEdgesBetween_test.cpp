@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 
 #include "graph/GraphTestSupport.h"
+#include "testing/TableOf.h"
 
 namespace orbitrelle {
 namespace {
 
 using graphtest::Figure;
 using graphtest::kStepEnd;
-using graphtest::Lines;
-using graphtest::TableFromText;
+using graphtest::LinesOf;
 using graphtest::TableWithRows;
 using ::testing::ElementsAre;
+using testing_support::TableOf;
 
 std::string Edge(int user, int item) {
     return "    <edge source=\"row_" + std::to_string(user) + "\" target =\"column_" +
@@ -35,12 +36,12 @@ void Write(Output& out, const TZytoPrimitiveTable& source, const TZytoPrimitiveT
 }
 
 TEST(WriteEdgesBetweenTest, RemovedUserGetsNoEdgesAndItemsTakeTheirTableOrder) {
-    auto source = TableFromText(",I1,I2,I3\nU1,1,,1\nU2,,1,\n");
+    auto source = TableOf({",I1,I2,I3", "U1,1,,1", "U2,,1,"});
     auto users = TableWithRows({"U1"});
     auto items = TableWithRows({"I2", "I1", "I3"});
     Output out;
     Write(out, *source, *users, *items);
-    EXPECT_THAT(Lines(out.document),
+    EXPECT_THAT(LinesOf(out.document),
                 ElementsAre("    <edge source=\"row_0\" target =\"column_1\"><label></label><style>"
                             "<line linewidth=\"1\" linestyle=\"line\" colour=\"#bbbbbb\" />"
                             "</style></edge>",
@@ -54,12 +55,12 @@ TEST(WriteEdgesBetweenTest, RemovedUserGetsNoEdgesAndItemsTakeTheirTableOrder) {
 TEST(WriteEdgesBetweenTest, EveryValueCountsAndNamesMatchIgnoringCase) {
     // Zero and negative values relate like any other; u3 and i4 are no nodes; the items' rows
     // are looked up by name, not by their columns.
-    auto source = TableFromText(",i1,I2,i4\nu1,0,-3,7\nU2,,5,\nu3,1,1,1\n");
+    auto source = TableOf({",i1,I2,i4", "u1,0,-3,7", "U2,,5,", "u3,1,1,1"});
     auto users = TableWithRows({"U2", "U1"});
-    auto items = TableFromText(",X,Y\nI2\nI1\n");
+    auto items = TableOf({",X,Y", "I2", "I1"});
     Output out;
     Write(out, *source, *users, *items);
-    EXPECT_THAT(Lines(out.document), ElementsAre(Edge(1, 1), Edge(1, 0), Edge(0, 0), ""));
+    EXPECT_THAT(LinesOf(out.document), ElementsAre(Edge(1, 1), Edge(1, 0), Edge(0, 0), ""));
     EXPECT_EQ(Figure(" 0.00") + Figure("33.33") + Figure("66.67") + kStepEnd, out.console);
 }
 
@@ -69,7 +70,7 @@ TEST(WriteEdgesBetweenTest, EmptySourceEndsTheStepAtOnce) {
     auto items = TableWithRows({"I1"});
     Output out;
     Write(out, source, *users, *items);
-    EXPECT_THAT(Lines(out.document), ElementsAre(""));
+    EXPECT_THAT(LinesOf(out.document), ElementsAre(""));
     EXPECT_EQ(kStepEnd, out.console);
 }
 

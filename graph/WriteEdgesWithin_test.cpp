@@ -19,8 +19,7 @@ namespace {
 
 using graphtest::Figure;
 using graphtest::kStepEnd;
-using graphtest::Lines;
-using graphtest::TableFromText;
+using graphtest::LinesOf;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
@@ -56,9 +55,11 @@ struct Output {
 };
 
 void Write(Output& run, const std::string& text, double threshold, bool showIsolated) {
-    auto table = TableFromText(text);
+    TStringList lines;
+    lines.SetText(text);
+    const TZytoPrimitiveTable table(lines);
     TConsole console(&run.console);
-    WriteEdgesWithin(run.document, *table, threshold, "row_", "#ff0000", "line", showIsolated,
+    WriteEdgesWithin(run.document, table, threshold, "row_", "#ff0000", "line", showIsolated,
                      console);
 }
 
@@ -70,7 +71,7 @@ TEST(WriteEdgesWithinTest, FiveUsersWithAndWithoutShow) {
     Output shown;
     Write(shown, kFiveUsers, 0.45, true);
     EXPECT_THAT(
-        Lines(shown.document),
+        LinesOf(shown.document),
         ElementsAre("    <edge source=\"row_0\" target =\"row_1\"><label>0.90</label><style>"
                     "<line linewidth=\"1\" linestyle=\"line\" colour=\"#ff0000\" />"
                     "</style></edge>",
@@ -85,7 +86,7 @@ TEST(WriteEdgesWithinTest, FiveUsersWithAndWithoutShow) {
 
     Output hidden;
     Write(hidden, kFiveUsers, 0.45, false);
-    EXPECT_THAT(Lines(hidden.document),
+    EXPECT_THAT(LinesOf(hidden.document),
                 ElementsAre(SimilarityEdge(0, 1, "0.90"), SimilarityEdge(2, 3, "0.50"),
                             JoiningEdge(1, 2), JoiningEdge(3, 4), ""));
     EXPECT_EQ(figures, hidden.console);
@@ -99,7 +100,7 @@ TEST(WriteEdgesWithinTest, EmptyTableEndsTheStepAtOnce) {
         TConsole console(&captured);
         WriteEdgesWithin(document, table, 0.5, "row_", "#ff0000", "line", showIsolated, console);
         EXPECT_EQ(kStepEnd, captured) << showIsolated;
-        EXPECT_THAT(Lines(document), ElementsAre("")) << showIsolated;
+        EXPECT_THAT(LinesOf(document), ElementsAre("")) << showIsolated;
     }
 }
 
@@ -174,7 +175,7 @@ TEST(WriteEdgesWithinTest, JoiningEdges) {
     for (const auto& c : cases) {
         Output run;
         Write(run, c.table, c.threshold, c.showIsolated);
-        EXPECT_THAT(Lines(run.document), ElementsAreArray(c.lines)) << c.name;
+        EXPECT_THAT(LinesOf(run.document), ElementsAreArray(c.lines)) << c.name;
     }
 }
 
@@ -189,7 +190,8 @@ TEST(WriteEdgesWithinTest, LabelsAreRoundedToTwoDecimals) {
         Output run;
         Write(run, std::string(",U0,U1\nU0,1,") + c.value + "\nU1," + c.value + ",1\n", -2.0,
               false);
-        EXPECT_THAT(Lines(run.document), ElementsAre(SimilarityEdge(0, 1, c.label), "")) << c.value;
+        EXPECT_THAT(LinesOf(run.document), ElementsAre(SimilarityEdge(0, 1, c.label), ""))
+            << c.value;
     }
 }
 
@@ -265,7 +267,7 @@ TEST(WriteEdgesWithinTest, UnavailableCells) {
                 EXPECT_EQ(c.column, e.Context().Column.value_or("-")) << c.name;
             }
         }
-        EXPECT_THAT(Lines(run.document), ElementsAreArray(c.lines)) << c.name;
+        EXPECT_THAT(LinesOf(run.document), ElementsAreArray(c.lines)) << c.name;
         EXPECT_EQ(c.console, run.console) << c.name;
     }
 }
@@ -364,23 +366,25 @@ TEST(WriteEdgesWithinTest, TablesOnThreadsMatchTheRowByRowProcedure) {
             text += "\n";
         }
         SCOPED_TRACE("round " + std::to_string(round));
-        const auto table = TableFromText(text);
+        TStringList lines;
+        lines.SetText(text);
+        const TZytoPrimitiveTable table(lines);
         std::string message[2];
         Output runs[2];
         for (int k = 0; k < 2; ++k) {
             TConsole console(&runs[k].console);
             try {
                 if (k == 0)
-                    WriteEdgesWithin(runs[k].document, *table, 0.5, "row_", "#ff0000", "line",
+                    WriteEdgesWithin(runs[k].document, table, 0.5, "row_", "#ff0000", "line",
                                      showIsolated, console);
                 else
-                    WriteRowByRow(runs[k].document, *table, 0.5, showIsolated, console);
+                    WriteRowByRow(runs[k].document, table, 0.5, showIsolated, console);
             } catch (const EInvalidArgument& e) {
                 message[k] = *e.Context().Row + "/" + *e.Context().Column;
             }
         }
         EXPECT_EQ(message[0], message[1]);
-        EXPECT_EQ(Lines(runs[0].document), Lines(runs[1].document));
+        EXPECT_EQ(LinesOf(runs[0].document), LinesOf(runs[1].document));
         EXPECT_EQ(runs[0].console, runs[1].console);
     }
 }

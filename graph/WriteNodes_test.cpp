@@ -10,7 +10,7 @@ namespace {
 
 using graphtest::Figure;
 using graphtest::kStepEnd;
-using graphtest::Lines;
+using graphtest::LinesOf;
 using graphtest::TableWithRows;
 using ::testing::ElementsAre;
 
@@ -28,7 +28,7 @@ TEST(WriteNodesTest, UsersAndItemsCallsWriteTheirNodeLines) {
     EXPECT_EQ(Figure(" 0.00") + Figure("50.00") + kStepEnd, captured);
 
     EXPECT_THAT(
-        Lines(document),
+        LinesOf(document),
         ElementsAre(
             "    <node name=\"row_0\"><label>U17</label><style><line colour=\"#000000\" /><fill "
             "colour=\"#ffdddd\" xlink:href=\"row_image.png\" /></style></node>",
@@ -68,7 +68,7 @@ TEST(WriteNodesTest, EmptyPiecesAreLeftOut) {
         std::string captured;
         TConsole console(&captured);
         WriteNodes(document, *table, "row_", c.lineColour, c.fillColour, c.image, c.base, console);
-        EXPECT_THAT(Lines(document), ElementsAre(std::string(c.line), ""))
+        EXPECT_THAT(LinesOf(document), ElementsAre(std::string(c.line), ""))
             << c.fillColour << "|" << c.image << "|" << c.base;
     }
 }
@@ -80,7 +80,7 @@ TEST(WriteNodesTest, NamesAreEscapedInLabelAndDataReference) {
     TConsole console(&captured);
     WriteNodes(document, *table, "row_", "#000000", "", "", "a&b/", console);
     EXPECT_THAT(
-        Lines(document),
+        LinesOf(document),
         ElementsAre("    <node name=\"row_0\"><label>Rock &amp; Roll &lt;&quot;live&quot;&gt;"
                     "</label><style><line colour=\"#000000\" /></style><dataref><ref "
                     "xlink:show=\"new\" xlink:href=\"a&amp;b/Rock &amp; Roll "
@@ -99,7 +99,7 @@ TEST(WriteNodesTest, NamesAreWrittenAsUtf8XmlText) {
     TConsole console(&captured);
     WriteNodes(document, *table, "row_", "", "", "", "", console);
     const std::string style = "</label><style><line colour=\"\" /></style></node>";
-    EXPECT_THAT(Lines(document),
+    EXPECT_THAT(LinesOf(document),
                 ElementsAre("    <node name=\"row_0\"><label>u\xEF\xBF\xBDx" + style,
                             "    <node name=\"row_1\"><label>u\xEF\xBF\xBDx" + style,
                             "    <node name=\"row_2\"><label>Andr\xC3\xA9 \xE2\x82\xAC" + style,
@@ -113,7 +113,7 @@ TEST(WriteNodesTest, EmptyTableEndsTheStepAtOnce) {
     TConsole console(&captured);
     WriteNodes(document, table, "row_", "#000000", "#ffdddd", "row_image.png", "", console);
     EXPECT_EQ(kStepEnd, captured);
-    EXPECT_THAT(Lines(document), ElementsAre(""));
+    EXPECT_THAT(LinesOf(document), ElementsAre(""));
 }
 
 TEST(WriteNodesTest, IndicesHaveNoLeadingZerosAndFiguresFollowEachNode) {

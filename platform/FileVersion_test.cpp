@@ -2,7 +2,6 @@
 
 #include <elf.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -10,6 +9,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "testing/TTempDir.h"
 
 // This test program carries a version section of its own, as the real program does.
 [[gnu::used, gnu::section(".fileversion")]] static const char kTestProgramVersion[] = "9.8.7.6";
@@ -113,13 +114,6 @@ const std::vector<Section> kVersionAmongOthers = {
 
 class FileVersionTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = (std::filesystem::temp_directory_path() / "fileversion-XXXXXX");
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        FDir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(FDir); }
-
     // Writes bytes to a file in the test's own directory and returns its path.
     std::string Write(const std::string& bytes, const std::string& name = "file") {
         std::string path = (FDir / name).string();
@@ -129,7 +123,8 @@ class FileVersionTest : public ::testing::Test {
 
     std::string ReadBytes(const std::string& bytes) { return ReadFileVersion(Write(bytes)); }
 
-    std::filesystem::path FDir;
+    testing_support::TTempDir FFolder{"fileversion"};
+    std::filesystem::path FDir = FFolder.Path();
 };
 
 TEST_F(FileVersionTest, ReadsTheRunningProgramsOwnSection) {

@@ -11,6 +11,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "testing/TTempDir.h"
 
 namespace orbitrelle {
 namespace {
@@ -98,12 +99,6 @@ TEST(TStringListTest, IndexOfIgnoresAsciiCaseAndGivesTheFirst) {
 
 class TStringListFileTest : public testing::Test {
   protected:
-    void SetUp() override {
-        char pattern[] = "/tmp/stringlist-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        FDir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(FDir); }
     std::string Path(const std::string& name) const { return FDir + "/" + name; }
     static std::string Read(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
@@ -118,7 +113,8 @@ class TStringListFileTest : public testing::Test {
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::string FDir;
+    testing_support::TTempDir FFolder{"stringlist"};
+    std::string FDir = FFolder.Path().string();
 };
 
 TEST_F(TStringListFileTest, SavesAndLoadsBytesExactly) {

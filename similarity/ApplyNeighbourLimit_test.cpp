@@ -15,7 +15,7 @@ namespace orbitrelle {
 namespace {
 
 std::unique_ptr<TZytoPrimitiveTable> FourUsers() {
-    return MakeTable({
+    return TableOf({
         ",A,B,C,D",
         "A,1.0,0.9,0.6,0.1",
         "B,0.9,1.0,0.4,0.8",
@@ -57,7 +57,7 @@ TEST(ApplyNeighbourLimitTest, SymmetrisesFromTheUpperTriangleOnlyWhenItApplies) 
         {0, "1 0.2 0.3 | 0.7 1 0.4 | 0.8 0.9 1"},
     };
     for (const auto& c : cases) {
-        auto table = MakeTable({",A,B,C", "A,1,0.2,0.3", "B,0.7,1,0.4", "C,0.8,0.9,1"});
+        auto table = TableOf({",A,B,C", "A,1,0.2,0.3", "B,0.7,1,0.4", "C,0.8,0.9,1"});
         ApplyNeighbourLimit(*table, c.limit);
         EXPECT_EQ(Render(*table), c.expected) << "limit " << c.limit;
     }
@@ -69,7 +69,7 @@ TEST(ApplyNeighbourLimitTest, LowerTriangleHasNoEffect) {
     for (int limit : {1, 2}) {
         auto expected = FourUsers();
         ApplyNeighbourLimit(*expected, limit);
-        auto garbled = MakeTable({
+        auto garbled = TableOf({
             ",A,B,C,D",
             "A,1.0,0.9,0.6,0.1",
             "B,0.95,1.0,0.4,0.8",
@@ -95,7 +95,7 @@ TEST(ApplyNeighbourLimitTest, EmptyCellRaisesAtTheFirstReadWithItsPosition) {
     };
     for (const auto& c : cases) {
         auto table =
-            MakeTable({",A,B,C,D", "A,1.0,0.9,0.6,0.1", c.rowB, c.rowC, "D,0.1,0.8,0.5,1.0"});
+            TableOf({",A,B,C,D", "A,1.0,0.9,0.6,0.1", c.rowB, c.rowC, "D,0.1,0.8,0.5,1.0"});
         auto error = Catch<EInvalidArgument>([&] { ApplyNeighbourLimit(*table, 1); });
         ASSERT_TRUE(error) << c.rowB << " / " << c.rowC;
         EXPECT_STREQ(error->what(), "The cell's value is unavailable.");
@@ -104,7 +104,7 @@ TEST(ApplyNeighbourLimitTest, EmptyCellRaisesAtTheFirstReadWithItsPosition) {
 
         // Without the limit the cells are not read.
         auto unlimited =
-            MakeTable({",A,B,C,D", "A,1.0,0.9,0.6,0.1", c.rowB, c.rowC, "D,0.1,0.8,0.5,1.0"});
+            TableOf({",A,B,C,D", "A,1.0,0.9,0.6,0.1", c.rowB, c.rowC, "D,0.1,0.8,0.5,1.0"});
         EXPECT_NO_THROW(ApplyNeighbourLimit(*unlimited, 0));
     }
 }

@@ -12,8 +12,8 @@ namespace orbitrelle {
 namespace {
 
 TEST(CheckSimilarityTableTest, AcceptsSquareTablesWithMatchingNames) {
-    EXPECT_NO_THROW(CheckSimilarityTable(*MakeTable({})));
-    EXPECT_NO_THROW(CheckSimilarityTable(*MakeTable({",a,B", "A,1,", "b,,1"})));  // case ignored
+    EXPECT_NO_THROW(CheckSimilarityTable(*TableOf({})));
+    EXPECT_NO_THROW(CheckSimilarityTable(*TableOf({",a,B", "A,1,", "b,,1"})));  // case ignored
 }
 
 TEST(CheckSimilarityTableTest, NamesTheFault) {
@@ -38,7 +38,7 @@ TEST(CheckSimilarityTableTest, NamesTheFault) {
          "\"\xc3\x84\"; the columns must bear the row names in the same order."},
     };
     for (const auto& c : cases) {
-        auto table = MakeTable(c.lines);
+        auto table = TableOf(c.lines);
         auto error = Catch<Exception>([&] { CheckSimilarityTable(*table); });
         ASSERT_TRUE(error) << c.message;
         EXPECT_STREQ(error->what(), c.message);

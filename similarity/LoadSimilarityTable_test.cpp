@@ -1,7 +1,6 @@
 #include "similarity/LoadSimilarityTable.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,20 +9,13 @@
 
 #include "platform/Exceptions.h"
 #include "similarity/TestTables.h"
+#include "testing/TTempDir.h"
 
 namespace orbitrelle {
 namespace {
 
 class LoadSimilarityTableTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "orbitrelle-similarity-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        FDir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(FDir); }
-
     // The path of a new file in the test's own folder holding text.
     std::string Write(std::string_view text) {
         const std::string path = (FDir / "sims.csv").string();
@@ -31,7 +23,8 @@ class LoadSimilarityTableTest : public ::testing::Test {
         return path;
     }
 
-    std::filesystem::path FDir;
+    testing_support::TTempDir FFolder{"orbitrelle-similarity"};
+    std::filesystem::path FDir = FFolder.Path();
 };
 
 const char* const kFourUsers =

@@ -94,9 +94,9 @@ TEST(PruneUnconnectedNodesTest, KeepsConnectedAndSavedNodes) {
          "I1 I2"},
     };
     for (const auto& c : cases) {
-        auto users = MakeTable(c.users);
-        auto items = MakeTable(c.items);
-        auto source = MakeTable(c.source);
+        auto users = TableOf(c.users);
+        auto items = TableOf(c.items);
+        auto source = TableOf(c.source);
         PruneUnconnectedNodes(*users, *items, *source, c.threshold, c.show);
         EXPECT_EQ(Render(users->GetRowNames()), c.keptUsers) << c.what;
         EXPECT_EQ(Render(users->GetColumnNames()), c.keptUsers) << c.what;
@@ -106,10 +106,10 @@ TEST(PruneUnconnectedNodesTest, KeepsConnectedAndSavedNodes) {
 }
 
 TEST(PruneUnconnectedNodesTest, RemainingCellsMoveUpInTheirOrder) {
-    auto users = MakeTable({",U0,U1,U2,U3", "U0,1,0.1,0.2,0.3", "U1,0.1,1,0.8,0.4",
-                            "U2,0.2,0.8,1,0.5", "U3,0.3,0.4,0.6,1"});
-    auto items = MakeTable({});
-    auto source = MakeTable({});
+    auto users = TableOf({",U0,U1,U2,U3", "U0,1,0.1,0.2,0.3", "U1,0.1,1,0.8,0.4",
+                          "U2,0.2,0.8,1,0.5", "U3,0.3,0.4,0.6,1"});
+    auto items = TableOf({});
+    auto source = TableOf({});
     PruneUnconnectedNodes(*users, *items, *source, 0.5, false);
     EXPECT_EQ(Render(users->GetRowNames()), "U1 U2 U3");
     EXPECT_EQ(Render(*users), "1 0.8 0.4 | 0.8 1 0.5 | 0.4 0.6 1");
@@ -126,9 +126,9 @@ TEST(PruneUnconnectedNodesTest, EmptyCellIsReadOnlyBeforeTheFirstHit) {
         {"A,,0.9,0.1", false},  // the diagonal is skipped
     };
     for (const auto& c : cases) {
-        auto users = MakeTable({",A,B,C", c.rowA, "B,0.9,1,0.1", "C,0.1,0.1,1"});
-        auto items = MakeTable({});
-        auto source = MakeTable({});
+        auto users = TableOf({",A,B,C", c.rowA, "B,0.9,1,0.1", "C,0.1,0.1,1"});
+        auto items = TableOf({});
+        auto source = TableOf({});
         auto error = Catch<EInvalidArgument>(
             [&] { PruneUnconnectedNodes(*users, *items, *source, 0.5, false); });
         ASSERT_EQ(error.has_value(), c.raises) << c.rowA;
@@ -150,9 +150,9 @@ TEST(PruneUnconnectedNodesTest, EmptyCellNamesTheFileOfItsTable) {
         {{",A,B", "A,1,0.9", "B,0.9,1"}, {",I,J", "I,1,0.1", "J,,1"}, "items.csv"},
     };
     for (const auto& c : cases) {
-        auto users = MakeTable(c.users);
-        auto items = MakeTable(c.items);
-        auto source = MakeTable({});
+        auto users = TableOf(c.users);
+        auto items = TableOf(c.items);
+        auto source = TableOf({});
         users->SetFileName("users.csv");
         items->SetFileName("items.csv");
         auto error = Catch<EInvalidArgument>(
@@ -163,9 +163,9 @@ TEST(PruneUnconnectedNodesTest, EmptyCellNamesTheFileOfItsTable) {
 }
 
 TEST(PruneUnconnectedNodesTest, RemovedRowWithoutItsColumnRaises) {
-    auto users = MakeTable({",A,X", "A,1,0.1", "B,0.1,1"});
-    auto items = MakeTable({",I", "I,1"});
-    auto source = MakeTable({});
+    auto users = TableOf({",A,X", "A,1,0.1", "B,0.1,1"});
+    auto items = TableOf({",I", "I,1"});
+    auto source = TableOf({});
     auto error =
         Catch<Exception>([&] { PruneUnconnectedNodes(*users, *items, *source, 0.5, false); });
     ASSERT_TRUE(error);
@@ -193,12 +193,12 @@ TEST(PruneUnconnectedNodesTest, TableOnThreadsKeepsThePairsAndRaisesTheFirstRows
     };
     const auto tableOf = [](const std::vector<std::string>& text) {
         std::vector<std::string_view> lines(text.begin(), text.end());
-        return MakeTable(lines);
+        return TableOf(lines);
     };
     const auto text = build({});
     auto users = tableOf(text);
-    auto items = MakeTable({});
-    auto source = MakeTable({});
+    auto items = TableOf({});
+    auto source = TableOf({});
     PruneUnconnectedNodes(*users, *items, *source, 0.5, false);
     ASSERT_EQ(users->GetRowCount(), kNodes / 3 * 2);
     EXPECT_EQ(users->GetRowNames()[2], "n3");

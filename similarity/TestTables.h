@@ -1,25 +1,20 @@
 #pragma once
 
-// Helpers for the similarity tests: tables from inline matrix text, a compact text of a table's
-// cells for exact comparisons, and catching an expected exception to look at it.
+// Helpers for the similarity tests: a compact text of a table's cells for exact comparisons, and
+// the shared ones they use.
 
-#include <memory>
-#include <optional>
 #include <sstream>
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/TStringList.h"
 #include "table/TZytoPrimitiveTable.h"
+#include "testing/TableOf.h"
+#include "testing/TextOf.h"
 
 namespace orbitrelle {
 
-inline std::unique_ptr<TZytoPrimitiveTable> MakeTable(const std::vector<std::string_view>& lines) {
-    TStringList list;
-    for (std::string_view line : lines) list.Add(line);
-    return std::make_unique<TZytoPrimitiveTable>(list);
-}
+using testing_support::Catch;
+using testing_support::TableOf;
 
 // Rows separated by " | ", cells by a space, "_" for a cell without a value.
 inline std::string Render(const TZytoPrimitiveTable& table) {
@@ -45,16 +40,6 @@ inline std::string Render(const TStringList& names) {
         text += names[k];
     }
     return text;
-}
-
-template <typename E, typename F>
-std::optional<E> Catch(F&& action) {
-    try {
-        action();
-    } catch (const E& e) {
-        return e;
-    }
-    return std::nullopt;
 }
 
 }  // namespace orbitrelle

@@ -26,6 +26,8 @@
 #include "sims/SimsTesting.h"
 #include "sims/TRatings.h"
 #include "table/TZytoPrimitiveTable.h"
+#include "testing/TTempDir.h"
+#include "testing/TextOf.h"
 
 namespace orbitrelle {
 namespace {
@@ -62,10 +64,7 @@ std::string AfterStartBlock(const std::string& console) {
     return second == std::string::npos ? console : console.substr(second + rule.size() + 1);
 }
 
-std::string LastLine(const std::string& text) {
-    const std::size_t previous = text.rfind('\n', text.size() - 2);
-    return previous == std::string::npos ? text : text.substr(previous + 1);
-}
+using testing_support::LastLine;
 
 struct TResult {
     int Status;
@@ -76,16 +75,10 @@ struct TResult {
 class RunSimsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orbitrelle-sims-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        FDir = pattern;
         FPrevious = fs::current_path();
         fs::current_path(FDir);
     }
-    void TearDown() override {
-        fs::current_path(FPrevious);
-        fs::remove_all(FDir);
-    }
+    void TearDown() override { fs::current_path(FPrevious); }
 
     static TResult Sims(const std::vector<std::string>& arguments) {
         TResult result;
@@ -94,7 +87,8 @@ class RunSimsTest : public ::testing::Test {
         return result;
     }
 
-    fs::path FDir;
+    testing_support::TTempDir FFolder{"orbitrelle-sims"};
+    fs::path FDir = FFolder.Path();
     fs::path FPrevious;
 };
 

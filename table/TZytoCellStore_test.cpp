@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "table/TableTesting.h"
+
 namespace orbitrelle {
 namespace {
 
@@ -32,15 +34,28 @@ TEST(TZytoCellStoreTest, MakeGivesFreshContiguousCellsThatNeverMove) {
     }
 }
 
+using table_testing::TCountedCell;
+
 TEST(TZytoCellStoreTest, AdoptedCellIsFreedOnFreeOrWithTheStore) {
-    // Leaks and double frees show under AddressSanitizer.
-    TZytoCellStore store;
-    auto freedNow = std::make_unique<TZytoCell>(1.0);
-    TZytoCell* freed = freedNow.get();
-    store.Adopt(std::move(freedNow));
-    store.Adopt(std::make_unique<TZytoCell>(2.0));
-    store.Free(freed);
-    store.Free(store.Make(2));
+    int freedNowDestroyed = 0;
+    int keptDestroyed = 0;
+    {
+        TZytoCellStore store;
+        auto freedNow = std::make_unique<TCountedCell>(1.0, freedNowDestroyed);
+        TZytoCell* freed = freedNow.get();
+        store.Adopt(std::move(freedNow));
+        store.Adopt(std::make_unique<TCountedCell>(2.0, keptDestroyed));
+        store.Free(freed);
+        EXPECT_EQ(1, freedNowDestroyed);
+        EXPECT_EQ(0, keptDestroyed);
+        // A block cell stays with its block; the adopted ones are not touched.
+        store.Free(store.Make(2));
+        EXPECT_EQ(1, freedNowDestroyed);
+        EXPECT_EQ(0, keptDestroyed);
+    }
+    // Each exactly once; a use after a free shows under AddressSanitizer.
+    EXPECT_EQ(1, freedNowDestroyed);
+    EXPECT_EQ(1, keptDestroyed);
 }
 
 }  // namespace

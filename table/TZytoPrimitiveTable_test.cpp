@@ -15,8 +15,8 @@
 namespace orbitrelle {
 namespace {
 
-using table_testing::Entries;
 using table_testing::Fill;
+using table_testing::LinesOf;
 using table_testing::Render;
 using table_testing::TableOf;
 using ::testing::ElementsAre;
@@ -192,7 +192,7 @@ TEST(TZytoPrimitiveTableTest, SplitLine) {
     for (const auto& c : cases) {
         TStringList fields;
         table.SplitLine(c.line, fields);
-        EXPECT_THAT(Entries(fields), ElementsAreArray(c.fields)) << "line " << c.line;
+        EXPECT_THAT(LinesOf(fields), ElementsAreArray(c.fields)) << "line " << c.line;
     }
 }
 
@@ -202,7 +202,7 @@ TEST(TZytoPrimitiveTableTest, SplitLineAppendsAndKeepsLongFieldsWhole) {
     TStringList fields;
     fields.Add("kept");
     TZytoPrimitiveTable().SplitLine(plain + "," + spaced, fields);
-    EXPECT_THAT(Entries(fields), ElementsAre("kept", plain, std::string(299, 's')));
+    EXPECT_THAT(LinesOf(fields), ElementsAre("kept", plain, std::string(299, 's')));
 
     // The loading path splits the same way.
     auto table = TableOf({"x," + plain + ",'" + spaced + "'"});
@@ -324,15 +324,7 @@ TEST(TZytoPrimitiveTableTest, SetCellTakesOwnershipAndFreesTheReplacedCellOnce) 
     EXPECT_EQ(Render(*table), "a,b | r1: 1 8 | r2: 3 4");
 }
 
-// Counts its destructions, to show when the table frees an adopted cell.
-class TCountedCell : public TZytoCell {
-  public:
-    TCountedCell(double value, int& destroyed) : TZytoCell(value), FDestroyed(destroyed) {}
-    ~TCountedCell() override { ++FDestroyed; }
-
-  private:
-    int& FDestroyed;
-};
+using table_testing::TCountedCell;
 
 TEST(TZytoPrimitiveTableTest, AdoptedCellsAreFreedOnceWhenTheyLeaveTheTable) {
     int replaced = 0, inRow = 0, inColumn = 0, atEnd = 0;

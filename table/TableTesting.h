@@ -1,7 +1,6 @@
 #pragma once
 
 #include <initializer_list>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -10,6 +9,8 @@
 #include "platform/TList.h"
 #include "platform/TStringList.h"
 #include "table/TZytoPrimitiveTable.h"
+#include "testing/TableOf.h"
+#include "testing/TextOf.h"
 
 // Helpers shared by the table's tests.
 namespace orbitrelle::table_testing {
@@ -18,17 +19,8 @@ inline void Fill(TStringList& list, std::initializer_list<std::string_view> line
     for (std::string_view line : lines) list.Add(line);
 }
 
-inline std::unique_ptr<TZytoPrimitiveTable> TableOf(std::initializer_list<std::string_view> lines) {
-    TStringList list;
-    Fill(list, lines);
-    return std::make_unique<TZytoPrimitiveTable>(list);
-}
-
-inline std::vector<std::string> Entries(const TStringList& list) {
-    std::vector<std::string> entries;
-    for (int i = 0; i < list.Count(); ++i) entries.emplace_back(list[i]);
-    return entries;
-}
+using testing_support::LinesOf;
+using testing_support::TableOf;
 
 // "A,B | u1: 1.5 _ | u2: _ 2": the column names, then each row's name and cells, "_" for an
 // unavailable cell.
@@ -60,5 +52,15 @@ inline std::vector<double> Values(const TCellList& list) {
     for (int i = 0; i < list.Count(); ++i) values.push_back(list[i]->GetValue());
     return values;
 }
+
+// Counts its destructions, to show when a table or a store frees a cell it adopted.
+class TCountedCell : public TZytoCell {
+  public:
+    TCountedCell(double value, int& destroyed) : TZytoCell(value), FDestroyed(destroyed) {}
+    ~TCountedCell() override { ++FDestroyed; }
+
+  private:
+    int& FDestroyed;
+};
 
 }  // namespace orbitrelle::table_testing

@@ -17,32 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "testing/TTempDir.h"
+
 namespace orbitrelle::e2e {
 
 namespace fs = std::filesystem;
 
 inline const fs::path kFixtures = ORBITRELLE_FIXTURES;
 
-// A fresh empty folder, removed with everything in it at the end.
-class TTempDir {
-  public:
-    TTempDir() {
-        std::string pattern = (fs::temp_directory_path() / "orbitrelle-e2e-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        FPath = pattern;
-    }
-    ~TTempDir() {
-        std::error_code ignored;
-        fs::remove_all(FPath, ignored);
-    }
-    TTempDir(const TTempDir&) = delete;
-    TTempDir& operator=(const TTempDir&) = delete;
-
-    const fs::path& Path() const { return FPath; }
-
-  private:
-    fs::path FPath;
-};
+using testing_support::TTempDir;
 
 inline std::string ReadBytes(const fs::path& path) {
     std::ifstream in(path, std::ios::binary);

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/TextOf.h"
 #include "tests/ProgramRun.h"
 
 namespace orbitrelle::e2e {
@@ -392,12 +393,7 @@ std::string Differences(const TSnapshot& expected, const TSnapshot& actual) {
     return differences;
 }
 
-// The last line of text with its newline.
-std::string LastLine(const std::string& text) {
-    if (text.size() < 2) return text;
-    const std::size_t previous = text.rfind('\n', text.size() - 2);
-    return previous == std::string::npos ? text : text.substr(previous + 1);
-}
+using testing_support::LastLine;
 
 // The settings that make the program's file systems refuse unnamed files, with the refusals
 // counted in log. The address sanitizer would refuse a library loaded before its own.

@@ -14,6 +14,7 @@
 #include <random>
 #include <sstream>
 
+#include "testing/TTempDir.h"
 #include "view/ViewFiles.h"
 
 namespace orbitrelle {
@@ -38,13 +39,9 @@ std::size_t CountOf(const std::string& text, const std::string& piece) {
 class RunViewTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "orbitrelle-view-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        dir = pattern;
         sample = (dir / "ratings.xml").string();
         fs::copy_file(ORBITRELLE_VIEW_FIXTURES "/sample.xml", sample);
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     int Run(const std::vector<std::string>& arguments) {
         std::ostringstream out;
@@ -53,7 +50,8 @@ class RunViewTest : public ::testing::Test {
         return status;
     }
 
-    fs::path dir;
+    testing_support::TTempDir folder{"orbitrelle-view"};
+    fs::path dir = folder.Path();
     std::string sample;
     std::string log;
 };
