@@ -46,7 +46,9 @@ std::string GraphOfSeconds() {
 // half-written progress line, says so on a line of its own, exits with 128 + the signal and
 // leaves the earlier output as it was, with no other file.
 TEST(ViewProgramTest, StopsAtOnceWhenInterrupted) {
-    const fs::path folder = fs::path(testing::TempDir()) / "view-interrupted";
+    // A name of this process's own, so that test runs side by side do not meet.
+    const std::string name = "view-interrupted-" + std::to_string(getpid());
+    const fs::path folder = fs::path(testing::TempDir()) / name;
     fs::remove_all(folder);
     fs::create_directories(folder);
     std::ofstream(folder / "large.xml", std::ios::binary) << GraphOfSeconds();
@@ -55,7 +57,7 @@ TEST(ViewProgramTest, StopsAtOnceWhenInterrupted) {
 
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE("signal " + std::to_string(signal));
-        const std::string errPath = (folder.parent_path() / "view-interrupted.stderr").string();
+        const std::string errPath = (folder.parent_path() / (name + ".stderr")).string();
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
@@ -84,6 +86,7 @@ TEST(ViewProgramTest, StopsAtOnceWhenInterrupted) {
         EXPECT_EQ(2, std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
     }
     fs::remove_all(folder);
+    fs::remove(folder.parent_path() / (name + ".stderr"));
 }
 
 }  // namespace
