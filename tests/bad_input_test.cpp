@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "testing/Sanitizers.h"
 #include "testing/TextOf.h"
 #include "tests/ProgramRun.h"
 
@@ -30,13 +31,7 @@ namespace {
 
 using std::string_view_literals::operator""sv;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using testing_support::kAddressSanitizer;
 
 const std::string kSource = "user,I1,I2,I3\nU1,1,,\nU2,,1,\nU3,,1,1\n";
 const std::string kUsers =

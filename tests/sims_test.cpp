@@ -11,18 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "testing/Sanitizers.h"
 #include "tests/ProgramRun.h"
 
 namespace orbitrelle::e2e {
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
+using testing_support::kAddressSanitizer;
 
 // users x items ratings, about a third rated, 1 to 5 in steps of a half, written with the
 // separator.

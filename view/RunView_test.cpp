@@ -12,6 +12,7 @@
 #include <random>
 #include <sstream>
 
+#include "testing/Sanitizers.h"
 #include "testing/TTempDir.h"
 #include "view/ViewFiles.h"
 
@@ -241,9 +242,8 @@ std::pair<int, std::string> RunLimited(const fs::path& folder,
 }
 
 TEST_F(RunViewTest, SaysOutOfMemoryAsOutOfMemory) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer reserves more than the limit";
-#endif
+    if (testing_support::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more than the limit";
     // A million edges need more than the 40 MB that their text takes.
     std::string text =
         "<GraphXML><graph id=\"big\">\n<node name=\"row_1\"/><node name=\"row_2\"/>\n";

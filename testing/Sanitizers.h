@@ -1,0 +1,15 @@
+#pragma once
+
+namespace orbitrelle::testing_support {
+
+// Whether the test runs under AddressSanitizer, which reserves more address space than the
+// tests of a small address-space limit allow.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+inline constexpr bool kAddressSanitizer = __has_feature(address_sanitizer);
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
+}  // namespace orbitrelle::testing_support
