@@ -9,8 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <random>
@@ -26,6 +24,7 @@
 #include "sims/SimsTesting.h"
 #include "sims/TRatings.h"
 #include "table/TZytoPrimitiveTable.h"
+#include "testing/FolderFiles.h"
 #include "testing/TTempDir.h"
 #include "testing/TextOf.h"
 
@@ -36,26 +35,9 @@ namespace fs = std::filesystem;
 using sims_testing::FastMatrix;
 using sims_testing::TGrid;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-void WriteBytes(const fs::path& path, std::string_view bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
-
-// Every file of the folder with its bytes.
-std::map<std::string, std::string> Snapshot(const fs::path& folder) {
-    std::map<std::string, std::string> files;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-        files[entry.path().filename().string()] =
-            entry.is_directory() ? "/" : ReadBytes(entry.path());
-    return files;
-}
+using testing_support::ReadBytes;
+using testing_support::Snapshot;
+using testing_support::WriteBytes;
 
 // The text after the start block, whose banner names the test program.
 std::string AfterStartBlock(const std::string& console) {

@@ -8,6 +8,8 @@
 #include <cerrno>
 #include <cstdarg>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 
 namespace {
 

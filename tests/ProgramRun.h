@@ -10,13 +10,11 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "testing/FolderFiles.h"
 #include "testing/TTempDir.h"
 
 namespace orbitrelle::e2e {
@@ -27,18 +25,8 @@ inline const fs::path kFixtures = ORBITRELLE_FIXTURES;
 
 using testing_support::TTempDir;
 
-inline std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read " + path.string());
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const fs::path& path, const std::string& bytes) {
-    fs::create_directories(path.parent_path());
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
-    if (!out) throw std::runtime_error("cannot write " + path.string());
-}
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 // The expected files of a fixture folder; everything else in it is input.
 inline bool IsExpectation(const fs::path& name) {
@@ -54,21 +42,8 @@ inline void CopyInputs(const fs::path& fixture, const fs::path& folder) {
     }
 }
 
-// Every file below the folder with its bytes, every subfolder as "name/" with no content: two
-// snapshots are equal when nothing was created, removed or changed.
-using TSnapshot = std::map<std::string, std::string>;
-
-inline TSnapshot Snapshot(const fs::path& folder) {
-    TSnapshot snapshot;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder)) {
-        const std::string name = fs::relative(entry.path(), folder).string();
-        if (entry.is_directory())
-            snapshot[name + "/"] = "";
-        else
-            snapshot[name] = ReadBytes(entry.path());
-    }
-    return snapshot;
-}
+using testing_support::Snapshot;
+using testing_support::TSnapshot;
 
 struct TRunResult {
     int ExitStatus = -1;  // 128 + the signal when the program was killed

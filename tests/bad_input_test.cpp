@@ -13,6 +13,8 @@
 #include <csignal>
 #include <cstddef>
 #include <cstdlib>
+#include <fstream>
+#include <map>
 #include <ostream>
 #include <random>
 #include <stdexcept>

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 #include <locale.h>
 
+#include <fstream>
+#include <map>
 #include <ostream>
 #include <string>
 #include <vector>
