@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The job of orbitrelle-sims done as a user would with numpy and pandas: read the ratings with
 pandas, the two cosine matrices as dense products on the BLAS numpy uses (OpenBLAS on Debian),
-and each written with to_csv in the frame orbitrelle reads, undefined cells empty.
+and each written with to_csv in the frame orbitrelle reads, undefined cells 0.
 
     sims_numpy.py RATINGS USERS_OUT ITEMS_OUT
 
@@ -26,9 +26,9 @@ def cosines(vectors):
 
 def write(path, title, corner, names, sims):
     with open(path, "w", newline="") as f:
-        f.write(title + "\r\n(an empty cell: no similarity defined)\r\n")
+        f.write(title + "\r\n(no similarity defined: 0)\r\n")
         frame = pd.DataFrame(sims, index=pd.Index(names, name=corner), columns=names)
-        frame.to_csv(f, na_rep="", lineterminator="\r\n")
+        frame.to_csv(f, na_rep="0", lineterminator="\r\n")
         f.write("end of the matrix\r\n\r\n")
 
 

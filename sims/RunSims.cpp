@@ -32,6 +32,7 @@ constexpr std::string_view kNotice =
 constexpr std::string_view kUsage =
     "orbitrelle-sims sourcedata [--measure cosine|pearson|jaccard] [--users FILE] [--items FILE]"
     " [--digits N]\n"
+    "                [--undefined zero|empty]\n"
     "  sourcedata: input file name of source data matrix (users x items)\n"
     "  --measure: similarity measure, cosine when not given\n"
     "  --users: output file of users' similarities, sourcedata's stem + .users_sims.csv\n"
@@ -40,6 +41,8 @@ constexpr std::string_view kUsage =
     "           when not given\n"
     "  --digits: significant digits of the similarities, 1 to 17; when not given, the\n"
     "            shortest text that reads back as the same number\n"
+    "  --undefined: how an undefined similarity is written: zero, as 0, or empty, as an\n"
+    "               empty cell; zero when not given\n"
     "\n"
     "Orbitrelle-sims did not compute the similarities.\n"
     "\n";
@@ -53,6 +56,7 @@ struct TArguments {
     std::optional<std::string> Users;
     std::optional<std::string> Items;
     std::optional<std::string> Digits;
+    std::optional<std::string> Undefined;
 };
 
 // False for a command line that does not fit the usage: no source data or two, an unknown
@@ -70,6 +74,8 @@ bool ParseArguments(const std::vector<std::string>& arguments, TArguments& parse
             option = &parsed.Items;
         else if (argument == "--digits")
             option = &parsed.Digits;
+        else if (argument == "--undefined")
+            option = &parsed.Undefined;
         else if (argument.starts_with("--") || haveSource)
             return false;
         if (option == nullptr) {
@@ -91,6 +97,14 @@ TMeasure ConvertMeasure(const std::optional<std::string>& text) {
     throw EConvertError("measure " + Quoted(*text) + " is none of cosine, pearson, jaccard");
 }
 
+TUndefined ConvertUndefined(const std::optional<std::string>& text) {
+    if (!text) return TUndefined::Zero;
+    for (const TUndefined undefined : {TUndefined::Zero, TUndefined::Empty}) {
+        if (*text == UndefinedName(undefined)) return undefined;
+    }
+    throw EConvertError("undefined " + Quoted(*text) + " is none of zero, empty");
+}
+
 // 0 for the shortest text.
 int ConvertDigits(const std::optional<std::string>& text) {
     if (!text) return 0;
@@ -102,13 +116,14 @@ int ConvertDigits(const std::optional<std::string>& text) {
 }
 
 void ComputeStep(std::string_view step, std::string_view kind, TMeasure measure,
-                 const TSparseMatrix& byFeature, const TSparseMatrix& byEntity,
-                 const THashedStringList& names, const TSimilarityFrame& frame, int digits,
-                 TFileWriter& writer, TConsole& console) {
+                 TUndefined undefined, const TSparseMatrix& byFeature,
+                 const TSparseMatrix& byEntity, const THashedStringList& names,
+                 const TSimilarityFrame& frame, int digits, TFileWriter& writer,
+                 TConsole& console) {
     const std::string similarities = "the " + std::string(kind) + "' similarities";
     InStep("", "out of memory while computing " + similarities, [&] {
         console.Write(std::string(step) + " Computing " + similarities + ":  0.00%");
-        const TSimilarityRows rows(measure, byFeature, byEntity);
+        const TSimilarityRows rows(measure, undefined, byFeature, byEntity);
         WriteSimilarityFile(writer, rows, names, frame, digits, DecimalSeparator(), console);
     });
 }
@@ -137,6 +152,7 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
     const std::string& sourceData = arguments.SourceData;
     const TMeasure measure = ConvertMeasure(arguments.Measure);
     const int digits = ConvertDigits(arguments.Digits);
+    const TUndefined undefined = ConvertUndefined(arguments.Undefined);
     const std::string usersPath =
         arguments.Users.value_or(ChangeFileExt(sourceData, ".users_sims.csv"));
     const std::string itemsPath =
@@ -162,11 +178,11 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
     // its path; the users' file is flushed while the items' similarities are computed.
     TFileWriter usersFile(usersPath);
     TFileWriter itemsFile(itemsPath);
-    ComputeStep("(2/4)", "users", measure, ratings.ByItem(), ratings.ByUser(), ratings.Users(),
-                {"users", "user", sourceData}, digits, usersFile, console);
+    ComputeStep("(2/4)", "users", measure, undefined, ratings.ByItem(), ratings.ByUser(),
+                ratings.Users(), {"users", "user", sourceData}, digits, usersFile, console);
     std::future<void> usersFinished = FinishAside(usersFile);
-    ComputeStep("(3/4)", "items", measure, ratings.ByUser(), ratings.ByItem(), ratings.Items(),
-                {"items", "item", sourceData}, digits, itemsFile, console);
+    ComputeStep("(3/4)", "items", measure, undefined, ratings.ByUser(), ratings.ByItem(),
+                ratings.Items(), {"items", "item", sourceData}, digits, itemsFile, console);
     console.Write("\n");
 
     InStep("", "out of memory while saving the similarity files", [&] {

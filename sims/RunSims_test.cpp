@@ -99,7 +99,7 @@ TEST_F(RunSimsTest, WritesBothFilesBesideTheSourceData) {
         AfterStartBlock(result.Console));
     EXPECT_EQ(
         "users' similarities by cosine, from ratings.csv\r\n"
-        "(an empty cell: no similarity defined)\r\n"
+        "(no similarity defined: 0)\r\n"
         "user,U1,U2,U3\r\n"
         "U1,1,0.48,0.96\r\n"
         "U2,0.48,1,0.36\r\n"
@@ -107,17 +107,44 @@ TEST_F(RunSimsTest, WritesBothFilesBesideTheSourceData) {
         "end of the users' similarities\r\n"
         "\r\n",
         ReadBytes("ratings.users_sims.csv"));
-    EXPECT_EQ(
-        "items' similarities by jaccard, from ratings.csv\r\n"
-        "(an empty cell: no similarity defined)\r\n"
-        "item,I1,I2,I3\r\n"
-        "I1,1,0.67,0\r\n"
-        "I2,0.67,1,0.33\r\n"
-        "I3,0,0.33,1\r\n"
-        "end of the items' similarities\r\n"
-        "\r\n",
-        (Sims({"--measure", "jaccard", "ratings.csv", "--digits", "2", "--users", "u.csv"}),
-         ReadBytes("ratings.items_sims.csv")));
+}
+
+// The options in any order; pearson leaves I3, rated once, without similarities: 0 by default,
+// its own included, or empty cells.
+TEST_F(RunSimsTest, WritesWhatTheOptionsAskFor) {
+    WriteBytes("ratings.csv", kExample);
+    static const struct {
+        std::vector<std::string> Arguments;
+        const char* Items;
+    } cases[] = {
+        {{"--measure", "jaccard", "ratings.csv", "--digits", "2", "--users", "u.csv"},
+         "items' similarities by jaccard, from ratings.csv\r\n"
+         "(no similarity defined: 0)\r\n"
+         "item,I1,I2,I3\r\n"
+         "I1,1,0.67,0\r\n"
+         "I2,0.67,1,0.33\r\n"
+         "I3,0,0.33,1\r\n"},
+        {{"ratings.csv", "--measure", "pearson", "--digits", "6"},
+         "items' similarities by pearson, from ratings.csv\r\n"
+         "(no similarity defined: 0)\r\n"
+         "item,I1,I2,I3\r\n"
+         "I1,1,-0.948683,0\r\n"
+         "I2,-0.948683,1,0\r\n"
+         "I3,0,0,0\r\n"},
+        {{"ratings.csv", "--undefined", "empty", "--measure", "pearson", "--digits", "6"},
+         "items' similarities by pearson, from ratings.csv\r\n"
+         "(an empty cell: no similarity defined)\r\n"
+         "item,I1,I2,I3\r\n"
+         "I1,1,-0.948683,\r\n"
+         "I2,-0.948683,1,\r\n"
+         "I3,,,\r\n"},
+    };
+    for (const auto& c : cases) {
+        const TResult result = Sims(c.Arguments);
+        EXPECT_EQ(0, result.Status) << result.Console;
+        EXPECT_EQ(std::string(c.Items) + "end of the items' similarities\r\n\r\n",
+                  ReadBytes("ratings.items_sims.csv"));
+    }
     EXPECT_TRUE(fs::exists("u.csv"));
 }
 
@@ -142,8 +169,8 @@ std::string NamedSource(const TGrid& grid, char separator) {
 }
 
 // The main program's loading of each file written finds the names of the source data and the
-// values computed, to the last bit (or to the digits asked for), and empty cells where the
-// similarity is undefined. Run again under a comma-decimal locale.
+// values computed, to the last bit (or to the digits asked for), and where the similarity is
+// undefined 0 or, with --undefined empty, empty cells. Run again under a comma-decimal locale.
 TEST_F(RunSimsTest, TheMainProgramReadsWhatItWrites) {
     const char separator = DecimalSeparator();
     const char* const locale = std::getenv("LC_ALL");
@@ -155,10 +182,19 @@ TEST_F(RunSimsTest, TheMainProgramReadsWhatItWrites) {
     TStringList lines;
     lines.LoadFromFile("ratings.csv");
     const TRatings ratings(lines);
+    static const struct {
+        const char* Digits;
+        TUndefined Undefined;
+    } styles[] = {{"0", TUndefined::Zero},
+                  {"4", TUndefined::Zero},
+                  {"0", TUndefined::Empty},
+                  {"4", TUndefined::Empty}};
     for (const char* measure : {"cosine", "pearson", "jaccard"}) {
-        for (const char* digits : {"0", "4"}) {
-            SCOPED_TRACE(std::string(measure) + " digits " + digits);
-            std::vector<std::string> arguments = {"ratings.csv", "--measure", measure};
+        for (const auto& [digits, undefined] : styles) {
+            const std::string undefinedName(UndefinedName(undefined));
+            SCOPED_TRACE(std::string(measure) + " digits " + digits + " " + undefinedName);
+            std::vector<std::string> arguments = {"ratings.csv", "--measure", measure,
+                                                  "--undefined", undefinedName};
             if (std::string_view(digits) != "0")
                 arguments.insert(arguments.end(), {"--digits", digits});
             const TResult result = Sims(arguments);
@@ -172,9 +208,9 @@ TEST_F(RunSimsTest, TheMainProgramReadsWhatItWrites) {
                 std::vector<std::vector<double>> Values;
             } files[] = {
                 {"ratings.users_sims.csv", ratings.Users(),
-                 FastMatrix(m, ratings.ByItem(), ratings.ByUser())},
+                 FastMatrix(m, undefined, ratings.ByItem(), ratings.ByUser())},
                 {"ratings.items_sims.csv", ratings.Items(),
-                 FastMatrix(m, ratings.ByUser(), ratings.ByItem())},
+                 FastMatrix(m, undefined, ratings.ByUser(), ratings.ByItem())},
             };
             for (const auto& file : files) {
                 const std::unique_ptr<TZytoPrimitiveTable> table =
@@ -189,7 +225,10 @@ TEST_F(RunSimsTest, TheMainProgramReadsWhatItWrites) {
                             file.Values[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
                         if (std::isnan(expected)) {
                             EXPECT_FALSE(table->IsAvailable(i, j)) << i << "," << j;
-                        } else if (std::string_view(digits) == "0") {
+                            continue;
+                        }
+                        ASSERT_TRUE(table->IsAvailable(i, j)) << i << "," << j;
+                        if (std::string_view(digits) == "0") {
                             EXPECT_EQ(expected, table->GetValue(i, j)) << i << "," << j;
                         } else {
                             EXPECT_NEAR(expected, table->GetValue(i, j), 5e-4 * std::fabs(expected))
@@ -376,6 +415,7 @@ TEST_F(RunSimsTest, UsageOnACommandLineThatDoesNotFitIt) {
         {"ratings.csv", "--measure"},
         {"ratings.csv", "--digits", "3", "--digits", "4"},
         {"ratings.csv", "--help"},
+        {"ratings.csv", "--undefined"},
         {"--users", "u.csv"},
     };
     for (const auto& arguments : cases) {
@@ -404,6 +444,8 @@ TEST_F(RunSimsTest, BadSettingsAreErrors) {
          "Error: digits \"18\" is not a whole number from 1 to 17\n"},
         {{"ratings.csv", "--digits", "2.5"},
          "Error: digits \"2.5\" is not a whole number from 1 to 17\n"},
+        {{"ratings.csv", "--undefined", "nan"},
+         "Error: undefined \"nan\" is none of zero, empty\n"},
     };
     for (const auto& c : cases) {
         const TResult result = Sims(c.Arguments);

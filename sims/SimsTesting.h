@@ -47,9 +47,10 @@ inline std::string SourceText(const TGrid& grid, char separator = '.') {
 }
 
 // matrix[i][j]: every row of the fast path's matrix.
-inline std::vector<std::vector<double>> FastMatrix(TMeasure measure, const TSparseMatrix& byFeature,
+inline std::vector<std::vector<double>> FastMatrix(TMeasure measure, TUndefined undefined,
+                                                   const TSparseMatrix& byFeature,
                                                    const TSparseMatrix& byEntity) {
-    const TSimilarityRows rows(measure, byFeature, byEntity);
+    const TSimilarityRows rows(measure, undefined, byFeature, byEntity);
     TSimilarityRows::TScratch scratch;
     Eigen::MatrixXd block;
     std::vector<std::vector<double>> matrix;

@@ -36,9 +36,15 @@ std::string_view MeasureName(TMeasure measure) {
     return "";
 }
 
-TSimilarityRows::TSimilarityRows(TMeasure measure, const TSparseMatrix& byFeature,
-                                 const TSparseMatrix& byEntity)
+std::string_view UndefinedName(TUndefined undefined) {
+    return undefined == TUndefined::Zero ? "zero" : "empty";
+}
+
+TSimilarityRows::TSimilarityRows(TMeasure measure, TUndefined undefined,
+                                 const TSparseMatrix& byFeature, const TSparseMatrix& byEntity)
     : FMeasure(measure),
+      FUndefined(undefined),
+      FUndefinedValue(undefined == TUndefined::Zero ? 0.0 : kUndefined),
       FCount(static_cast<int>(byEntity.cols())),
       FByFeature(byFeature),
       FByEntity(byEntity) {
@@ -106,9 +112,9 @@ void TSimilarityRows::Compute(int begin, int count, TScratch& scratch,
         double* column = block.col(j).data();
         for (int i = 0; i < FCount; ++i) {
             if (!defined || !FDefined[static_cast<std::size_t>(i)] || !std::isfinite(column[i]))
-                column[i] = kUndefined;
+                column[i] = FUndefinedValue;
         }
-        column[self] = defined ? 1.0 : kUndefined;
+        column[self] = defined ? 1.0 : FUndefinedValue;
     }
 }
 

@@ -13,6 +13,13 @@ enum class TMeasure { Cosine, Pearson, Jaccard };
 // "cosine", "pearson" or "jaccard".
 std::string_view MeasureName(TMeasure measure);
 
+// What an undefined similarity is: 0, no evidence of similarity, which a reader that wants a
+// value in every cell takes; or NaN, which is written as an empty cell.
+enum class TUndefined { Zero, Empty };
+
+// "zero" or "empty".
+std::string_view UndefinedName(TUndefined undefined);
+
 // The similarities among the entities (users, or items) of a ratings matrix, a block of rows at a
 // time. For entities u and v with ratings u_k and v_k over the features k (the items of a user,
 // or the users of an item), C the features both rated:
@@ -24,17 +31,18 @@ std::string_view MeasureName(TMeasure measure);
 // Every sum runs over the features in their order, from 0, in doubles. An entity whose own
 // similarity is undefined (cosine: no rating other than 0; pearson: fewer than two ratings, or
 // all equal; jaccard: no rating) has no similarity to anyone; any other entity has 1 to itself.
-// What is undefined, or not a finite number, is NaN.
+// What is undefined, or not a finite number, is 0 or NaN as undefined says.
 class TSimilarityRows {
   public:
     // byFeature: entities x features, column k the entities that rated feature k; byEntity: its
     // transpose. Both must outlive this object.
-    TSimilarityRows(TMeasure measure, const TSparseMatrix& byFeature,
+    TSimilarityRows(TMeasure measure, TUndefined undefined, const TSparseMatrix& byFeature,
                     const TSparseMatrix& byEntity);
     TSimilarityRows(const TSimilarityRows&) = delete;
     TSimilarityRows& operator=(const TSimilarityRows&) = delete;
 
     TMeasure Measure() const noexcept { return FMeasure; }
+    TUndefined Undefined() const noexcept { return FUndefined; }
     int Count() const noexcept { return FCount; }
 
     // Work space of one thread.
@@ -55,6 +63,8 @@ class TSimilarityRows {
     void ComputeJaccard(int begin, int count, Eigen::MatrixXd& block) const;
 
     TMeasure FMeasure;
+    TUndefined FUndefined;
+    double FUndefinedValue;  // 0 or NaN
     int FCount;
     const TSparseMatrix& FByFeature;
     const TSparseMatrix& FByEntity;

@@ -124,8 +124,8 @@ TGrid RandomGrid(unsigned seed, std::size_t users, std::size_t items) {
 const char* NameOf(TMeasure measure) { return MeasureName(measure).data(); }
 
 // Both matrices of the grid by the fast path against the plain loops: bit for bit, or within
-// tolerance when it is not 0; NaN where the plain loops say undefined.
-void ExpectPlain(const TGrid& grid, TMeasure measure, double tolerance) {
+// tolerance when it is not 0; where the plain loops say undefined, NaN, or 0 bit for bit.
+void ExpectPlain(const TGrid& grid, TMeasure measure, TUndefined undefined, double tolerance) {
     TStringList lines;
     lines.SetText(SourceText(grid));
     const TRatings ratings(lines);
@@ -135,21 +135,24 @@ void ExpectPlain(const TGrid& grid, TMeasure measure, double tolerance) {
         const TGrid& Grid;
         std::vector<std::vector<double>> Fast;
     } sides[] = {
-        {"users", grid, FastMatrix(measure, ratings.ByItem(), ratings.ByUser())},
-        {"items", items, FastMatrix(measure, ratings.ByUser(), ratings.ByItem())},
+        {"users", grid, FastMatrix(measure, undefined, ratings.ByItem(), ratings.ByUser())},
+        {"items", items, FastMatrix(measure, undefined, ratings.ByUser(), ratings.ByItem())},
     };
     for (const auto& side : sides) {
         const TPlain plain{side.Grid};
         ASSERT_EQ(side.Fast.size(), side.Grid.size());
         for (std::size_t u = 0; u < side.Grid.size(); ++u) {
             for (std::size_t v = 0; v < side.Grid.size(); ++v) {
-                const double expected = plain.Similarity(measure, u, v);
+                const double formula = plain.Similarity(measure, u, v);
+                const bool zero = std::isnan(formula) && undefined == TUndefined::Zero;
+                const double expected = zero ? 0.0 : formula;
                 const double actual = side.Fast[u][v];
                 SCOPED_TRACE(std::string(NameOf(measure)) + " " + side.Kind + " " +
-                             std::to_string(u) + "," + std::to_string(v));
+                             std::to_string(u) + "," + std::to_string(v) + " " +
+                             UndefinedName(undefined).data());
                 if (std::isnan(expected)) {
                     EXPECT_TRUE(std::isnan(actual)) << actual;
-                } else if (tolerance == 0.0) {
+                } else if (tolerance == 0.0 || zero) {
                     EXPECT_EQ(std::bit_cast<std::uint64_t>(expected),
                               std::bit_cast<std::uint64_t>(actual))
                         << expected << " " << actual;
@@ -169,8 +172,10 @@ TEST(TSimilarityRowsTest, AgreesWithThePlainFormulas) {
     for (unsigned seed = 1; seed <= 20; ++seed) {
         const TGrid grid = RandomGrid(seed, 4 + seed % 9, 5 + seed * 7 % 11);
         for (const auto& m : measures) {
-            SCOPED_TRACE("seed " + std::to_string(seed));
-            ExpectPlain(grid, m.Measure, m.Tolerance);
+            for (const TUndefined undefined : {TUndefined::Empty, TUndefined::Zero}) {
+                SCOPED_TRACE("seed " + std::to_string(seed));
+                ExpectPlain(grid, m.Measure, undefined, m.Tolerance);
+            }
         }
     }
 }
@@ -185,7 +190,7 @@ TEST(TSimilarityRowsTest, KeepsTheOrderOfTheSums) {
         grid[1][k] = second[k];
         grid[2][k] = second[k] * 3;
     }
-    ExpectPlain(grid, TMeasure::Cosine, 0.0);
+    ExpectPlain(grid, TMeasure::Cosine, TUndefined::Empty, 0.0);
 }
 
 // The example of the README, by hand: users U1 (3, 4, -), U2 (-, 3, 4), U3 (4, 3, -) over the
@@ -196,11 +201,11 @@ TEST(TSimilarityRowsTest, HandComputedExample) {
     TStringList lines;
     lines.SetText(SourceText(grid));
     const TRatings ratings(lines);
-    const auto users = [&](TMeasure m) {
-        return FastMatrix(m, ratings.ByItem(), ratings.ByUser());
+    const auto users = [&](TMeasure m, TUndefined undefined = TUndefined::Empty) {
+        return FastMatrix(m, undefined, ratings.ByItem(), ratings.ByUser());
     };
-    const auto items = [&](TMeasure m) {
-        return FastMatrix(m, ratings.ByUser(), ratings.ByItem());
+    const auto items = [&](TMeasure m, TUndefined undefined = TUndefined::Empty) {
+        return FastMatrix(m, undefined, ratings.ByUser(), ratings.ByItem());
     };
     const auto render = [](const std::vector<std::vector<double>>& matrix) {
         std::string text;
@@ -225,6 +230,10 @@ TEST(TSimilarityRowsTest, HandComputedExample) {
     // pairs share one item only. I3 has one rating; I1 and I2 give -3/sqrt(10).
     EXPECT_EQ(render(users(TMeasure::Pearson)), "1 - -1 | - 1 - | -1 - 1 | ");
     EXPECT_EQ(render(items(TMeasure::Pearson)), "1 -0.948683 - | -0.948683 1 - | - - - | ");
+    // The same as written by default: 0 for each of them, I3's own similarity too.
+    EXPECT_EQ(render(users(TMeasure::Pearson, TUndefined::Zero)), "1 0 -1 | 0 1 0 | -1 0 1 | ");
+    EXPECT_EQ(render(items(TMeasure::Pearson, TUndefined::Zero)),
+              "1 -0.948683 0 | -0.948683 1 0 | 0 0 0 | ");
     EXPECT_EQ(render(users(TMeasure::Jaccard)),
               "1 0.333333 1 | 0.333333 1 0.333333 | 1 0.333333 1 | ");
     EXPECT_EQ(render(items(TMeasure::Jaccard)),

@@ -70,7 +70,9 @@ void WriteSimilarityFile(TFileWriter& writer, const TSimilarityRows& rows,
     std::string head =
         FrameLine(std::string(frame.Kind) + "' similarities by " +
                   std::string(MeasureName(rows.Measure())) + ", from " + std::string(frame.Source));
-    head += FrameLine("(an empty cell: no similarity defined)");
+    head +=
+        FrameLine(rows.Undefined() == TUndefined::Zero ? "(no similarity defined: 0)"
+                                                       : "(an empty cell: no similarity defined)");
     head += frame.Corner;
     for (int k = 0; k < names.Count(); ++k) {
         head += ',';

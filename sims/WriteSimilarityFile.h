@@ -19,7 +19,8 @@ struct TSimilarityFrame {
 
 // Writes a similarity file in the frame the main program reads: two lines that say what it
 // is, the header (the corner, then the names), one line per name with its row of rows, two
-// closing lines; every line ends in CR LF. Undefined cells are empty. Numbers as AppendNumber
+// closing lines; every line ends in CR LF. The second line says how undefined similarities are
+// written: as 0, or as empty cells (rows.Undefined()). Numbers as AppendNumber
 // writes them with digits and separator. Rows are computed and written out side by side, a
 // slab while the one before it is written; the progress figures go to the console. The file
 // is not committed. Raises what the writer raises.

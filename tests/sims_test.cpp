@@ -97,6 +97,40 @@ TEST(SimsPipelineTest, FromRatingsToAGraphInEitherLocale) {
     EXPECT_EQ(graphs[0], graphs[1]);
 }
 
+// Ratings where every measure has undefined similarities: U4 and I5 without ratings, U6 with two
+// equal ones, and users that share one item (U1 and U3). By default orbitrelle takes the files
+// to a graph; with --undefined empty it refuses their empty cells, which shows they are there.
+TEST(SimsPipelineTest, UndefinedSimilaritiesReachAGraph) {
+    TTempDir folder;
+    WriteBytes(folder.Path() / "ratings.csv",
+               "user,I1,I2,I3,I4,I5\nU1,5,3,4,,\nU2,4,,5,1,\nU3,,2,,4,\nU4,,,,,\n"
+               "U5,1,5,2,,\nU6,3,3,,,\n");
+    const std::vector<std::string> graph = {
+        "ratings.csv", "ratings.users_sims.csv", "ratings.items_sims.csv", "0.5", "10", "show"};
+    for (const char* measure : {"cosine", "pearson", "jaccard"}) {
+        SCOPED_TRACE(measure);
+        const TRunResult sims =
+            TStartedProgram(folder.Path(), {"ratings.csv", "--measure", measure}, {}, "C",
+                            ORBITRELLE_SIMS_BINARY)
+                .Wait();
+        ASSERT_EQ(0, sims.ExitStatus) << sims.Stderr;
+        const TRunResult zero = RunProgram(folder.Path(), graph);
+        EXPECT_EQ(0, zero.ExitStatus) << zero.Stderr;
+        EXPECT_NE(std::string::npos, ReadBytes(folder.Path() / "ratings.xml").find("<edge"));
+
+        const TRunResult emptySims =
+            TStartedProgram(folder.Path(),
+                            {"ratings.csv", "--measure", measure, "--undefined", "empty"}, {}, "C",
+                            ORBITRELLE_SIMS_BINARY)
+                .Wait();
+        ASSERT_EQ(0, emptySims.ExitStatus) << emptySims.Stderr;
+        const TRunResult empty = RunProgram(folder.Path(), graph);
+        EXPECT_EQ(2, empty.ExitStatus);
+        EXPECT_TRUE(LastLine(empty.Stderr).ends_with(": The cell's value is unavailable.\n"))
+            << empty.Stderr;
+    }
+}
+
 TEST(SimsPipelineTest, UsageOnAWrongCommandLine) {
     TTempDir folder;
     const TRunResult usage =
