@@ -43,7 +43,7 @@ TEST(ApplyNeighbourLimitTest, FourUsers) {
     for (const auto& c : cases) {
         auto table = FourUsers();
         ApplyNeighbourLimit(*table, c.limit);
-        EXPECT_EQ(Render(*table), c.expected) << "limit " << c.limit;
+        EXPECT_EQ(RenderCells(*table), c.expected) << "limit " << c.limit;
     }
 }
 
@@ -59,7 +59,7 @@ TEST(ApplyNeighbourLimitTest, SymmetrisesFromTheUpperTriangleOnlyWhenItApplies) 
     for (const auto& c : cases) {
         auto table = TableOf({",A,B,C", "A,1,0.2,0.3", "B,0.7,1,0.4", "C,0.8,0.9,1"});
         ApplyNeighbourLimit(*table, c.limit);
-        EXPECT_EQ(Render(*table), c.expected) << "limit " << c.limit;
+        EXPECT_EQ(RenderCells(*table), c.expected) << "limit " << c.limit;
     }
 }
 
@@ -77,7 +77,7 @@ TEST(ApplyNeighbourLimitTest, LowerTriangleHasNoEffect) {
             "D,,0.97,0.98,1.0",
         });
         ApplyNeighbourLimit(*garbled, limit);
-        EXPECT_EQ(Render(*garbled), Render(*expected)) << "limit " << limit;
+        EXPECT_EQ(RenderCells(*garbled), RenderCells(*expected)) << "limit " << limit;
     }
 }
 

@@ -48,7 +48,7 @@ TEST_F(LoadSimilarityTableTest, DropsTwoLinesAtEachEndWhateverTheyHold) {
     for (const char* text : files) {
         auto table = LoadSimilarityTable(Write(text), 0);
         EXPECT_EQ(Render(table->GetRowNames()), "A B") << text;
-        EXPECT_EQ(Render(*table), "1 0.5 | 0.5 1") << text;
+        EXPECT_EQ(RenderCells(*table), "1 0.5 | 0.5 1") << text;
     }
 }
 
@@ -62,7 +62,7 @@ TEST_F(LoadSimilarityTableTest, FourLinesGiveAnEmptyTable) {
 
 TEST_F(LoadSimilarityTableTest, AppliesTheLimit) {
     auto table = LoadSimilarityTable(Write(kFourUsers), 1);
-    EXPECT_EQ(Render(*table), "1 0.9 -1 -1 | 0.9 1 -1 -1 | -1 -1 1 0.5 | -1 -1 0.5 1");
+    EXPECT_EQ(RenderCells(*table), "1 0.9 -1 -1 | 0.9 1 -1 -1 | -1 -1 1 0.5 | -1 -1 0.5 1");
 }
 
 TEST_F(LoadSimilarityTableTest, MissingFile) {
@@ -147,7 +147,7 @@ TEST_F(LoadSimilarityTableTest, EmptyCellUnderTheLimit) {
     EXPECT_EQ(error->Context().Column, "C");
 
     auto table = LoadSimilarityTable(path, 0);
-    EXPECT_EQ(Render(*table), "1 0.5 0.2 | 0.5 1 _ | 0.2 0.1 1");
+    EXPECT_EQ(RenderCells(*table), "1 0.5 0.2 | 0.5 1 _ | 0.2 0.1 1");
 }
 
 }  // namespace

@@ -112,7 +112,7 @@ TEST(PruneUnconnectedNodesTest, RemainingCellsMoveUpInTheirOrder) {
     auto source = TableOf({});
     PruneUnconnectedNodes(*users, *items, *source, 0.5, false);
     EXPECT_EQ(Render(users->GetRowNames()), "U1 U2 U3");
-    EXPECT_EQ(Render(*users), "1 0.8 0.4 | 0.8 1 0.5 | 0.4 0.6 1");
+    EXPECT_EQ(RenderCells(*users), "1 0.8 0.4 | 0.8 1 0.5 | 0.4 0.6 1");
     EXPECT_EQ(items->GetRowCount(), 0);
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <initializer_list>
-#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,26 +19,8 @@ inline void Fill(TStringList& list, std::initializer_list<std::string_view> line
 }
 
 using testing_support::LinesOf;
+using testing_support::Render;
 using testing_support::TableOf;
-
-// "A,B | u1: 1.5 _ | u2: _ 2": the column names, then each row's name and cells, "_" for an
-// unavailable cell.
-inline std::string Render(const TZytoPrimitiveTable& table) {
-    std::ostringstream out;
-    for (int j = 0; j < table.GetColumnCount(); ++j)
-        out << (j ? "," : "") << table.GetColumnNames()[j];
-    for (int i = 0; i < table.GetRowCount(); ++i) {
-        out << " | " << table.GetRowNames()[i] << ":";
-        for (int j = 0; j < table.GetColumnCount(); ++j) {
-            if (table.IsAvailable(i, j)) {
-                out << " " << table.GetValue(i, j);
-            } else {
-                out << " _";
-            }
-        }
-    }
-    return out.str();
-}
 
 inline std::vector<TZytoCell*> Items(const TCellList& list) {
     std::vector<TZytoCell*> items;
