@@ -162,12 +162,20 @@ TFileWriter::~TFileWriter() {
 }
 
 void TFileWriter::OpenNamedTemporary() {
+    MakeUnderTemporaryName([this](const std::string& name) {
+        FFd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        return FFd >= 0;
+    });
+}
+
+void TFileWriter::MakeUnderTemporaryName(const std::function<bool(const std::string&)>& make) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = TemporaryNameFor(FFileName);
         // Held before the file exists, so no moment has a file that an interruption leaves.
-        HoldForRemoval(name);
-        FFd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (FFd >= 0) {
+        if (!FRemoval.Hold(name))
+            Fail(name.size() >= PATH_MAX ? Reason(ENAMETOOLONG)
+                                         : "too many files are being written at once");
+        if (make(name)) {
             FTempName = std::move(name);
             return;
         }
@@ -176,12 +184,6 @@ void TFileWriter::OpenNamedTemporary() {
         if (error != EEXIST) Fail(Reason(error));
     }
     Fail(Reason(EEXIST));
-}
-
-void TFileWriter::HoldForRemoval(const std::string& name) {
-    if (!FRemoval.Hold(name))
-        Fail(name.size() >= PATH_MAX ? Reason(ENAMETOOLONG)
-                                     : "too many files are being written at once");
 }
 
 void TFileWriter::Write(std::string_view bytes) {
@@ -236,18 +238,9 @@ void TFileWriter::NameUnnamedFile() {
     // replaced by a rename from a temporary name, which lives only that long.
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, FFileName.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
     if (errno != EEXIST) Fail(Reason(errno));
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = TemporaryNameFor(FFileName);
-        HoldForRemoval(name);
-        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-            FTempName = std::move(name);
-            return;
-        }
-        const int error = errno;
-        FRemoval.Release();
-        if (error != EEXIST) Fail(Reason(error));
-    }
-    Fail(Reason(EEXIST));
+    MakeUnderTemporaryName([&self](const std::string& name) {
+        return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+    });
 }
 
 void TFileWriter::Fail(const std::string& reason) {

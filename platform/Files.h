@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -38,7 +39,9 @@ class TFileWriter {
   private:
     void OpenNamedTemporary();
     void NameUnnamedFile();
-    void HoldForRemoval(const std::string& name);
+    // Makes the file under a fresh temporary name beside it with `make`, which returns false
+    // and sets errno when it fails; a name already taken is tried again with another.
+    void MakeUnderTemporaryName(const std::function<bool(const std::string&)>& make);
     void Flush();
     void WriteAll(std::string_view bytes);
     [[noreturn]] void Fail(const std::string& reason);
