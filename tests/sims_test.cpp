@@ -14,12 +14,14 @@
 #include <vector>
 
 #include "testing/Sanitizers.h"
+#include "testing/TextOf.h"
 #include "tests/ProgramRun.h"
 
 namespace orbitrelle::e2e {
 namespace {
 
 using testing_support::kAddressSanitizer;
+using testing_support::LastLine;
 
 // users x items ratings, about a third rated, 1 to 5 in steps of a half, written with the
 // separator.
@@ -45,12 +47,6 @@ std::string Ratings(int users, int items, char separator) {
         text += '\n';
     }
     return text;
-}
-
-std::string LastLine(const std::string& text) {
-    if (text.size() < 2) return text;
-    const std::size_t previous = text.rfind('\n', text.size() - 2);
-    return previous == std::string::npos ? text : text.substr(previous + 1);
 }
 
 // Labels with the decimal point, whatever separator the document was written with.
