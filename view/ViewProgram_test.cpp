@@ -62,7 +62,7 @@ TEST(ViewProgramTest, StopsAtOnceWhenInterrupted) {
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errPath.c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        std::string program = ORBITRELLE_VIEW_PROGRAM;
+        std::string program = ORBITRELLE_VIEW_BINARY;
         std::string input = (folder / "large.xml").string();
         char* argv[] = {program.data(), input.data(), nullptr};
         pid_t pid = -1;
