@@ -238,7 +238,6 @@ class TReader {
     std::string FLabelRun;  // the label's text directly inside it, since its last child element
 
     ViewGraph FResult;
-    bool FGraphFound = false;
     ViewNode FNode;
     std::string FLabel;
     std::string FLook;  // line style, colour and width text, each ended by a zero byte
@@ -262,7 +261,6 @@ void TReader::Start(std::string_view name, const XML_Char** attributes) {
     if (FDepth == 2) {
         if (name == "graph" && FGraph == GraphState::Before) {
             FGraph = GraphState::Open;
-            FGraphFound = true;
             FResult.Id = ValueOf(attributes, "id");
         }
         return;
@@ -382,7 +380,8 @@ void TReader::End(std::string_view name) {
 
 ViewGraph TReader::Finish() {
     Parse({}, true);
-    if (!FGraphFound) throw EViewError("the document holds no <GraphXML><graph> element");
+    if (FGraph == GraphState::Before)
+        throw EViewError("the document holds no <GraphXML><graph> element");
 
     for (const TPendingEnds& pending : FPending) {
         TCompactEdge& edge = FEdges[pending.Edge];
