@@ -170,6 +170,9 @@ export class Renderer {
     this.nodeProgram = compile(gl, NODE_VERTEX, NODE_FRAGMENT);
     this.wideProgram = compile(gl, WIDE_VERTEX, WIDE_FRAGMENT);
     this.pictureProgram = compile(gl, PICTURE_VERTEX, PICTURE_FRAGMENT);
+    // Premultiplied blending for all that is drawn, the offscreen pictures' first parts included.
+    gl.enable(gl.BLEND);
+    gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
     this.pictures = [];
     this.shown = null;
     this.pending = null;
@@ -429,8 +432,6 @@ export class Renderer {
     gl.viewport(0, 0, gl.canvas.width, gl.canvas.height);
     gl.clearColor(1, 1, 1, 1);
     gl.clear(gl.COLOR_BUFFER_BIT);
-    gl.enable(gl.BLEND);
-    gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
     let drawn = 0;
     if (pictured) {
       this.drawPicture(camera, dpr);
