@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 
 #include "view/GraphPlacement.h"
@@ -23,11 +22,5 @@ GraphPlacement LayOutGraph(const ViewGraph& graph);
 constexpr std::string_view LayoutEngineFor(std::size_t nodeCount) noexcept {
     return nodeCount <= kNeatoLimit ? "neato" : "sfdp";
 }
-
-// The graph drawn at the placement as PNG bytes by Graphviz's cairo renderer at 96 dpi, shrunk to
-// at most 3,840 pixels a side: every edge but the joining ones, in its colour, width and style,
-// under the nodes, which are filled and outlined in their colours and show their labels.
-// REQUIRES: placement.Boxes holds a box for every node. Raises EViewError when Graphviz fails.
-std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement);
 
 }  // namespace orbitrelle

@@ -35,12 +35,5 @@ TEST(GraphLayout, PlacesEveryNodeOnTheCanvasWithoutOverlaps) {
     EXPECT_GT(placement.Boxes[2].Width, 2 * placement.Boxes[0].Width);
 }
 
-TEST(GraphLayout, RendersAPng) {
-    ViewGraph graph = ReadGraphXml(ReadViewFile(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
-    const std::string png = RenderPng(graph, LayOutGraph(graph));
-    ASSERT_GT(png.size(), 1000u);
-    EXPECT_EQ(png.substr(0, 8), "\x89PNG\r\n\x1A\n");
-}
-
 }  // namespace
 }  // namespace orbitrelle

@@ -16,6 +16,7 @@
 #include "view/HtmlPageWriter.h"
 #include "view/LayoutEdges.h"
 #include "view/PictureGraph.h"
+#include "view/PngWriter.h"
 #include "view/SvgWriter.h"
 #include "view/ViewFiles.h"
 
