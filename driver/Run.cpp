@@ -13,7 +13,6 @@
 #include <utility>
 #include <vector>
 
-#include "driver/ProgramRun.h"
 #include "driver/WriteViewerPage.h"
 #include "graph/DocumentFrame.h"
 #include "graph/WriteEdgesBetween.h"
@@ -26,6 +25,7 @@
 #include "platform/Paths.h"
 #include "platform/TFirstError.h"
 #include "platform/TStringList.h"
+#include "program/ProgramRun.h"
 #include "similarity/LoadSimilarityTable.h"
 #include "similarity/PruneUnconnectedNodes.h"
 #include "table/TZytoPrimitiveTable.h"

@@ -1,16 +1,12 @@
-#include <csignal>
 #include <string>
 #include <vector>
 
 #include "driver/Run.h"
 #include "platform/Console.h"
-#include "platform/Interruption.h"
+#include "program/ProgramStart.h"
 
 int main(int argc, char** argv) {
-    // A file size limit or a closed console must end in a reported error, not a silent kill.
-    std::signal(SIGXFSZ, SIG_IGN);
-    std::signal(SIGPIPE, SIG_IGN);
-    orbitrelle::StopOnInterruption();
+    orbitrelle::StartProgram();
     orbitrelle::TConsole console;
     return orbitrelle::Run(std::vector<std::string>(argv + 1, argv + argc), console);
 }

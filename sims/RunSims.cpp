@@ -7,13 +7,13 @@
 #include <string_view>
 #include <system_error>
 
-#include "driver/ProgramRun.h"
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/TStringList.h"
+#include "program/ProgramRun.h"
 #include "sims/TRatings.h"
 #include "sims/TSimilarityRows.h"
 #include "sims/WriteSimilarityFile.h"

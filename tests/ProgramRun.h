@@ -57,6 +57,8 @@ struct TLimits {
     rlim_t FileSize = 0;      // bytes, as "ulimit -f" sets them
     // Settings added to the environment, such as LD_PRELOAD for a library that injects faults.
     std::vector<std::string> Environment = {};
+    // Standard descriptors (0, 1, 2) that the program starts with closed.
+    std::vector<int> Closed = {};
 };
 
 // The program (orbitrelle unless named) started in folder with the arguments and an environment
@@ -94,6 +96,7 @@ class TStartedProgram {
                 dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
                 chdir(directory.c_str()) != 0)
                 _exit(127);
+            for (const int fd : limits.Closed) close(fd);
             const rlimit addressSpace{limits.AddressSpace, limits.AddressSpace};
             const rlimit fileSize{limits.FileSize, limits.FileSize};
             if ((limits.AddressSpace != 0 && setrlimit(RLIMIT_AS, &addressSpace) != 0) ||

@@ -2,12 +2,12 @@
 #include <vector>
 
 #include "platform/Console.h"
-#include "platform/Interruption.h"
 #include "platform/TConsoleStream.h"
+#include "program/ProgramStart.h"
 #include "view/RunView.h"
 
 int main(int argc, char** argv) {
-    orbitrelle::StopOnInterruption();
+    orbitrelle::StartProgram();
     orbitrelle::TConsole console;
     orbitrelle::TConsoleStream log(console);
     return orbitrelle::RunView(std::vector<std::string>(argv + 1, argv + argc), log);

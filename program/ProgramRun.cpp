@@ -1,4 +1,4 @@
-#include "driver/ProgramRun.h"
+#include "program/ProgramRun.h"
 
 #include <exception>
 
