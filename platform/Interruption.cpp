@@ -1,5 +1,6 @@
 #include "platform/Interruption.h"
 
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <unistd.h>
@@ -27,13 +28,19 @@ std::atomic<bool> gStopping{false};
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
+// Writes what stderr takes at once: a console that nobody reads (a full pipe) must not hold up
+// the exit. The stream is made non-blocking only for these writes, since other processes may
+// share it.
 void WriteStderr(const char* text, std::size_t length) noexcept {
+    const int flags = fcntl(STDERR_FILENO, F_GETFL);
+    if (flags < 0 || fcntl(STDERR_FILENO, F_SETFL, flags | O_NONBLOCK) != 0) return;
     while (length > 0) {
         const ssize_t put = write(STDERR_FILENO, text, length);
-        if (put <= 0) return;
+        if (put <= 0) break;
         text += put;
         length -= static_cast<std::size_t>(put);
     }
+    fcntl(STDERR_FILENO, F_SETFL, flags);
 }
 
 extern "C" void OnInterruption(int signal) {

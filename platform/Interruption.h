@@ -6,7 +6,8 @@ namespace orbitrelle {
 
 // From the call on, SIGINT, SIGTERM and SIGHUP end the program at once: every name held by a
 // TRemovedOnInterruption is removed, a line left half-written on stderr is ended, "Error:
-// interrupted" follows on a line of its own, and the program exits with 128 + the signal
+// interrupted" follows on a line of its own (as far as stderr takes it without waiting: a
+// console nobody reads never holds up the exit), and the program exits with 128 + the signal
 // number. A signal that was ignored when the program started stays ignored. Call once, early
 // in main.
 void StopOnInterruption();

@@ -9,9 +9,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "testing/FolderFiles.h"
@@ -59,6 +62,8 @@ struct TLimits {
     std::vector<std::string> Environment = {};
     // Standard descriptors (0, 1, 2) that the program starts with closed.
     std::vector<int> Closed = {};
+    // A descriptor that the program's stderr goes to in place of the captured file (a pipe).
+    int Stderr = -1;
 };
 
 // The program (orbitrelle unless named) started in folder with the arguments and an environment
@@ -96,6 +101,7 @@ class TStartedProgram {
                 dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
                 chdir(directory.c_str()) != 0)
                 _exit(127);
+            if (limits.Stderr >= 0 && dup2(limits.Stderr, STDERR_FILENO) < 0) _exit(127);
             for (const int fd : limits.Closed) close(fd);
             const rlimit addressSpace{limits.AddressSpace, limits.AddressSpace};
             const rlimit fileSize{limits.FileSize, limits.FileSize};
@@ -125,6 +131,24 @@ class TStartedProgram {
     TRunResult Wait() {
         int status = 0;
         if (waitpid(FPid, &status, 0) != FPid) throw std::runtime_error("waitpid failed");
+        return Ended(status);
+    }
+
+    // Waits for the program to end, but no longer than limit: nothing when it still runs.
+    std::optional<TRunResult> WaitAtMost(std::chrono::milliseconds limit) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        for (;;) {
+            const pid_t ended = waitpid(FPid, &status, WNOHANG);
+            if (ended == FPid) return Ended(status);
+            if (ended < 0) throw std::runtime_error("waitpid failed");
+            if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+  private:
+    TRunResult Ended(int status) {
         FPid = -1;
         TRunResult result;
         if (WIFEXITED(status)) result.ExitStatus = WEXITSTATUS(status);
@@ -134,7 +158,6 @@ class TStartedProgram {
         return result;
     }
 
-  private:
     TTempDir FCapture;
     std::string FOutPath;
     std::string FErrPath;

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <stdexcept>
@@ -699,6 +701,33 @@ INSTANTIATE_TEST_SUITE_P(Files, InterruptedRunTest, ::testing::Values(false, tru
                          [](const auto& info) {
                              return info.param ? "WithoutUnnamedFiles" : "WithUnnamedFiles";
                          });
+
+// With its console on a pipe that nobody reads, so that the program waits to write its
+// progress, a signal still ends it at once: what it would say is dropped, not waited for.
+TEST(InterruptedConsoleTest, EndsAtOnceWhenNobodyReadsTheConsole) {
+    int ends[2];
+    ASSERT_EQ(0, pipe2(ends, O_CLOEXEC));
+    constexpr int kPipeBytes = 4096;  // the least a pipe holds; the run writes far more
+    ASSERT_EQ(kPipeBytes, fcntl(ends[0], F_SETPIPE_SZ, kPipeBytes));
+    TTempDir folder;
+    TInterruptedRuns::WriteInputs(folder.Path());
+    TStartedProgram program(folder.Path(), Args("0.5", "0", "no"), {.Stderr = ends[1]});
+    close(ends[1]);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    for (int queued = 0; queued < kPipeBytes - 64;) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the console never filled";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(0, ioctl(ends[0], FIONREAD, &queued));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));  // until it waits to write
+
+    program.Signal(SIGTERM);
+    const std::optional<TRunResult> result = program.WaitAtMost(std::chrono::seconds(2));
+    close(ends[0]);
+    ASSERT_TRUE(result.has_value()) << "still running 2 s after SIGTERM";
+    EXPECT_EQ(128 + SIGTERM, result->ExitStatus);
+    EXPECT_EQ(kEarlierOutput, ReadBytes(folder.Path() / "ratings.xml"));
+}
 
 }  // namespace
 }  // namespace orbitrelle::e2e
