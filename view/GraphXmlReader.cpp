@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -72,7 +73,11 @@ struct TPendingEnds {
 double LineWidthOf(std::string_view text) {
     double width = 1;
     const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), width);
-    return error == std::errc() && stop == text.data() + text.size() && width >= 0 ? width : 1;
+    // "inf" reads as a number, but no output can draw it.
+    return error == std::errc() && stop == text.data() + text.size() && width >= 0 &&
+                   std::isfinite(width)
+               ? width
+               : 1;
 }
 
 const char* AttributeOf(const XML_Char** attributes, const char* name) {

@@ -215,6 +215,19 @@ TEST(GraphXmlReader, EdgesMayNameNodesThatComeLaterAndNodesOfNoKind) {
     EXPECT_EQ(graph.Edges[0].Kind, EdgeKind::Other);
 }
 
+// A width that is no finite number at least 0 is the default width: no output can draw it.
+TEST(GraphXmlReader, TakesAWidthThatCannotBeDrawnAsOne) {
+    for (const char* width : {"inf", "nan", "-1", "1e400", "2px", ""}) {
+        SCOPED_TRACE(width);
+        const ViewGraph graph = ReadGraphXml(
+            Document("<node name=\"row_0\"/>\r\n<edge source=\"row_0\" target=\"row_0\"><style>"
+                     "<line linewidth=\"" +
+                     std::string(width) + "\"/></style></edge>\r\n"));
+        ASSERT_EQ(graph.Edges.size(), 1u);
+        EXPECT_EQ(graph.Edges[0].LineWidth, 1);
+    }
+}
+
 TEST(GraphXmlReader, ReadsBytesThatAreNotUtf8AsWindows1252) {
     const ViewGraph graph =
         ReadGraphXml(Document("<node name=\"row_0\"><label>Andr\xE9 \x80</label></node>\r\n"));

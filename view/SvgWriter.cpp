@@ -1,7 +1,10 @@
 #include "view/SvgWriter.h"
 
+#include <cassert>
 #include <charconv>
 #include <cstddef>
+#include <limits>
+#include <system_error>
 
 #include "platform/MarkupEscape.h"
 #include "view/MarkupAttribute.h"
@@ -11,10 +14,14 @@ namespace orbitrelle {
 namespace {
 
 // One decimal is a tenth of a point: finer than any screen shows, and a fifth of the bytes.
+// REQUIRES: value is finite.
 void AppendNumber(std::string& out, double value) {
-    char buffer[32];
+    // The largest double has max_exponent10 + 1 digits before the point; then a sign, the point
+    // and the one decimal.
+    char buffer[std::numeric_limits<double>::max_exponent10 + 4];
     const auto result =
         std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 1);
+    assert(result.ec == std::errc());
     std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
     if (text.ends_with(".0")) text.remove_suffix(2);
     if (text == "-0") text = "0";

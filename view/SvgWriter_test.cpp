@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string>
+
 namespace orbitrelle {
 namespace {
 
@@ -62,6 +67,31 @@ TEST(SvgWriter, DrawsNodesAndEveryEdgeButTheJoiningOnesWithEscapedText) {
               "cx=\"80\" cy=\"30.5\" rx=\"10\" ry=\"7.5\" fill=\"#ffffff\" stroke=\"#000000\"/>"
               "<text x=\"80\" y=\"34\">Bo</text></g>\n"
               "</g>\n</g>\n</svg>\n");
+}
+
+// Every width a document may give is written as digits, one decimal at most, that read back as
+// the width to a tenth: the largest doubles have hundreds of digits.
+TEST(SvgWriter, WritesEveryWidthAsItsDigits) {
+    for (const double width :
+         {0.0, 0.04, 0.06, 2.25, 1e29, 1e30, 1e100, 1e308, std::numeric_limits<double>::max()}) {
+        SCOPED_TRACE(width);
+        ViewGraph graph;
+        graph.Nodes = {{.Name = "row_0"}, {.Name = "row_1"}};
+        graph.Edges = {{.Source = 0, .Target = 1, .LineWidth = width, .Kind = EdgeKind::Other}};
+        const GraphPlacement placement = {.Width = 10, .Height = 10, .Boxes = {{}, {}}};
+        std::string out;
+        AppendSvg(out, graph, placement);
+
+        const std::string key = " stroke-width=\"";
+        const std::size_t start = out.find(key) + key.size();
+        ASSERT_NE(start, std::string::npos + key.size());
+        const std::string text = out.substr(start, out.find('"', start) - start);
+        EXPECT_EQ(text.find_first_not_of("0123456789."), std::string::npos) << text;
+        double read = -1;
+        const auto result = std::from_chars(text.data(), text.data() + text.size(), read);
+        EXPECT_EQ(result.ptr, text.data() + text.size()) << text;
+        EXPECT_LE(std::abs(read - width), std::max(0.05, width * 1e-15)) << text;
+    }
 }
 
 }  // namespace
