@@ -1,0 +1,45 @@
+#include "lists/TIdList.h"
+
+#include <functional>
+
+namespace orbitrelle {
+
+namespace {
+std::size_t Hash(std::string_view id) noexcept { return std::hash<std::string_view>{}(id); }
+}  // namespace
+
+std::string_view TIdList::operator[](int index) const noexcept {
+    const auto k = static_cast<std::size_t>(index);
+    const std::size_t begin = k == 0 ? 0 : FEnds[k - 1];
+    return {FBytes.data() + begin, FEnds[k] - begin};
+}
+
+std::size_t TIdList::Slot(std::string_view id, std::size_t hash) const noexcept {
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const std::int32_t index = FSlots[slot];
+        if (index < 0 || (*this)[index] == id) return slot;
+    }
+}
+
+int TIdList::Find(std::string_view id) const noexcept {
+    if (FSlots.empty()) return -1;
+    return FSlots[Slot(id, Hash(id))];
+}
+
+int TIdList::Add(std::string_view id) {
+    if (2 * (FEnds.size() + 1) > FSlots.size()) Grow();
+    const std::size_t slot = Slot(id, Hash(id));
+    if (FSlots[slot] >= 0) return FSlots[slot];
+    FBytes.insert(FBytes.end(), id.begin(), id.end());
+    FEnds.push_back(FBytes.size());
+    FSlots[slot] = Count() - 1;
+    return Count() - 1;
+}
+
+void TIdList::Grow() {
+    FSlots.assign(FSlots.empty() ? 64 : 2 * FSlots.size(), -1);
+    for (int k = 0; k < Count(); ++k) FSlots[Slot((*this)[k], Hash((*this)[k]))] = k;
+}
+
+}  // namespace orbitrelle

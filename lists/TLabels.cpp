@@ -1,0 +1,75 @@
+#include "lists/TLabels.h"
+
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+#include "lists/ListFields.h"
+#include "platform/Exceptions.h"
+
+namespace orbitrelle {
+
+namespace {
+
+Exception LineError(const std::string& message, const std::string& fileName, std::size_t line) {
+    Exception error(message);
+    error.Context().File = fileName;
+    error.Context().Line = static_cast<int>(line);
+    return error;
+}
+
+}  // namespace
+
+TLabels::TLabels(std::string_view text, const std::string& fileName) {
+    const void* nul = std::memchr(text.data(), '\0', text.size());
+    const std::size_t nulAt =
+        nul == nullptr ? text.size()
+                       : static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
+    std::vector<std::size_t> lineOf;  // by the ids' numbers
+    TListSeparator separator = TListSeparator::Comma;
+    TListFieldSplitter splitter(separator);
+    std::string id;
+    bool first = true;
+    std::size_t number = 0;
+    for (std::size_t pos = 0; pos < text.size();) {
+        const std::size_t start = pos;
+        const std::string_view line = NextLine(text, pos);
+        ++number;
+        if (start <= nulAt && nulAt < pos)
+            throw LineError("The line holds a NUL byte.", fileName, number);
+        if (line.empty()) continue;
+        if (first) {
+            separator = DetectSeparator(line, true);
+            splitter = TListFieldSplitter(separator);
+            first = false;
+        }
+        std::string label;
+        const int count = splitter.Split(line, [&](int index, std::string_view field) {
+            if (index == 0)
+                id.assign(field);
+            else
+                label.assign(field);
+            return index < 1;
+        });
+        if (count < 2)
+            throw LineError(
+                "The line has 1 field, but a label file names an id and its label on "
+                "every line.",
+                fileName, number);
+        const int known = FIds.Count();
+        const int k = FIds.Add(id);
+        if (k < known)
+            throw LineError("The id \"" + id + "\" stands on line " +
+                                std::to_string(lineOf[static_cast<std::size_t>(k)]) + " already.",
+                            fileName, number);
+        lineOf.push_back(number);
+        FLabels.push_back(std::move(label));
+    }
+}
+
+const std::string* TLabels::Find(std::string_view id) const noexcept {
+    const int k = FIds.Find(id);
+    return k < 0 ? nullptr : &FLabels[static_cast<std::size_t>(k)];
+}
+
+}  // namespace orbitrelle

@@ -1,0 +1,67 @@
+#include "lists/TLabels.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/Exceptions.h"
+#include "testing/TextOf.h"
+
+namespace orbitrelle {
+namespace {
+
+using testing_support::Catch;
+
+// The forms MovieLens lists its movies in, titles with commas and quotes among them.
+TEST(TLabelsTest, ReadsEveryForm) {
+    static const struct {
+        const char* Name;
+        std::string Text;
+    } cases[] = {
+        {"Csv",
+         "movieId,title,genres\n11,\"American President, The (1995)\",Comedy|Drama\n"
+         "12,\"Dracula: Dead and Loving It (1995)\",Comedy\n13,\"\"\"Great\"\" Escape\",War\n"},
+        {"DoubleColon",
+         "11::American President, The (1995)::Comedy|Drama\r\n"
+         "12::Dracula: Dead and Loving It (1995)::Comedy\r\n13::\"Great\" Escape::War\r\n"},
+        {"Bar",
+         "11|American President, The (1995)|01-Jan-1995||http://x|0|1\n"
+         "12|Dracula: Dead and Loving It (1995)|x\n13|\"Great\" Escape|y\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TLabels labels(c.Text, "movies.csv");
+        ASSERT_NE(nullptr, labels.Find("11"));
+        EXPECT_EQ("American President, The (1995)", *labels.Find("11"));
+        ASSERT_NE(nullptr, labels.Find("12"));
+        EXPECT_EQ("Dracula: Dead and Loving It (1995)", *labels.Find("12"));
+        ASSERT_NE(nullptr, labels.Find("13"));
+        EXPECT_EQ("\"Great\" Escape", *labels.Find("13"));
+        EXPECT_EQ(nullptr, labels.Find("1"));
+    }
+}
+
+TEST(TLabelsTest, RefusesBadLines) {
+    using std::string_view_literals::operator""sv;
+    static const struct {
+        std::string Text;
+        int Line;
+        const char* Message;
+    } cases[] = {
+        {"1,a\n\n2\n", 3,
+         "The line has 1 field, but a label file names an id and its label on every line."},
+        {"1,a\n2,b\n1,c\n", 3, "The id \"1\" stands on line 1 already."},
+        {std::string("1,a\n2,b\0\n"sv), 2, "The line holds a NUL byte."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Text);
+        const auto error = Catch<Exception>([&] { TLabels(c.Text, "movies.csv"); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(c.Message, std::string(error->what()));
+        EXPECT_EQ("movies.csv", error->Context().File);
+        EXPECT_EQ(c.Line, error->Context().Line);
+    }
+}
+
+}  // namespace
+}  // namespace orbitrelle

@@ -1,0 +1,357 @@
+#include "lists/TRatingList.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <unordered_map>
+
+#include "platform/Conversions.h"
+#include "platform/Exceptions.h"
+#include "platform/Locale.h"
+#include "platform/ParallelFor.h"
+#include "platform/TFirstError.h"
+
+namespace orbitrelle {
+
+namespace {
+
+constexpr const char* kFieldNames[] = {"the user", "the item", "the value"};
+// Chunks smaller than this are not worth a thread.
+constexpr std::size_t kLeastChunkBytes = std::size_t{1} << 20;
+
+std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+Exception LineError(const std::string& message, const std::string& fileName, std::size_t line) {
+    Exception error(message);
+    error.Context().File = fileName;
+    error.Context().Line = static_cast<int>(line);
+    return error;
+}
+
+// The three fields of a rating line, or raises the line's error (without its context).
+struct TFields {
+    std::string_view User, Item, Value;
+    bool UserQuoted = false, ItemQuoted = false;
+};
+
+void SplitRating(std::string_view line, TListFieldSplitter& splitter, TFields& fields,
+                 std::string& userBuffer, std::string& itemBuffer) {
+    const int count = splitter.Split(line, [&](int index, std::string_view text) {
+        // A quoted field lives in the splitter's buffer only until the next field.
+        if (index == 0) {
+            fields.UserQuoted =
+                text.data() < line.data() || text.data() >= line.data() + line.size();
+            if (fields.UserQuoted)
+                fields.User = userBuffer.assign(text);
+            else
+                fields.User = text;
+        } else if (index == 1) {
+            fields.ItemQuoted =
+                text.data() < line.data() || text.data() >= line.data() + line.size();
+            if (fields.ItemQuoted)
+                fields.Item = itemBuffer.assign(text);
+            else
+                fields.Item = text;
+        } else {
+            fields.Value = text;
+        }
+        return index < 2;
+    });
+    if (count < 3)
+        throw Exception("The line has " + std::to_string(count) +
+                        (count == 1 ? " field" : " fields") +
+                        ", but a rating needs three: user, item and value.");
+    const std::string_view parts[] = {fields.User, fields.Item, fields.Value};
+    for (int k = 0; k < 3; ++k) {
+        if (parts[k].empty())
+            throw Exception("Field " + std::to_string(k + 1) + " (" + kFieldNames[k] +
+                            ") is empty: a rating list names a user, an item and a value on "
+                            "every line.");
+    }
+}
+
+double ReadValue(std::string_view text, char separator) {
+    double value = 0;
+    if (!TryStrToFloat(text, separator, value))
+        throw Exception("Field 3 (the value) " + Quote(text) + " is not a number.");
+    return value;
+}
+
+// Ids met in a chunk, numbered in the order of their first appearance there. A quoted id is
+// kept in Owned, since the line holds it only with its quotes.
+struct TLocalIds {
+    std::unordered_map<std::string_view, int> Numbers;
+    std::vector<std::string_view> Ids;
+    std::deque<std::string> Owned;
+
+    int Number(std::string_view id, bool quoted) {
+        const auto found = Numbers.find(id);
+        if (found != Numbers.end()) return found->second;
+        if (quoted) id = Owned.emplace_back(id);
+        const int number = static_cast<int>(Ids.size());
+        Numbers.emplace(id, number);
+        Ids.push_back(id);
+        return number;
+    }
+};
+
+// The ratings of a run of whole lines, in line order, by the chunk's own numbers.
+struct TChunk {
+    std::size_t Begin = 0, End = 0;  // bytes of the text
+    std::size_t Lines = 0;           // lines read (up to the bad one)
+    std::size_t ErrorLine = 0;       // 0-based in the chunk, when the chunk has the error
+    std::vector<int> Users, Items;
+    std::vector<double> Values;
+    std::vector<std::uint32_t> LineOf;  // 0-based in the chunk
+    TLocalIds UserIds, ItemIds;
+};
+
+void ParseChunk(std::string_view text, TListSeparator separator, char decimal, TChunk& chunk) {
+    TListFieldSplitter splitter(separator);
+    TFields fields;
+    std::string userBuffer, itemBuffer;
+    std::string_view lastUser;
+    int lastUserNumber = -1;
+    const std::string_view body = text.substr(0, chunk.End);
+    for (std::size_t pos = chunk.Begin; pos < chunk.End; ++chunk.Lines) {
+        const std::string_view line = NextLine(body, pos);
+        if (line.empty()) continue;
+        try {
+            SplitRating(line, splitter, fields, userBuffer, itemBuffer);
+            const double value = ReadValue(fields.Value, decimal);
+            // A user's ratings mostly stand together: the last user is checked first.
+            int user = lastUserNumber;
+            if (fields.UserQuoted || lastUserNumber < 0 || fields.User != lastUser) {
+                user = chunk.UserIds.Number(fields.User, fields.UserQuoted);
+                lastUser = fields.User;
+                lastUserNumber = fields.UserQuoted ? -1 : user;
+            }
+            chunk.Users.push_back(user);
+            chunk.Items.push_back(chunk.ItemIds.Number(fields.Item, fields.ItemQuoted));
+            chunk.Values.push_back(value);
+            chunk.LineOf.push_back(static_cast<std::uint32_t>(chunk.Lines));
+        } catch (...) {
+            chunk.ErrorLine = chunk.Lines;
+            throw;
+        }
+    }
+}
+
+// Cuts body [begin, text.size()) into chunks of whole lines, a few for each processor.
+std::vector<TChunk> Chunks(std::string_view text, std::size_t begin) {
+    const std::size_t size = text.size() - begin;
+    const std::size_t wanted = 4 * static_cast<std::size_t>(AvailableProcessors());
+    const std::size_t bytes = std::max(kLeastChunkBytes, size / wanted + 1);
+    std::vector<TChunk> chunks;
+    while (begin < text.size()) {
+        std::size_t end = begin + std::min(bytes, text.size() - begin);
+        if (end < text.size()) {
+            const void* lf = std::memchr(text.data() + end, '\n', text.size() - end);
+            end = lf == nullptr
+                      ? text.size()
+                      : static_cast<std::size_t>(static_cast<const char*>(lf) - text.data()) + 1;
+        }
+        TChunk& chunk = chunks.emplace_back();
+        chunk.Begin = begin;
+        chunk.End = end;
+        begin = end;
+    }
+    return chunks;
+}
+
+// The 1-based number of the line that holds byte at.
+std::size_t LineAt(std::string_view text, std::size_t at) {
+    std::size_t line = 1;
+    for (std::size_t pos = 0; pos < text.size(); ++line) {
+        NextLine(text, pos);
+        if (pos > at) return line;
+    }
+    return line;
+}
+
+struct TEntry {
+    int Item;
+    std::uint32_t Line;  // 1-based
+    double Value;
+};
+
+}  // namespace
+
+std::span<const int> TCompressedRows::IndicesOf(int row) const noexcept {
+    const auto r = static_cast<std::size_t>(row);
+    return {Indices.data() + Starts[r], static_cast<std::size_t>(Starts[r + 1] - Starts[r])};
+}
+
+std::span<const double> TCompressedRows::ValuesOf(int row) const noexcept {
+    const auto r = static_cast<std::size_t>(row);
+    return {Values.data() + Starts[r], static_cast<std::size_t>(Starts[r + 1] - Starts[r])};
+}
+
+TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
+    if (const void* nul = std::memchr(text.data(), '\0', text.size()))
+        throw LineError(
+            "The line holds a NUL byte.", fileName,
+            LineAt(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())));
+    const char decimal = DecimalSeparator();
+
+    // The first line that is not blank says the separator, and whether it is a header.
+    std::size_t pos = 0;
+    std::size_t firstLines = 0;  // lines before the chunks
+    std::string_view first;
+    while (pos < text.size() && first.empty()) {
+        first = NextLine(text, pos);
+        ++firstLines;
+    }
+    if (first.empty()) throw LineError("The file holds no rating.", fileName, 0);
+    FSeparator = DetectSeparator(first, false);
+    {
+        TListFieldSplitter splitter(FSeparator);
+        std::string_view value;
+        const int count = splitter.Split(first, [&](int index, std::string_view field) {
+            if (index == 2) value = field;
+            return index < 2;
+        });
+        double number = 0;
+        FHasHeader = count >= 3 && !TryStrToFloat(value, decimal, number);
+    }
+    const std::size_t bodyBegin =
+        FHasHeader ? pos : static_cast<std::size_t>(first.data() - text.data());
+    if (!FHasHeader) --firstLines;
+
+    std::vector<TChunk> chunks = Chunks(text, bodyBegin);
+    TFirstError firstError;
+    ParallelFor(chunks.size(), 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t c = begin; c < end; ++c) {
+            try {
+                ParseChunk(text, FSeparator, decimal, chunks[c]);
+            } catch (...) {
+                firstError.Keep(c);
+            }
+        }
+    });
+    // Chunks after the first bad one play no part.
+    const std::size_t used =
+        std::min(chunks.size(),
+                 firstError.Index() == TFirstError::kNone ? chunks.size() : firstError.Index() + 1);
+    std::vector<std::size_t> firstLine(used);  // 1-based number of each chunk's first line
+    for (std::size_t c = 0, line = firstLines + 1; c < used; ++c) {
+        firstLine[c] = line;
+        line += chunks[c].Lines;
+    }
+
+    // Global numbers in the order of first appearance: chunk after chunk, each in its order.
+    std::vector<std::vector<int>> userNumbers(used), itemNumbers(used);
+    for (std::size_t c = 0; c < used; ++c) {
+        for (const std::string_view id : chunks[c].UserIds.Ids)
+            userNumbers[c].push_back(FUsers.Add(id));
+        for (const std::string_view id : chunks[c].ItemIds.Ids)
+            itemNumbers[c].push_back(FItems.Add(id));
+    }
+    std::size_t ratings = 0;
+    for (std::size_t c = 0; c < used; ++c) ratings += chunks[c].Users.size();
+    if (ratings > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw LineError("The file holds more than 2147483647 ratings.", fileName, 0);
+
+    const auto users = static_cast<std::size_t>(FUsers.Count());
+    FByUser.Starts.assign(users + 1, 0);
+    for (std::size_t c = 0; c < used; ++c) {
+        std::vector<int>& numbers = userNumbers[c];
+        for (int& user : chunks[c].Users) {
+            user = numbers[static_cast<std::size_t>(user)];
+            ++FByUser.Starts[static_cast<std::size_t>(user) + 1];
+        }
+    }
+    for (std::size_t u = 0; u < users; ++u) FByUser.Starts[u + 1] += FByUser.Starts[u];
+
+    // Each user's ratings in line order, then sorted by item: a repeated pair stands next to its
+    // first appearance.
+    std::vector<TEntry> entries(ratings);
+    {
+        std::vector<int> next(FByUser.Starts.begin(), FByUser.Starts.end() - 1);
+        for (std::size_t c = 0; c < used; ++c) {
+            TChunk& chunk = chunks[c];
+            const std::vector<int>& numbers = itemNumbers[c];
+            for (std::size_t k = 0; k < chunk.Users.size(); ++k) {
+                const auto at =
+                    static_cast<std::size_t>(next[static_cast<std::size_t>(chunk.Users[k])]++);
+                entries[at] = {numbers[static_cast<std::size_t>(chunk.Items[k])],
+                               static_cast<std::uint32_t>(firstLine[c] + chunk.LineOf[k]),
+                               chunk.Values[k]};
+            }
+            chunk.Users = {};
+            chunk.Items = {};
+            chunk.Values = {};
+            chunk.LineOf = {};
+        }
+    }
+    struct TRepeat {
+        std::uint32_t Line = std::numeric_limits<std::uint32_t>::max();
+        std::uint32_t Earlier = 0;
+        int User = 0, Item = 0;
+    };
+    std::vector<TRepeat> repeats(AvailableProcessors() + 1);
+    const std::size_t ranges = repeats.size();
+    ParallelFor(ranges, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            TRepeat& repeat = repeats[r];
+            for (std::size_t u = users * r / ranges; u < users * (r + 1) / ranges; ++u) {
+                const auto from = entries.begin() + FByUser.Starts[u];
+                const auto to = entries.begin() + FByUser.Starts[u + 1];
+                std::sort(from, to, [](const TEntry& a, const TEntry& b) {
+                    return a.Item != b.Item ? a.Item < b.Item : a.Line < b.Line;
+                });
+                for (auto it = from; it + 1 < to; ++it) {
+                    if (it[1].Item == it->Item && it[1].Line < repeat.Line)
+                        repeat = {it[1].Line, it->Line, static_cast<int>(u), it->Item};
+                }
+            }
+        }
+    });
+    const TRepeat repeat =
+        *std::min_element(repeats.begin(), repeats.end(),
+                          [](const TRepeat& a, const TRepeat& b) { return a.Line < b.Line; });
+    const std::size_t errorLine = firstError.Index() == TFirstError::kNone
+                                      ? std::numeric_limits<std::size_t>::max()
+                                      : firstLine[used - 1] + chunks[used - 1].ErrorLine;
+    if (repeat.Line != std::numeric_limits<std::uint32_t>::max() && repeat.Line < errorLine)
+        throw LineError("The pair of user " + Quote(FUsers[repeat.User]) + " and item " +
+                            Quote(FItems[repeat.Item]) + " stands on line " +
+                            std::to_string(repeat.Earlier) + " already.",
+                        fileName, repeat.Line);
+    try {
+        firstError.Raise();
+    } catch (Exception& error) {
+        error.Context().File = fileName;
+        error.Context().Line = static_cast<int>(errorLine);
+        throw;
+    }
+    if (ratings == 0) throw LineError("The file holds no rating.", fileName, 0);
+
+    FByUser.Indices.resize(ratings);
+    FByUser.Values.resize(ratings);
+    const auto items = static_cast<std::size_t>(FItems.Count());
+    FByItem.Starts.assign(items + 1, 0);
+    for (std::size_t k = 0; k < ratings; ++k) {
+        FByUser.Indices[k] = entries[k].Item;
+        FByUser.Values[k] = entries[k].Value;
+        ++FByItem.Starts[static_cast<std::size_t>(entries[k].Item) + 1];
+    }
+    entries = {};
+    for (std::size_t i = 0; i < items; ++i) FByItem.Starts[i + 1] += FByItem.Starts[i];
+    FByItem.Indices.resize(ratings);
+    FByItem.Values.resize(ratings);
+    std::vector<int> next(FByItem.Starts.begin(), FByItem.Starts.end() - 1);
+    for (std::size_t u = 0; u < users; ++u) {
+        for (auto k = static_cast<std::size_t>(FByUser.Starts[u]);
+             k < static_cast<std::size_t>(FByUser.Starts[u + 1]); ++k) {
+            const auto at =
+                static_cast<std::size_t>(next[static_cast<std::size_t>(FByUser.Indices[k])]++);
+            FByItem.Indices[at] = static_cast<int>(u);
+            FByItem.Values[at] = FByUser.Values[k];
+        }
+    }
+}
+
+}  // namespace orbitrelle

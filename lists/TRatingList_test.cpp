@@ -1,0 +1,152 @@
+#include "lists/TRatingList.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Exceptions.h"
+#include "testing/TextOf.h"
+
+namespace orbitrelle {
+namespace {
+
+using testing_support::Catch;
+
+// "user:item=value" for every rating, users in their order and each user's by item number.
+std::string Summary(const TRatingList& list) {
+    std::string text;
+    for (int u = 0; u < list.Users().Count(); ++u) {
+        const auto items = list.ByUser().IndicesOf(u);
+        const auto values = list.ByUser().ValuesOf(u);
+        for (std::size_t k = 0; k < items.size(); ++k) {
+            text += std::string(list.Users()[u]) + ":" + std::string(list.Items()[items[k]]) + "=" +
+                    std::to_string(values[k]).substr(0, 3) + " ";
+        }
+    }
+    return text;
+}
+
+// Each form the MovieLens sets come in, and the ways of writing them a list may take.
+TEST(TRatingListTest, ReadsEveryForm) {
+    static const struct {
+        const char* Name;
+        std::string Text;
+        TListSeparator Separator;
+        bool Header;
+    } cases[] = {
+        {"CommaHeaderTimestamps",
+         "userId,movieId,rating,timestamp\n1,31,2.5,1260759144\n1,29,3.0,1\n2,31,4.5,2\n",
+         TListSeparator::Comma, true},
+        {"DoubleColon", "1::31::2.5::978300760\r\n1::29::3::1\r\n2::31::4.5::2\r\n",
+         TListSeparator::DoubleColon, false},
+        {"Tab", "1\t31\t2.5\t881250949\n1\t29\t3\t1\n2\t31\t4.5\t2", TListSeparator::Tab, false},
+        {"NoExtraColumnsLoneCrsBlankLines", "\n1,31,2.5\r1,29,3\r\r2,31,4.5\r",
+         TListSeparator::Comma, false},
+        {"QuotedFields", "u,i,v\n\"1\",31,\"2.5\"\n1,\"29\",3\n\"2\",\"31\",4.5\n",
+         TListSeparator::Comma, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TRatingList list(c.Text, "r.csv");
+        EXPECT_EQ(c.Separator, list.Separator());
+        EXPECT_EQ(c.Header, list.HasHeader());
+        EXPECT_EQ("1:31=2.5 1:29=3.0 2:31=4.5 ", Summary(list));
+        ASSERT_EQ(2, list.Items().Count());
+        EXPECT_EQ(0, list.Items().Find("31"));
+        EXPECT_EQ(-1, list.Items().Find("3"));
+    }
+}
+
+// Users and items by first appearance, each user's ratings by item number whatever the line
+// order, ids as written (letter case and spaces count), and the item rows the transpose.
+TEST(TRatingListTest, NumbersByFirstAppearanceAndSortsByItem) {
+    const TRatingList list("b,y,1\na,x,2\nb,x,3\nA,y,4\n b,y,5\n", "r.csv");
+    EXPECT_EQ("b:y=1.0 b:x=3.0 a:x=2.0 A:y=4.0  b:y=5.0 ", Summary(list));
+    EXPECT_EQ(4, list.Users().Count());
+    ASSERT_EQ(2, list.ByItem().Rows());
+    EXPECT_EQ((std::vector<int>{0, 2, 3}), std::vector<int>(list.ByItem().IndicesOf(0).begin(),
+                                                            list.ByItem().IndicesOf(0).end()));
+    EXPECT_EQ((std::vector<double>{1, 4, 5}), std::vector<double>(list.ByItem().ValuesOf(0).begin(),
+                                                                  list.ByItem().ValuesOf(0).end()));
+}
+
+// Read in chunks side by side, a list of some megabytes gives what one pass over it gives:
+// users by first appearance, each user's items (one a line here) in line order.
+TEST(TRatingListTest, ChunksGiveWhatOnePassGives) {
+    std::mt19937 random(5);
+    std::string text = "user,item,rating\n";
+    std::vector<std::string> expected;  // by user number
+    std::map<unsigned, std::size_t> numbers;
+    for (int line = 0; line < 300000; ++line) {
+        const unsigned user = random() % 5000;
+        const unsigned value = 1 + random() % 5;
+        const std::string id = "u" + std::to_string(user);
+        text += id + "," + std::to_string(line) + "," + std::to_string(value) + "\n";
+        const auto [at, added] = numbers.emplace(user, expected.size());
+        if (added) expected.emplace_back();
+        expected[at->second] +=
+            id + ":" + std::to_string(line) + "=" + std::to_string(value) + ".0 ";
+    }
+    const TRatingList list(text, "r.csv");
+    std::string all;
+    for (const std::string& ratings : expected) all += ratings;
+    EXPECT_EQ(all, Summary(list));
+    // Late in the text, in another chunk than line 2, a repeat of line 2 and a bad value: the
+    // error of the earlier of the two.
+    const std::string line2 = text.substr(text.find('\n') + 1, text.find('\n', 17) - 16);
+    const auto repeat =
+        Catch<Exception>([&] { TRatingList(text + line2 + "u1,x,bad\n", "r.csv"); });
+    ASSERT_TRUE(repeat);
+    EXPECT_EQ(300002, repeat->Context().Line);
+    EXPECT_NE(std::string::npos, std::string(repeat->what()).find("stands on line 2 already."));
+    const auto bad = Catch<Exception>([&] { TRatingList(text + "u1,x,bad\n" + line2, "r.csv"); });
+    ASSERT_TRUE(bad);
+    EXPECT_STREQ("Field 3 (the value) \"bad\" is not a number.", bad->what());
+    EXPECT_EQ(300002, bad->Context().Line);
+}
+
+TEST(TRatingListTest, RefusesWhatIsNoRatingList) {
+    using std::string_view_literals::operator""sv;
+    static const struct {
+        const char* Name;
+        std::string Text;
+        int Line;
+        const char* Message;
+    } cases[] = {
+        {"Empty", "", 0, "The file holds no rating."},
+        {"BlankLines", "\n\r\n", 0, "The file holds no rating."},
+        {"HeaderAlone", "userId,movieId,rating\n", 0, "The file holds no rating."},
+        {"Nul", std::string("u,i,v\n1,2,3\n1,3\0,4\n"sv), 3, "The line holds a NUL byte."},
+        {"TwoFields", "u,i,v\n1,2\n", 2,
+         "The line has 2 fields, but a rating needs three: user, item and value."},
+        {"OneField", "1\n", 1,
+         "The line has 1 field, but a rating needs three: user, item and value."},
+        {"EmptyUser", "u,i,v\n1,2,3\n,2,3\n", 3,
+         "Field 1 (the user) is empty: a rating list names a user, an item and a value on every "
+         "line."},
+        {"NotANumber", "u,i,v\n1,2,x\n", 2, "Field 3 (the value) \"x\" is not a number."},
+        {"BeyondRange", "1,2,3\n1,3,1e400\n", 2, "Field 3 (the value) \"1e400\" is not a number."},
+        {"RepeatedPair", "u,i,v\n1,2,3\n2,2,3\n1,5,3\n1,2,4\n1,2,4\n", 5,
+         "The pair of user \"1\" and item \"2\" stands on line 2 already."},
+        {"RepeatBeforeABadLine", "1,2,3\n1,2,3\n1,2\n", 2,
+         "The pair of user \"1\" and item \"2\" stands on line 1 already."},
+        // A users x items matrix: its header reads as one, its first empty cell does not.
+        {"DenseMatrix", "user,I1,I2,I3\nU1,3,4,\nU2,,3,4\n", 3,
+         "Field 2 (the item) is empty: a rating list names a user, an item and a value on every "
+         "line."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const auto error = Catch<Exception>([&] { TRatingList(c.Text, "r.csv"); });
+        ASSERT_TRUE(error);
+        EXPECT_EQ(c.Message, std::string(error->what()));
+        EXPECT_EQ("r.csv", error->Context().File);
+        EXPECT_EQ(c.Line, error->Context().Line);
+    }
+}
+
+}  // namespace
+}  // namespace orbitrelle
