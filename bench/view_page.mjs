@@ -10,7 +10,7 @@
 
 import { readFileSync, statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
-import { launchBrowser, readPagePayload, whenPainted } from '../view/browser/page_tools.mjs';
+import { launchBrowser, readPagePayload, whenPainted } from '../page/browser/page_tools.mjs';
 
 const [pageFile, roundsText = '3'] = process.argv.slice(2);
 if (!pageFile) {

@@ -100,11 +100,7 @@ const updateThreshold = (value) => {
   updateCounts(view.starts);
 };
 
-// Repaint on demand: at most once a frame, the WebGL layer only when what it shows changed.
-let glDirty = true;
-let overlayDirty = true;
-let scheduled = false;
-let frames = 0;
+// The edge layers the view shows, from the bottom up, for the renderer.
 const layersNow = () => [USER_ITEM, 3, 1, 0].filter((k) => view.shown[k]).map((k) => {
   const start = view.starts[k];
   const end = graph.kindStart[k + 1];
@@ -118,24 +114,29 @@ const layersNow = () => [USER_ITEM, 3, 1, 0].filter((k) => view.shown[k]).map((k
       ? Math.min(2.2, Math.max(1, 2.6 - 0.4 * Math.log10(end - start + 1))) : 0,
   };
 });
+const updateLayers = () => renderer?.setLayers(layersNow());
 
+// Repaint on demand: at most once a frame, the WebGL layer only when what it shows changed.
+let glDirty = true;
+let overlayDirty = true;
+let scheduled = false;
+let frames = 0;
 const paint = () => {
   scheduled = false;
   const dpr = window.devicePixelRatio || 1;
   let complete = true;
   if (glDirty && renderer) {
-    const frame = renderer.draw(camera, dpr, layersNow(), EDGES_A_FRAME);
+    const frame = renderer.draw(camera, dpr, EDGES_A_FRAME);
     complete = frame.complete;
     frames += 1;
     stage.dataset.drawnEdges = String(frame.drawn);
     stage.dataset.frames = String(frames);
     stage.dataset.complete = String(complete);
   }
-  const where = `${camera.k} ${camera.tx} ${camera.ty}`;
-  if (overlayDirty || where !== stage.dataset.view) {
-    const grow = camera.nodeScale();
+  if (overlayDirty) {
     overlay.draw(camera, dpr, {
-      radii: view.radii.map((r) => r * grow),
+      radii: view.radii,
+      grow: camera.nodeScale(),
       colours: view.colours,
       order: view.order,
       focus: view.hover >= 0 ? view.hover : view.selected,
@@ -147,7 +148,7 @@ const paint = () => {
   }
   glDirty = false;
   overlayDirty = false;
-  stage.dataset.view = where;
+  stage.dataset.view = `${camera.k} ${camera.tx} ${camera.ty}`;
   stage.dataset.selected = String(view.selected);
   // The heavy layers go on drawing, a part a frame.
   if (!complete) invalidate(true, false);
@@ -289,7 +290,7 @@ document.addEventListener('keydown', (event) => {
 // The view as a picture: the WebGL frame drawn anew, whole, and copied at once, before the
 // browser may clear it, then the labels on top.
 byId('save-png').addEventListener('click', () => {
-  if (renderer) renderer.draw(camera, window.devicePixelRatio || 1, layersNow());
+  if (renderer) renderer.draw(camera, window.devicePixelRatio || 1);
   const picture = document.createElement('canvas');
   picture.width = glCanvas.width;
   picture.height = glCanvas.height;
@@ -317,23 +318,27 @@ byId('summary').textContent = `${summary.join(' · ') || 'No nodes'}\n${plural(g
 
 updateCounts = buildEdgeToggles(graph, view.shown, (k, shown) => {
   view.shown[k] = shown;
+  updateLayers();
   updateSizes();
   invalidate();
 });
 buildSlider(graph, (value) => {
   updateThreshold(value);
+  updateLayers();
   updateSizes();
   invalidate();
 });
 buildColours(graph, view.mode, (mode) => {
   view.mode = mode;
   updateColours();
+  updateLayers();
   invalidate();
 });
 buildSearch(graph, centreOn);
 
 updateThreshold(-Infinity);
 updateColours();
+updateLayers();
 if (!renderer) byId('no-webgl').hidden = false;
 resize();
 camera.fit();

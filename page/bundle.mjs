@@ -1,6 +1,6 @@
-// Bundles the page's script modules (view/page/src/) into view/page/dist/viewer.js, the one
-// file the program embeds. The bundle is committed, so that the viewer builds without node;
-// with --check this writes nothing and fails when the committed bundle differs from a fresh one.
+// Bundles the page's script modules (src/) into dist/viewer.js, the one file the program
+// embeds. The bundle is committed, so that the viewer builds without node; with --check this
+// writes nothing and fails when the committed bundle differs from a fresh one.
 //
 //   node bundle.mjs [--check]
 
@@ -9,7 +9,7 @@ import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { build } from 'esbuild';
 
-const page = join(dirname(fileURLToPath(import.meta.url)), '..', 'page');
+const page = dirname(fileURLToPath(import.meta.url));
 const output = join(page, 'dist', 'viewer.js');
 const result = await build({
   entryPoints: [join(page, 'src', 'main.js')],
@@ -19,7 +19,7 @@ const result = await build({
   minify: true,
   legalComments: 'none',
   charset: 'utf8',
-  banner: { js: '// Generated from view/page/src/ by `npm run bundle` in view/browser: do not edit.' },
+  banner: { js: '// Generated from page/src/ by `npm run bundle` in page/: do not edit.' },
   write: false,
 });
 const text = result.outputFiles[0].text;
@@ -35,7 +35,7 @@ if (process.argv.includes('--check')) {
     // missing: differs
   }
   if (committed !== text) {
-    console.error(`${output} is not the bundle of view/page/src/: run \`npm run bundle\` in view/browser`);
+    console.error(`${output} is not the bundle of page/src/: run \`npm run bundle\` in page/`);
     process.exit(1);
   }
   console.log(`${output} is up to date`);

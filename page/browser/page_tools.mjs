@@ -115,7 +115,7 @@ export const whenPainted = async (page, action, { whole = true } = {}) => {
   return Math.round(performance.now() - start);
 };
 
-// The node colours of the page (view/page/src/colours.js) and, run in a blank page, the count
+// The node colours of the page (page/src/colours.js) and, run in a blank page, the count
 // of pixels of a PNG within a few steps of any of them.
 export const nodeColours = {
   user: '#ec6f9d',

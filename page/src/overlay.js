@@ -51,8 +51,8 @@ export class Overlay {
     this.graph = graph;
   }
 
-  // state: radii (CSS pixels), colours (RGBA per node), order (nodes, largest first), focus and
-  // found (nodes or -1), edgeShown(e), edgeColour(e) as CSS colour, maxLabels.
+  // state: radii (CSS pixels at grow 1) and grow, colours (RGBA per node), order (nodes, largest
+  // first), focus and found (nodes or -1), edgeShown(e), edgeColour(e) as CSS colour, maxLabels.
   draw(camera, dpr, state) {
     const { context: g, graph } = this;
     const width = this.canvas.width / dpr;
@@ -64,13 +64,14 @@ export class Overlay {
     const sy = (v) => camera.toScreenY(graph.positions[2 * v + 1]);
     const onScreen = (x, y, r) => x > -r && y > -r && x < width + r && y < height + r;
     const labelled = new Set();
+    const radius = (v) => state.radii[v] * state.grow;
 
     const placeLabel = (v, font, force) => {
       const label = graph.labels[v];
       if (!label || labelled.has(v)) return;
       const x = sx(v);
       const y = sy(v);
-      const r = state.radii[v];
+      const r = radius(v);
       if (!onScreen(x, y, r)) return;
       g.font = font;
       const w = g.measureText(label).width;
@@ -124,12 +125,12 @@ export class Overlay {
         g.stroke();
         neighbours.push(other);
       });
-      neighbours.sort((a, b) => state.radii[b] - state.radii[a]);
-      for (const v of neighbours) node(v, Math.max(state.radii[v], 3), null);
-      node(focus, Math.max(state.radii[focus] * 1.3, 6), '#1f2328');
+      neighbours.sort((a, b) => radius(b) - radius(a));
+      for (const v of neighbours) node(v, Math.max(radius(v), 3), null);
+      node(focus, Math.max(radius(focus) * 1.3, 6), '#1f2328');
       // Labels go beside the lit nodes, not over them.
       for (const v of [focus, ...neighbours]) {
-        const r = Math.max(state.radii[v] * (v === focus ? 1.3 : 1), v === focus ? 6 : 3) + 1;
+        const r = Math.max(radius(v) * (v === focus ? 1.3 : 1), v === focus ? 6 : 3) + 1;
         occupied.take([sx(v) - r, sy(v) - r, sx(v) + r, sy(v) + r]);
       }
       placeLabel(focus, BOLD, true);
@@ -140,7 +141,7 @@ export class Overlay {
       }
     }
     if (found >= 0 && found !== focus) {
-      shape(found, Math.max(state.radii[found] * 1.3, 6) + 4);
+      shape(found, Math.max(radius(found) * 1.3, 6) + 4);
       g.lineWidth = 3;
       g.strokeStyle = '#e07000';
       g.stroke();
@@ -152,7 +153,7 @@ export class Overlay {
     let tried = 0;
     for (const v of state.order) {
       if (placed >= state.maxLabels || tried >= 4000) break;
-      const r = state.radii[v];
+      const r = radius(v);
       if (!onScreen(sx(v), sy(v), r)) continue;
       tried += 1;
       const before = labelled.size;

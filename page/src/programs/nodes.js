@@ -1,0 +1,82 @@
+// Nodes as instanced quads shaded as discs (users, other nodes) and rounded squares (items),
+// with a darker rim.
+
+import { compile, instanced } from './compile.js';
+
+const VERTEX = `#version 300 es
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec4 fill;
+layout(location = 2) in float radius;
+layout(location = 3) in float shape;
+uniform vec2 scale;
+uniform vec2 offset;
+uniform vec2 pixel;
+uniform float grow;
+out vec2 local;
+out vec4 vFill;
+out float vRadius;
+out float vShape;
+void main() {
+  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
+  float r = radius * grow + 1.5;
+  local = corner * r;
+  vFill = fill;
+  vRadius = radius * grow;
+  vShape = shape;
+  gl_Position = vec4(position * scale + offset + corner * r * pixel, 0.0, 1.0);
+}`;
+
+const FRAGMENT = `#version 300 es
+precision mediump float;
+in vec2 local;
+in vec4 vFill;
+in float vRadius;
+in float vShape;
+uniform float dpr;
+out vec4 result;
+void main() {
+  float d;
+  if (vShape > 0.5 && vShape < 1.5) {
+    float corner = vRadius * 0.3;
+    vec2 q = abs(local) - vec2(vRadius * 0.86 - corner);
+    d = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - corner;
+  } else {
+    d = length(local) - vRadius;
+  }
+  float border = clamp(vRadius * 0.18, 0.8, 1.6);
+  float inside = clamp(0.5 - d * dpr, 0.0, 1.0);
+  float core = clamp(0.5 - (d + border) * dpr, 0.0, 1.0);
+  vec3 rgb = mix(vFill.rgb * 0.55, vFill.rgb, core);
+  float alpha = inside * vFill.a;
+  result = vec4(rgb * alpha, alpha);
+}`;
+
+export class Nodes {
+  // Per node: positions Float32 x, y; colours RGBA8; radii Float32 (CSS pixels at grow 1);
+  // shapes Uint8 (the node kinds: 1 is an item).
+  constructor(gl, { positions, colours, radii, shapes }) {
+    this.gl = gl;
+    this.program = compile(gl, VERTEX, FRAGMENT);
+    this.array = gl.createVertexArray();
+    gl.bindVertexArray(this.array);
+    instanced(gl, 0, positions, 2, gl.FLOAT, false);
+    instanced(gl, 1, colours, 4, gl.UNSIGNED_BYTE, true);
+    instanced(gl, 2, radii, 1, gl.FLOAT, false);
+    instanced(gl, 3, shapes, 1, gl.UNSIGNED_BYTE, false);
+    gl.bindVertexArray(null);
+  }
+
+  // The first `count` nodes, their radii times `grow`.
+  draw({ scale, offset, pixel }, dpr, grow, count) {
+    const { gl, program: { program, uniforms } } = this;
+    gl.useProgram(program);
+    gl.uniform2fv(uniforms.scale, scale);
+    gl.uniform2fv(uniforms.offset, offset);
+    gl.uniform2fv(uniforms.pixel, pixel);
+    gl.uniform1f(uniforms.dpr, dpr);
+    gl.uniform1f(uniforms.grow, grow);
+    gl.bindVertexArray(this.array);
+    gl.drawArraysInstanced(gl.TRIANGLE_STRIP, 0, 4, count);
+    gl.bindVertexArray(null);
+  }
+}

@@ -1,0 +1,242 @@
+// Draws the edges and nodes with WebGL 2 (the shader programs are in programs/): every drawn
+// edge sits once in one buffer of node indices, each kind a range of it, so showing, hiding or
+// thresholding edges is a change of range and costs no upload. Hundreds of thousands of
+// hairlines take seconds in a software renderer: they go into an offscreen picture at half
+// resolution, a part a frame, while the last whole picture stands in. What changed is known
+// from what the page calls (layers, node colours and sizes) and from the camera's numbers, so
+// a frame in which nothing changed costs nothing.
+
+import { Hairlines } from './programs/hairlines.js';
+import { Nodes } from './programs/nodes.js';
+import { Picture } from './programs/picture.js';
+import { WideEdges } from './programs/wideEdges.js';
+
+// Hairline layers above this many edges go into the offscreen picture.
+const HEAVY_LAYER = 150000;
+const PICTURE_SCALE = 0.5;
+
+// Where the view is: the camera's numbers, its node scale and the canvas in device pixels.
+const viewOf = (camera, canvas, dpr) => ({
+  k: camera.k, tx: camera.tx, ty: camera.ty, grow: camera.nodeScale(),
+  width: canvas.width, height: canvas.height, dpr,
+});
+const sameView = (a, b) => a !== null && b !== null && a.k === b.k && a.tx === b.tx &&
+  a.ty === b.ty && a.grow === b.grow && a.width === b.width && a.height === b.height;
+
+// Where layout point p shows in clip space: p * scale + offset; pixel is one CSS pixel.
+const projection = ({ k, tx, ty, width, height, dpr }) => {
+  const cssWidth = width / dpr;
+  const cssHeight = height / dpr;
+  return {
+    scale: [(2 * k) / cssWidth, (-2 * k) / cssHeight],
+    offset: [(2 * tx) / cssWidth - 1, 1 - (2 * ty) / cssHeight],
+    pixel: [2 / cssWidth, 2 / cssHeight],
+  };
+};
+
+export class Renderer {
+  // Null when the browser offers no WebGL 2.
+  static create(canvas, graph) {
+    const gl = canvas.getContext('webgl2', {
+      alpha: false, antialias: false, depth: false, stencil: false, preserveDrawingBuffer: false,
+    });
+    return gl ? new Renderer(gl, graph) : null;
+  }
+
+  constructor(gl, graph) {
+    this.gl = gl;
+    this.graph = graph;
+    // Premultiplied blending for all that is drawn, the offscreen pictures' first parts included.
+    gl.enable(gl.BLEND);
+    gl.blendFunc(gl.ONE, gl.ONE_MINUS_SRC_ALPHA);
+    const buffer = (target, data, usage = gl.STATIC_DRAW) => {
+      const b = gl.createBuffer();
+      gl.bindBuffer(target, b);
+      gl.bufferData(target, data, usage);
+      return b;
+    };
+    const n = graph.nodeCount;
+    const positions = buffer(gl.ARRAY_BUFFER, graph.positions);
+    this.colourBuffer = buffer(gl.ARRAY_BUFFER, new Uint8Array(4 * n), gl.DYNAMIC_DRAW);
+    this.radiusBuffer = buffer(gl.ARRAY_BUFFER, new Float32Array(n), gl.DYNAMIC_DRAW);
+    const shapes = buffer(gl.ARRAY_BUFFER, graph.kinds);
+    const ends = buffer(gl.ELEMENT_ARRAY_BUFFER, graph.ends);
+    this.hairlines = new Hairlines(gl, { positions, colours: this.colourBuffer, ends });
+    // The similarity edges come first.
+    this.wideEdges = new WideEdges(gl, {
+      ends: graph.ends.subarray(0, 2 * graph.kindStart[2]), positions: graph.positions, nodeCount: n,
+    });
+    this.nodes = new Nodes(gl, { positions, colours: this.colourBuffer, radii: this.radiusBuffer, shapes });
+    this.picture = new Picture(gl);
+
+    this.layers = [];
+    this.heavy = [];
+    // Which setLayers call the layers are from, and whether the screen shows less than it should.
+    this.layersVersion = 0;
+    this.screenStale = true;
+    this.screenView = null;
+    this.screenDrawn = 0;
+    // Offscreen pictures of the heavy layers: the last whole one, and the one being drawn.
+    this.pictures = [];
+    this.shown = null;
+    this.pending = null;
+  }
+
+  setNodeColours(rgba) {
+    const { gl } = this;
+    gl.bindBuffer(gl.ARRAY_BUFFER, this.colourBuffer);
+    gl.bufferSubData(gl.ARRAY_BUFFER, 0, rgba);
+    this.wideEdges.setColours(rgba);
+    this.screenStale = true;
+    // Layers in the colours of their nodes are drawn anew.
+    if (this.heavy.some((l) => l.useNodeColour)) this.layersVersion += 1;
+  }
+
+  setNodeRadii(radii) {
+    const { gl } = this;
+    gl.bindBuffer(gl.ARRAY_BUFFER, this.radiusBuffer);
+    gl.bufferSubData(gl.ARRAY_BUFFER, 0, radii);
+    this.screenStale = true;
+  }
+
+  // The edges to draw, from the bottom up, as { start, end, colour ([r, g, b, a] in 0..1),
+  // useNodeColour, width (CSS pixels; 0 for hairlines, and only similarity edges may be wide) }.
+  setLayers(layers) {
+    this.layers = layers.filter((l) => l.end > l.start);
+    this.heavy = this.layers.filter((l) => l.width === 0 && l.end - l.start > HEAVY_LAYER);
+    this.layersVersion += 1;
+    this.screenStale = true;
+  }
+
+  drawLayer(layer, from, to, projected) {
+    if (layer.width > 0) this.wideEdges.draw(projected, layer, from, to);
+    else this.hairlines.draw(projected, layer, from, to);
+  }
+
+  // A free offscreen picture at a fraction of the canvas's resolution: a mass of hairlines looks
+  // much the same, and costs that fraction to draw.
+  freePicture() {
+    const { gl } = this;
+    const width = Math.max(1, Math.round(gl.canvas.width * PICTURE_SCALE));
+    const height = Math.max(1, Math.round(gl.canvas.height * PICTURE_SCALE));
+    let picture = this.pictures.find((p) => p !== this.shown?.picture && p !== this.pending?.picture);
+    if (picture && (picture.width !== width || picture.height !== height)) {
+      gl.deleteTexture(picture.texture);
+      gl.deleteFramebuffer(picture.framebuffer);
+      this.pictures.splice(this.pictures.indexOf(picture), 1);
+      picture = null;
+    }
+    if (!picture) {
+      const texture = gl.createTexture();
+      gl.bindTexture(gl.TEXTURE_2D, texture);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.LINEAR);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.LINEAR);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+      gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+      gl.texStorage2D(gl.TEXTURE_2D, 1, gl.RGBA8, width, height);
+      const framebuffer = gl.createFramebuffer();
+      gl.bindFramebuffer(gl.FRAMEBUFFER, framebuffer);
+      gl.framebufferTexture2D(gl.FRAMEBUFFER, gl.COLOR_ATTACHMENT0, gl.TEXTURE_2D, texture, 0);
+      gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+      picture = { texture, framebuffer, width, height };
+      this.pictures.push(picture);
+    }
+    return picture;
+  }
+
+  // Draws up to `budget` more edges of the heavy layers into the pending picture, started anew
+  // when the layers or the view changed; a complete one becomes the picture shown.
+  advanceHeavy(view, budget) {
+    const { gl, heavy } = this;
+    const current = (p) => p !== null && p.version === this.layersVersion && sameView(p.view, view);
+    if (current(this.shown)) {
+      this.pending = null;
+      return;
+    }
+    if (!current(this.pending)) {
+      const picture = this.freePicture();
+      this.pending = { picture, version: this.layersVersion, view, layer: 0, at: heavy[0].start };
+      gl.bindFramebuffer(gl.FRAMEBUFFER, picture.framebuffer);
+      gl.viewport(0, 0, picture.width, picture.height);
+      gl.clearColor(0, 0, 0, 0);
+      gl.clear(gl.COLOR_BUFFER_BIT);
+    }
+    const { pending } = this;
+    gl.bindFramebuffer(gl.FRAMEBUFFER, pending.picture.framebuffer);
+    gl.viewport(0, 0, pending.picture.width, pending.picture.height);
+    const projected = projection(view);
+    let left = budget;
+    while (left > 0 && pending.layer < heavy.length) {
+      const layer = heavy[pending.layer];
+      const to = Math.min(layer.end, pending.at + left);
+      // Lines twice as wide in the picture's pixels, half as opaque.
+      const faint = { ...layer, colour: [...layer.colour.slice(0, 3), layer.colour[3] * PICTURE_SCALE] };
+      this.drawLayer(faint, pending.at, to, projected);
+      left -= to - pending.at;
+      pending.at = to;
+      if (to === layer.end) {
+        pending.layer += 1;
+        pending.at = heavy[pending.layer]?.start;
+      }
+    }
+    gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+    if (pending.layer === heavy.length) {
+      pending.drawn = heavy.reduce((sum, l) => sum + l.end - l.start, 0);
+      this.shown = pending;
+      this.pending = null;
+      this.screenStale = true;
+    }
+  }
+
+  // The picture shown of the heavy layers, moved and scaled from where it was drawn to where
+  // the view now is.
+  drawPicture(view) {
+    const { picture, view: then } = this.shown;
+    const cssWidth = view.width / view.dpr;
+    const cssHeight = view.height / view.dpr;
+    const ratio = view.k / then.k;
+    const x = (sx) => (((sx - then.tx) * ratio + view.tx) / cssWidth) * 2 - 1;
+    const y = (sy) => 1 - (((sy - then.ty) * ratio + view.ty) / cssHeight) * 2;
+    this.picture.draw(picture.texture, x(0), y(then.height / then.dpr), x(then.width / then.dpr), y(0));
+  }
+
+  // Draws the frame. Hairline layers of more than HEAVY_LAYER edges go into an offscreen picture
+  // `budget` edges a frame, and until it is complete the last complete one stands in, moved to
+  // where the view now is, so that the view follows the pointer at once. With no budget
+  // everything is drawn now. Returns the edges in the frame and whether it is complete.
+  draw(camera, dpr, budget = Infinity) {
+    const { gl } = this;
+    const view = viewOf(camera, gl.canvas, dpr);
+    const whole = budget === Infinity;
+    const heavy = whole ? [] : this.heavy;
+    if (heavy.length) this.advanceHeavy(view, budget);
+    else this.pending = null;
+    const complete = this.pending === null;
+    // While only the offscreen picture moved on, the screen stays as it is: nothing to redraw
+    // nor for the browser to show again.
+    if (!whole && !this.screenStale && sameView(this.screenView, view)) {
+      return { drawn: this.screenDrawn, complete };
+    }
+    // A whole frame drawn now is not what the next frame keeps.
+    this.screenStale = whole;
+    this.screenView = view;
+
+    gl.viewport(0, 0, gl.canvas.width, gl.canvas.height);
+    gl.clearColor(1, 1, 1, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    let drawn = 0;
+    if (heavy.length && this.shown?.version === this.layersVersion) {
+      this.drawPicture(view);
+      drawn += this.shown.drawn;
+    }
+    const projected = projection(view);
+    for (const layer of this.layers) {
+      if (heavy.includes(layer)) continue;
+      this.drawLayer(layer, layer.start, layer.end, projected);
+      drawn += layer.end - layer.start;
+    }
+    this.nodes.draw(projected, dpr, view.grow, this.graph.nodeCount);
+    this.screenDrawn = drawn;
+    return { drawn, complete };
+  }
+}

@@ -1,0 +1,43 @@
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import { Graph } from '../src/graph.js';
+
+// Two users (0, 1), two items (2, 3): similar users 0-1 at 0.5; similar items 2-3 at 0.25,
+// 0.5, 0.5 and 0.75 (parallel edges stand for many); user-item edges 0-2, 1-3; no other edges.
+const graph = new Graph({
+  id: 'g',
+  positions: new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]),
+  kinds: new Uint8Array([0, 0, 1, 1]),
+  communities: null,
+  labels: ['a', 'b', 'c', 'd'],
+  edgeCounts: [1, 4, 2, 0],
+  ends: new Uint32Array([0, 1, 2, 3, 2, 3, 3, 2, 2, 3, 0, 2, 1, 3]),
+  weights: new Float32Array([0.5, 0.25, 0.5, 0.5, 0.75]),
+  leftOutEdges: 0,
+});
+
+describe('Graph', () => {
+  test('firstAtLeast finds where the edges at or above a value start, within the kind', () => {
+    for (const [kind, value, expected] of [
+      [1, -Infinity, 1], [1, 0.1, 1], [1, 0.25, 1], [1, 0.3, 2], [1, 0.5, 2], [1, 0.6, 4],
+      [1, 0.75, 4], [1, 0.8, 5], [1, Infinity, 5],
+      [0, 0.5, 0], [0, 0.51, 1],
+    ]) {
+      assert.equal(graph.firstAtLeast(kind, value), expected, `kind ${kind} at ${value}`);
+    }
+  });
+
+  test('each node lists its edges, its similar neighbours the most similar first', () => {
+    assert.deepEqual(graph.similarNeighbours(2).map((n) => [n.node, n.weight]),
+      [[3, 0.75], [3, 0.5], [3, 0.5], [3, 0.25]]);
+    assert.deepEqual(graph.similarNeighbours(0), [{ node: 1, weight: 0.5 }]);
+    assert.deepEqual([0, 1, 2, 3].map((v) => graph.userItemLinks(v)), [1, 1, 1, 1]);
+    assert.deepEqual(Array.from(graph.degree), [2, 2, 5, 5]);
+  });
+
+  test('an edge knows its kind and its other end', () => {
+    assert.deepEqual([0, 1, 4, 5, 6].map((e) => graph.kindOfEdge(e)), [0, 1, 1, 2, 2]);
+    assert.equal(graph.otherEnd(3, 3), 2);
+    assert.equal(graph.otherEnd(3, 2), 3);
+  });
+});
