@@ -17,14 +17,18 @@ void TConsole::Write(std::string_view text) {
         return;
     }
     // Until the whole text is out, an interruption finds a line begun.
-    NoteStderrLineEnded(false);
+    const bool isStderr = FFd == STDERR_FILENO;
+    if (isStderr) NoteStderrLineEnded(false);
     while (!text.empty()) {
-        const ssize_t put = write(STDERR_FILENO, text.data(), text.size());
+        const ssize_t put = write(FFd, text.data(), text.size());
         if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) return;  // a closed or broken console must not end the run
+        if (put <= 0) {  // a closed or broken console must not end the run
+            if (FWriteError == 0) FWriteError = put < 0 ? errno : EIO;
+            return;
+        }
         text.remove_prefix(static_cast<std::size_t>(put));
     }
-    NoteStderrLineEnded(FAtLineStart);
+    if (isStderr) NoteStderrLineEnded(FAtLineStart);
 }
 
 void TConsole::Progress(double percent) {

@@ -5,11 +5,15 @@
 
 namespace orbitrelle {
 
-// The console: the standard error stream, unbuffered, each Write one write call so a progress
-// figure shows at once. Constructed with a capture string, it appends there instead (tests).
+// The console: the standard error stream (or, for what a user asks of a program, such as its
+// help, the standard output), unbuffered, each Write one write call so a progress figure shows
+// at once. Constructed with a capture string, it appends there instead (tests).
 class TConsole {
   public:
+    enum class TStream { Error, Output };
+
     TConsole() = default;
+    explicit TConsole(TStream stream) : FFd(stream == TStream::Output ? 1 : 2) {}
     explicit TConsole(std::string* capture) : FCapture(capture) {}
     TConsole(const TConsole&) = delete;
     TConsole& operator=(const TConsole&) = delete;
@@ -21,11 +25,16 @@ class TConsole {
     // The same with 100 and a newline after the percent sign.
     void FinalProgress();
 
+    // The errno of the first write that failed, 0 when none did.
+    int WriteError() const noexcept { return FWriteError; }
+
     // True when nothing has been written yet or the last byte written was a newline.
     bool AtLineStart() const noexcept { return FAtLineStart; }
 
   private:
     std::string* FCapture = nullptr;
+    int FFd = 2;
+    int FWriteError = 0;
     bool FAtLineStart = true;
 };
 

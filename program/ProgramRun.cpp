@@ -1,5 +1,6 @@
 #include "program/ProgramRun.h"
 
+#include <cstring>
 #include <exception>
 
 #include "platform/Exceptions.h"
@@ -61,6 +62,14 @@ void RefuseOverwritingInputs(const std::vector<std::string>& outputs,
             }
         }
     }
+}
+
+int Answer(TConsole& console, TConsole& output, std::string_view text) {
+    output.Write(text);
+    if (output.WriteError() == 0) return 0;
+    ReportError(console, "cannot write the standard output: " +
+                             std::string(std::strerror(output.WriteError())));
+    return 2;
 }
 
 int RunReportingErrors(TConsole& console, const std::function<int()>& run) {

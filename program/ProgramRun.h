@@ -31,6 +31,11 @@ void WriteNameLine(TConsole& console, std::string_view name);
 void RefuseOverwritingInputs(const std::vector<std::string>& outputs,
                              const std::vector<std::string>& inputs);
 
+// Writes text, what a user asked the program for (its help, its version), on output: 0, or 2
+// after "Error: cannot write the standard output: reason" on the console when output did not
+// take it whole.
+int Answer(TConsole& console, TConsole& output, std::string_view text);
+
 // work()'s result, work being a step of a run that concerns file (empty for none): an error
 // raised in it whose context names no file gets file, and memory running out in it is raised as
 // EOutOfMemory(outOfMemory), what the run was doing, the one place where it becomes an error of

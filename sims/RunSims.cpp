@@ -43,6 +43,9 @@ constexpr std::string_view kUsage =
     "            shortest text that reads back as the same number\n"
     "  --undefined: how an undefined similarity is written: zero, as 0, or empty, as an\n"
     "               empty cell; zero when not given\n"
+    "  --help: prints this text; --version: prints the version\n";
+
+constexpr std::string_view kNotDone =
     "\n"
     "Orbitrelle-sims did not compute the similarities.\n"
     "\n";
@@ -59,12 +62,17 @@ struct TArguments {
     std::optional<std::string> Undefined;
 };
 
-// False for a command line that does not fit the usage: no source data or two, an unknown
-// option, an option given twice or without its value.
-bool ParseArguments(const std::vector<std::string>& arguments, TArguments& parsed) {
+enum class TCommand { Run, Usage, Help, Version };
+
+// Usage for a command line that does not fit it: no source data or two, an unknown option, an
+// option given twice or without its value. --help and --version are answered wherever an
+// option may stand, whatever follows them.
+TCommand ParseArguments(const std::vector<std::string>& arguments, TArguments& parsed) {
     bool haveSource = false;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
         const std::string& argument = arguments[k];
+        if (argument == "--help") return TCommand::Help;
+        if (argument == "--version") return TCommand::Version;
         std::optional<std::string>* option = nullptr;
         if (argument == "--measure")
             option = &parsed.Measure;
@@ -77,16 +85,16 @@ bool ParseArguments(const std::vector<std::string>& arguments, TArguments& parse
         else if (argument == "--undefined")
             option = &parsed.Undefined;
         else if (argument.starts_with("--") || haveSource)
-            return false;
+            return TCommand::Usage;
         if (option == nullptr) {
             parsed.SourceData = argument;
             haveSource = true;
             continue;
         }
-        if (option->has_value() || k + 1 == arguments.size()) return false;
+        if (option->has_value() || k + 1 == arguments.size()) return TCommand::Usage;
         *option = arguments[++k];
     }
-    return haveSource;
+    return haveSource ? TCommand::Run : TCommand::Usage;
 }
 
 TMeasure ConvertMeasure(const std::optional<std::string>& text) {
@@ -203,14 +211,19 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
 
 }  // namespace
 
-int RunSims(const std::vector<std::string>& arguments, TConsole& console) {
+int RunSims(const std::vector<std::string>& arguments, TConsole& console, TConsole& output) {
     return RunReportingErrors(console, [&] {
-        WriteStartBlock(console, "Orbitrelle-sims " +
-                                     GetToolkit().GetFileVersion(ProgramFilePath()) + "\n" +
-                                     std::string(kNotice));
+        const std::string banner = "Orbitrelle-sims " +
+                                   GetToolkit().GetFileVersion(ProgramFilePath()) + "\n" +
+                                   std::string(kNotice);
         TArguments parsed;
-        if (!ParseArguments(arguments, parsed)) {
+        const TCommand command = ParseArguments(arguments, parsed);
+        if (command == TCommand::Help) return Answer(console, output, kUsage);
+        if (command == TCommand::Version) return Answer(console, output, banner);
+        WriteStartBlock(console, banner);
+        if (command == TCommand::Usage) {
             console.Write(kUsage);
+            console.Write(kNotDone);
             console.Write(kRule);
             return 1;
         }

@@ -51,6 +51,7 @@ using testing_support::LastLine;
 struct TResult {
     int Status;
     std::string Console;
+    std::string Output;  // the standard output
 };
 
 // Each test in a fresh folder of its own, made the working folder, as a user runs the programs.
@@ -65,7 +66,8 @@ class RunSimsTest : public ::testing::Test {
     static TResult Sims(const std::vector<std::string>& arguments) {
         TResult result;
         TConsole console(&result.Console);
-        result.Status = RunSims(arguments, console);
+        TConsole output(&result.Output);
+        result.Status = RunSims(arguments, console, output);
         return result;
     }
 
@@ -414,7 +416,7 @@ TEST_F(RunSimsTest, UsageOnACommandLineThatDoesNotFitIt) {
         {"ratings.csv", "other.csv"},
         {"ratings.csv", "--measure"},
         {"ratings.csv", "--digits", "3", "--digits", "4"},
-        {"ratings.csv", "--help"},
+        {"ratings.csv", "-h"},
         {"ratings.csv", "--undefined"},
         {"--users", "u.csv"},
     };
@@ -425,7 +427,35 @@ TEST_F(RunSimsTest, UsageOnACommandLineThatDoesNotFitIt) {
             AfterStartBlock(result.Console).starts_with("orbitrelle-sims sourcedata [--measure"))
             << result.Console;
         EXPECT_EQ(Snapshot("."), (std::map<std::string, std::string>{{"ratings.csv", kSource}}));
+        EXPECT_EQ("", result.Output);
     }
+}
+
+// Asked for, the help and the version go to the standard output, alone, wherever an option may
+// stand; the value of an option is no option.
+TEST_F(RunSimsTest, HelpAndVersionOnTheStandardOutput) {
+    WriteBytes("ratings.csv", kSource);
+    static const struct {
+        std::vector<std::string> Arguments;
+        const char* Starts;
+    } cases[] = {
+        {{"--help"}, "orbitrelle-sims sourcedata [--measure"},
+        {{"ratings.csv", "--digits", "3", "--help", "extra"}, "orbitrelle-sims sourcedata"},
+        {{"--version"}, "Orbitrelle-sims "},
+        {{"--version", "--help"}, "Orbitrelle-sims "},
+    };
+    for (const auto& c : cases) {
+        const TResult result = Sims(c.Arguments);
+        EXPECT_EQ(0, result.Status);
+        EXPECT_EQ("", result.Console);
+        EXPECT_TRUE(result.Output.starts_with(c.Starts)) << result.Output;
+        EXPECT_TRUE(result.Output.ends_with("\n")) << result.Output;
+        EXPECT_EQ(std::string::npos, result.Output.find("did not compute")) << result.Output;
+        EXPECT_EQ(Snapshot("."), (std::map<std::string, std::string>{{"ratings.csv", kSource}}));
+    }
+    const TResult value = Sims({"ratings.csv", "--users", "--help"});
+    EXPECT_EQ(0, value.Status) << value.Console;
+    EXPECT_TRUE(fs::exists("--help"));
 }
 
 TEST_F(RunSimsTest, BadSettingsAreErrors) {

@@ -8,5 +8,6 @@
 int main(int argc, char** argv) {
     orbitrelle::StartProgram();
     orbitrelle::TConsole console;
-    return orbitrelle::RunSims(std::vector<std::string>(argv + 1, argv + argc), console);
+    orbitrelle::TConsole output(orbitrelle::TConsole::TStream::Output);
+    return orbitrelle::RunSims(std::vector<std::string>(argv + 1, argv + argc), console, output);
 }

@@ -62,7 +62,9 @@ struct TLimits {
     std::vector<std::string> Environment = {};
     // Standard descriptors (0, 1, 2) that the program starts with closed.
     std::vector<int> Closed = {};
-    // A descriptor that the program's stderr goes to in place of the captured file (a pipe).
+    // Descriptors that the program's stdout and stderr go to in place of the captured files
+    // (pipes).
+    int Stdout = -1;
     int Stderr = -1;
 };
 
@@ -101,7 +103,9 @@ class TStartedProgram {
                 dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0 ||
                 chdir(directory.c_str()) != 0)
                 _exit(127);
-            if (limits.Stderr >= 0 && dup2(limits.Stderr, STDERR_FILENO) < 0) _exit(127);
+            if ((limits.Stdout >= 0 && dup2(limits.Stdout, STDOUT_FILENO) < 0) ||
+                (limits.Stderr >= 0 && dup2(limits.Stderr, STDERR_FILENO) < 0))
+                _exit(127);
             for (const int fd : limits.Closed) close(fd);
             const rlimit addressSpace{limits.AddressSpace, limits.AddressSpace};
             const rlimit fileSize{limits.FileSize, limits.FileSize};

@@ -135,6 +135,26 @@ TEST(SimsPipelineTest, UsageOnAWrongCommandLine) {
     EXPECT_NE(std::string::npos, usage.Stderr.find("\norbitrelle-sims sourcedata [--measure"));
 }
 
+// The help on the standard output, and an error when that cannot be written: a closed pipe.
+TEST(SimsPipelineTest, HelpOnTheStandardOutput) {
+    TTempDir folder;
+    const TRunResult help =
+        TStartedProgram(folder.Path(), {"--help"}, {}, "C", ORBITRELLE_SIMS_BINARY).Wait();
+    EXPECT_EQ(0, help.ExitStatus);
+    EXPECT_EQ("", help.Stderr);
+    EXPECT_TRUE(help.Stdout.starts_with("orbitrelle-sims sourcedata [--measure")) << help.Stdout;
+
+    int ends[2];
+    ASSERT_EQ(0, pipe2(ends, O_CLOEXEC));
+    close(ends[0]);
+    const TRunResult closed = TStartedProgram(folder.Path(), {"--version"}, {.Stdout = ends[1]},
+                                              "C", ORBITRELLE_SIMS_BINARY)
+                                  .Wait();
+    close(ends[1]);
+    EXPECT_EQ(2, closed.ExitStatus);
+    EXPECT_EQ("Error: cannot write the standard output: Broken pipe\n", closed.Stderr);
+}
+
 // Named so that the ThreadSanitizer stage, whose shadow memory leaves no room under the limit,
 // leaves it out with the main program's.
 TEST(SimsOutOfMemoryTest, NamesTheFileBeingLoadedAsTheMainProgramDoes) {
