@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <new>
 #include <string_view>
 
 #include "platform/AsciiCase.h"
+#include "platform/FileVersion.h"
 #include "platform/Paths.h"
 #include "view/Communities.h"
 #include "view/EViewError.h"
@@ -35,7 +37,18 @@ constexpr std::string_view kUsage =
     "  --user-item-edges  draw the user-item edges in .svg and .png even when there are more\n"
     "                     than 20000 of them\n"
     "  --all-edges        keep every similarity edge in .html, .svg and .png, even past the\n"
-    "                     1000000 strongest\n";
+    "                     1000000 strongest\n"
+    "  --help             print this text\n"
+    "  --version          print the version\n";
+
+// What a user asked for, on the standard output: 0, or 2 when it cannot be written.
+int Answer(std::string_view text, TConsole& output, std::ostream& log) {
+    output.Write(text);
+    if (output.WriteError() == 0) return 0;
+    log << "Error: cannot write the standard output: " << std::strerror(output.WriteError())
+        << '\n';
+    return 2;
+}
 
 struct Options {
     bool UserItemEdges = false;
@@ -169,11 +182,15 @@ void Convert(const std::string& input, const std::string& output, const Options&
 
 }  // namespace
 
-int RunView(const std::vector<std::string>& arguments, std::ostream& log,
+int RunView(const std::vector<std::string>& arguments, std::ostream& log, TConsole& output,
             const ViewLimits& limits) {
     Options options;
     std::vector<std::string> files;
     for (const std::string& argument : arguments) {
+        if (argument == "--help") return Answer(kUsage, output, log);
+        if (argument == "--version")
+            return Answer("Orbitrelle-view " + ReadFileVersion(ProgramFilePath()) + "\n", output,
+                          log);
         if (argument == "--user-item-edges") {
             options.UserItemEdges = true;
         } else if (argument == "--all-edges") {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/Console.h"
+
 namespace orbitrelle {
 
 // A page draws a million edges in the time a person waits for it; user-item edges start hidden
@@ -26,8 +28,9 @@ struct ViewLimits {
 // layout, writing) is announced on log and timed. Returns 0; 1 after the usage text for a wrong
 // argument count or an unknown option; 2 after "Error: ..." on a line of its own, with
 // FILE:LINE: before the reason where the input's line is known, or "Error: out of memory while
-// ..." naming the phase.
-int RunView(const std::vector<std::string>& arguments, std::ostream& log,
+// ..." naming the phase. --help and --version print the usage and the version on output
+// instead (0, or 2 when output cannot take them).
+int RunView(const std::vector<std::string>& arguments, std::ostream& log, TConsole& output,
             const ViewLimits& limits = {});
 
 inline constexpr std::size_t kLargeInputBytes = 256 * 1024;

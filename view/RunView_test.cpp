@@ -44,7 +44,8 @@ class RunViewTest : public ::testing::Test {
 
     int Run(const std::vector<std::string>& arguments) {
         std::ostringstream out;
-        const int status = RunView(arguments, out);
+        TConsole console(&output);
+        const int status = RunView(arguments, out, console);
         log = out.str();
         return status;
     }
@@ -53,6 +54,7 @@ class RunViewTest : public ::testing::Test {
     fs::path dir = folder.Path();
     std::string sample;
     std::string log;
+    std::string output;  // the standard output
 };
 
 TEST_F(RunViewTest, WritesTheFormatOfTheOutputsExtension) {
@@ -135,6 +137,24 @@ TEST_F(RunViewTest, ShowsTheUsageForAWrongArgumentCountOrAnUnknownOption) {
         EXPECT_EQ(Run(arguments), 1) << arguments.back();
         EXPECT_THAT(log, StartsWith("Usage: "));
     }
+    EXPECT_EQ(output, "");
+}
+
+// Asked for, the usage and the version go to the standard output, alone, whatever follows.
+TEST_F(RunViewTest, HelpAndVersionOnTheStandardOutput) {
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--help"}, {sample, "--help", "a.txt", "b", "c"}}) {
+        output.clear();
+        EXPECT_EQ(Run(arguments), 0);
+        EXPECT_EQ(log, "");
+        EXPECT_THAT(output, StartsWith("Usage: orbitrelle-view [OPTION]... GRAPH.xml [OUTPUT]\n"));
+        EXPECT_THAT(output, HasSubstr("\n  --version "));
+    }
+    output.clear();
+    EXPECT_EQ(Run({"--version", sample}), 0);
+    EXPECT_EQ(log, "");
+    EXPECT_THAT(output, StartsWith("Orbitrelle-view "));
+    EXPECT_EQ(fs::directory_iterator(dir)->path().filename(), "ratings.xml");
 }
 
 // Every one of 150 users rated every one of 140 items: 21,000 user-item edges, a few too many to
@@ -182,7 +202,8 @@ TEST_F(RunViewTest, DrawsTheStrongestSimilarityEdgesUnlessAskedForAll) {
     const ViewLimits limits{.MostSimilarityEdges = 2};
     const auto run = [&](const std::vector<std::string>& arguments) {
         std::ostringstream out;
-        const int status = RunView(arguments, out, limits);
+        TConsole console(&output);
+        const int status = RunView(arguments, out, console, limits);
         log = out.str();
         return status;
     };

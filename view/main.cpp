@@ -10,5 +10,6 @@ int main(int argc, char** argv) {
     orbitrelle::StartProgram();
     orbitrelle::TConsole console;
     orbitrelle::TConsoleStream log(console);
-    return orbitrelle::RunView(std::vector<std::string>(argv + 1, argv + argc), log);
+    orbitrelle::TConsole output(orbitrelle::TConsole::TStream::Output);
+    return orbitrelle::RunView(std::vector<std::string>(argv + 1, argv + argc), log, output);
 }
