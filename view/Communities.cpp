@@ -10,8 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "view/EdgeWeight.h"
-
 namespace orbitrelle {
 
 namespace {
@@ -64,14 +62,14 @@ struct TGraph {
 
 void FindCommunitiesOf(ViewGraph& graph, EdgeKind among) {
     struct TWeighted {
-        int Source;
-        int Target;
+        std::uint32_t Source;
+        std::uint32_t Target;
         double Weight;
     };
     std::vector<TWeighted> edges;
     for (const ViewEdge& edge : graph.Edges) {
         if (edge.Kind != among) continue;
-        const double weight = EdgeWeightOf(edge.Label).value_or(1);
+        const double weight = graph.WeightOf(edge).value_or(1);
         if (weight > 0) edges.push_back({edge.Source, edge.Target, weight});
     }
     if (edges.empty()) return;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -15,10 +16,10 @@ ViewGraph Graph(const std::vector<NodeKind>& kinds) {
     return graph;
 }
 
-void Link(ViewGraph& graph, int source, int target, const std::string& label, double width = 1) {
-    const EdgeKind kind = EdgeKindOf(width, graph.Nodes[static_cast<std::size_t>(source)].Kind,
-                                     graph.Nodes[static_cast<std::size_t>(target)].Kind);
-    graph.Edges.push_back({.Source = source, .Target = target, .Label = label, .Kind = kind});
+void Link(ViewGraph& graph, std::uint32_t source, std::uint32_t target, const std::string& label,
+          double width = 1) {
+    const EdgeKind kind = EdgeKindOf(width, graph.Nodes[source].Kind, graph.Nodes[target].Kind);
+    graph.AddEdge(source, target, label, kind, {.LineWidth = width});
 }
 
 std::vector<int> CommunitiesOf(const ViewGraph& graph) {
@@ -33,11 +34,11 @@ TEST(Communities, NumbersEachKindsGroupsLargestFirst) {
     // joining edge. Items 9-11 hold two tight pairs of equal size, the one met first numbered 0.
     ViewGraph graph = Graph(
         {User, User, User, User, User, User, User, User, User, Item, Item, Item, Item, Other});
-    for (int a = 0; a < 3; ++a) {
-        for (int b = a + 1; b < 3; ++b) Link(graph, a, b, "0,9");
+    for (std::uint32_t a = 0; a < 3; ++a) {
+        for (std::uint32_t b = a + 1; b < 3; ++b) Link(graph, a, b, "0,9");
     }
-    for (int a = 3; a < 8; ++a) {
-        for (int b = a + 1; b < 8; ++b) Link(graph, a, b, "0.8");
+    for (std::uint32_t a = 3; a < 8; ++a) {
+        for (std::uint32_t b = a + 1; b < 8; ++b) Link(graph, a, b, "0.8");
     }
     Link(graph, 2, 3, "0.05");
     Link(graph, 7, 8, "", 0);
@@ -57,11 +58,11 @@ TEST(Communities, AreTheSameInEveryRun) {
     // Many loose groups, where Louvain's visiting order matters.
     std::mt19937 random(3);
     ViewGraph graph = Graph(std::vector<NodeKind>(600, NodeKind::User));
-    std::uniform_int_distribution<int> node(0, 599);
+    std::uniform_int_distribution<std::uint32_t> node(0, 599);
     std::uniform_int_distribution<int> hundredths(1, 99);
     for (int e = 0; e < 3000; ++e) {
-        const int a = node(random);
-        const int b = random() % 4 == 0 ? node(random) : a / 30 * 30 + node(random) % 30;
+        const std::uint32_t a = node(random);
+        const std::uint32_t b = random() % 4 == 0 ? node(random) : a / 30 * 30 + node(random) % 30;
         Link(graph, a, b, "0." + std::to_string(hundredths(random)));
     }
     FindCommunities(graph);

@@ -5,7 +5,6 @@
 #include <optional>
 
 #include "platform/MarkupEscape.h"
-#include "view/EdgeWeight.h"
 #include "view/MarkupAttribute.h"
 
 namespace orbitrelle {
@@ -89,13 +88,15 @@ void WriteGraphMl(const ViewGraph& graph, const std::function<void(std::string_v
         AppendAttribute(out, "target", graph.Nodes[static_cast<std::size_t>(edge.Target)].Name);
         out += '>';
         AppendData(out, "edge_kind", EdgeKindName(edge.Kind));
-        if (!edge.Label.empty()) AppendData(out, "edge_label", edge.Label);
-        if (const std::optional<double> weight = EdgeWeightOf(edge.Label)) {
+        const std::string& label = graph.LabelOf(edge);
+        const EdgeLook& look = graph.LookOf(edge);
+        if (!label.empty()) AppendData(out, "edge_label", label);
+        if (const std::optional<double> weight = graph.WeightOf(edge)) {
             AppendData(out, "weight", *weight);
         }
-        if (!edge.Colour.empty()) AppendData(out, "colour", edge.Colour);
-        AppendData(out, "width", edge.LineWidth);
-        if (!edge.LineStyle.empty()) AppendData(out, "style", edge.LineStyle);
+        if (!look.Colour.empty()) AppendData(out, "colour", look.Colour);
+        AppendData(out, "width", look.LineWidth);
+        if (!look.LineStyle.empty()) AppendData(out, "style", look.LineStyle);
         out += "</edge>\n";
         flushFull();
     }

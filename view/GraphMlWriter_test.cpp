@@ -19,13 +19,8 @@ TEST(GraphMlWriter, WritesNodesAndEdgesWithTheirDataEscaped) {
                     .Image = "row_image.png",
                     .Kind = NodeKind::User},
                    {.Name = "column_0", .Label = "", .Kind = NodeKind::Item}};
-    graph.Edges = {
-        {.Source = 0,
-         .Target = 1,
-         .LineStyle = "line",
-         .Colour = "#bbbbbb",
-         .Kind = EdgeKind::UserItem},
-        {.Source = 1, .Target = 0, .Label = "0,25", .LineWidth = 0, .Kind = EdgeKind::Joining}};
+    graph.AddEdge(0, 1, "", EdgeKind::UserItem, {.LineStyle = "line", .Colour = "#bbbbbb"});
+    graph.AddEdge(1, 0, "0,25", EdgeKind::Joining, {.LineWidth = 0});
 
     std::string out;
     WriteGraphMl(graph, [&](std::string_view piece) { out += piece; });
@@ -60,7 +55,7 @@ TEST(GraphMlWriter, GivesWeightsOnlyToNumericLabels) {
     for (const auto& c : cases) {
         ViewGraph graph;
         graph.Nodes = {{.Name = "a"}};
-        graph.Edges = {{.Label = c.Label}};
+        graph.AddEdge(0, 0, c.Label, EdgeKind::Other);
         std::string out;
         WriteGraphMl(graph, [&](std::string_view piece) { out += piece; });
         if (c.Weight != nullptr) {

@@ -47,20 +47,6 @@ class TStringTable {
     std::unordered_map<std::string_view, std::uint32_t> FIndex;
 };
 
-// An edge while the document is read: a few numbers, however many edges there are.
-struct TCompactEdge {
-    int Source = -1;  // -1 while its end names a node not met yet
-    int Target = -1;
-    std::uint32_t Label = 0;  // in the label table
-    std::uint32_t Look = 0;   // in the look table: line style, colour, width
-};
-
-struct TLook {
-    std::string LineStyle;
-    std::string Colour;
-    double LineWidth = 1;
-};
-
 // An edge whose end named no node when it was read; the name is empty when the attribute is
 // missing, which no node can satisfy.
 struct TPendingEnds {
@@ -160,6 +146,9 @@ class TReader {
         XML_SetUserData(FParser, this);
         XML_SetElementHandler(FParser, &TReader::OnStart, &TReader::OnEnd);
         XML_SetCharacterDataHandler(FParser, &TReader::OnText);
+        // The empty label and the plain look first, as ViewGraph numbers them.
+        FLabels.Intern("");
+        FLooks.Intern(std::string(3, '\0'));
     }
     ~TReader() { XML_ParserFree(FParser); }
     TReader(const TReader&) = delete;
@@ -221,7 +210,7 @@ class TReader {
     void StartNode(const XML_Char** attributes);
     void StartEdge(const XML_Char** attributes);
     void EndLabelRun();
-    void KeepStrongestSimilarityEdges(const std::vector<EdgeKind>& kinds, std::vector<bool>& kept);
+    void KeepStrongestSimilarityEdges();
 
     XML_Parser FParser;
     std::exception_ptr FError;
@@ -246,13 +235,12 @@ class TReader {
     ViewNode FNode;
     std::string FLabel;
     std::string FLook;  // line style, colour and width text, each ended by a zero byte
-    TCompactEdge FEdge;
+    ViewEdge FEdge;     // an end that names no node met yet is 0 until the end resolves it
     std::optional<TPendingEnds> FEdgePending;
 
     TStringTable FNames;  // node names, numbered as the nodes
     TStringTable FLabels;
     TStringTable FLooks;
-    std::vector<TCompactEdge> FEdges;
     std::vector<TPendingEnds> FPending;
 };
 
@@ -336,23 +324,23 @@ void TReader::StartNode(const XML_Char** attributes) {
 }
 
 void TReader::StartEdge(const XML_Char** attributes) {
-    FEdge = TCompactEdge{};
+    FEdge = ViewEdge{};
     FEdgePending.reset();
     FLook.assign(3, '\0');
     const char* source = AttributeOf(attributes, "source");
     const char* target = AttributeOf(attributes, "target");
     const auto indexOf = [&](const char* name) {
-        const std::optional<std::uint32_t> found =
-            name != nullptr ? FNames.Find(name) : std::nullopt;
-        return found ? static_cast<int>(*found) : -1;
+        return name != nullptr ? FNames.Find(name) : std::nullopt;
     };
-    FEdge.Source = indexOf(source);
-    FEdge.Target = indexOf(target);
-    if (FEdge.Source < 0 || FEdge.Target < 0) {
+    const std::optional<std::uint32_t> sourceIndex = indexOf(source);
+    const std::optional<std::uint32_t> targetIndex = indexOf(target);
+    FEdge.Source = sourceIndex.value_or(0);
+    FEdge.Target = targetIndex.value_or(0);
+    if (!sourceIndex || !targetIndex) {
         const auto nameOf = [](const char* name) {
             return name != nullptr ? std::optional<std::string>(name) : std::nullopt;
         };
-        FEdgePending = TPendingEnds{.Edge = FEdges.size(),
+        FEdgePending = TPendingEnds{.Edge = FResult.Edges.size(),
                                     .Source = nameOf(source),
                                     .Target = nameOf(target),
                                     .Line = Line()};
@@ -375,7 +363,7 @@ void TReader::End(std::string_view name) {
                 FEdge.Label = FLabels.Intern(FLabel);
                 FEdge.Look = FLooks.Intern(FLook);
                 if (FEdgePending) FPending.push_back(std::move(*FEdgePending));
-                FEdges.push_back(FEdge);
+                FResult.Edges.push_back(FEdge);
             }
             FElement = Element::None;
         }
@@ -389,7 +377,7 @@ ViewGraph TReader::Finish() {
         throw EViewError("the document holds no <GraphXML><graph> element");
 
     for (const TPendingEnds& pending : FPending) {
-        TCompactEdge& edge = FEdges[pending.Edge];
+        ViewEdge& edge = FResult.Edges[pending.Edge];
         const auto resolve = [&](const char* attribute, const std::optional<std::string>& name) {
             const std::optional<std::uint32_t> found = name ? FNames.Find(*name) : std::nullopt;
             if (!found) {
@@ -397,77 +385,68 @@ ViewGraph TReader::Finish() {
                                      name.value_or("") + "\" names no node",
                                  pending.Line);
             }
-            return static_cast<int>(*found);
+            return *found;
         };
         edge.Source = resolve("source", pending.Source);
         edge.Target = resolve("target", pending.Target);
     }
     FPending = {};
 
-    std::vector<TLook> looks;
-    looks.reserve(FLooks.Size());
+    FResult.Labels.clear();
+    FResult.Labels.reserve(FLabels.Size());
+    for (std::uint32_t id = 0; id < FLabels.Size(); ++id) {
+        FResult.Labels.push_back({.Text = FLabels[id], .Weight = EdgeWeightOf(FLabels[id])});
+    }
+    FResult.Looks.clear();
+    FResult.Looks.reserve(FLooks.Size());
     for (std::uint32_t id = 0; id < FLooks.Size(); ++id) {
         const std::string& key = FLooks[id];
         const std::size_t colour = key.find('\0') + 1;
         const std::size_t width = key.find('\0', colour) + 1;
-        looks.push_back({.LineStyle = key.substr(0, colour - 1),
-                         .Colour = key.substr(colour, width - 1 - colour),
-                         .LineWidth = LineWidthOf(
-                             std::string_view(key).substr(width, key.size() - 1 - width))});
+        FResult.Looks.push_back({.LineStyle = key.substr(0, colour - 1),
+                                 .Colour = key.substr(colour, width - 1 - colour),
+                                 .LineWidth = LineWidthOf(
+                                     std::string_view(key).substr(width, key.size() - 1 - width))});
     }
-    std::vector<EdgeKind> kinds;
-    kinds.reserve(FEdges.size());
-    for (const TCompactEdge& edge : FEdges) {
-        kinds.push_back(EdgeKindOf(looks[edge.Look].LineWidth,
-                                   FResult.Nodes[static_cast<std::size_t>(edge.Source)].Kind,
-                                   FResult.Nodes[static_cast<std::size_t>(edge.Target)].Kind));
+    for (ViewEdge& edge : FResult.Edges) {
+        edge.Kind = EdgeKindOf(FResult.Looks[edge.Look].LineWidth, FResult.Nodes[edge.Source].Kind,
+                               FResult.Nodes[edge.Target].Kind);
     }
-    std::vector<bool> kept(FEdges.size(), true);
-    KeepStrongestSimilarityEdges(kinds, kept);
-
-    FResult.Edges.reserve(FEdges.size() - FResult.LeftOutEdges);
-    for (std::size_t e = 0; e < FEdges.size(); ++e) {
-        if (!kept[e]) continue;
-        const TCompactEdge& edge = FEdges[e];
-        const TLook& look = looks[edge.Look];
-        FResult.Edges.push_back({.Source = edge.Source,
-                                 .Target = edge.Target,
-                                 .Label = FLabels[edge.Label],
-                                 .LineStyle = look.LineStyle,
-                                 .Colour = look.Colour,
-                                 .LineWidth = look.LineWidth,
-                                 .Kind = kinds[e]});
-    }
-    FEdges = {};
+    KeepStrongestSimilarityEdges();
     return std::move(FResult);
 }
 
-void TReader::KeepStrongestSimilarityEdges(const std::vector<EdgeKind>& kinds,
-                                           std::vector<bool>& kept) {
-    std::vector<std::size_t> similar;
-    for (std::size_t e = 0; e < kinds.size(); ++e) {
-        if (kinds[e] == EdgeKind::AmongUsers || kinds[e] == EdgeKind::AmongItems) {
-            similar.push_back(e);
-        }
+void TReader::KeepStrongestSimilarityEdges() {
+    std::vector<ViewEdge>& edges = FResult.Edges;
+    const auto similar = [](const ViewEdge& edge) {
+        return edge.Kind == EdgeKind::AmongUsers || edge.Kind == EdgeKind::AmongItems;
+    };
+    std::vector<std::size_t> strongest;
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        if (similar(edges[e])) strongest.push_back(e);
     }
-    if (similar.size() <= FMaxSimilarityEdges) return;
+    if (strongest.size() <= FMaxSimilarityEdges) return;
 
     // A label that holds no number says nothing of strength: such edges go first.
-    std::vector<double> weights;
-    weights.reserve(FLabels.Size());
-    for (std::uint32_t id = 0; id < FLabels.Size(); ++id) {
-        weights.push_back(
-            EdgeWeightOf(FLabels[id]).value_or(-std::numeric_limits<double>::infinity()));
-    }
+    const auto weightOf = [&](std::size_t e) {
+        return FResult.WeightOf(edges[e]).value_or(-std::numeric_limits<double>::infinity());
+    };
     const auto stronger = [&](std::size_t a, std::size_t b) {
-        const double wa = weights[FEdges[a].Label];
-        const double wb = weights[FEdges[b].Label];
+        const double wa = weightOf(a);
+        const double wb = weightOf(b);
         return wa != wb ? wa > wb : a < b;
     };
-    const auto cut = similar.begin() + static_cast<std::ptrdiff_t>(FMaxSimilarityEdges);
-    std::nth_element(similar.begin(), cut, similar.end(), stronger);
-    for (auto at = cut; at != similar.end(); ++at) kept[*at] = false;
-    FResult.LeftOutEdges = similar.size() - FMaxSimilarityEdges;
+    const auto cut = strongest.begin() + static_cast<std::ptrdiff_t>(FMaxSimilarityEdges);
+    std::nth_element(strongest.begin(), cut, strongest.end(), stronger);
+    std::vector<bool> kept(edges.size(), true);
+    for (auto at = cut; at != strongest.end(); ++at) kept[*at] = false;
+    FResult.LeftOutEdges = strongest.size() - FMaxSimilarityEdges;
+    std::size_t to = 0;
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        if (kept[e]) edges[to++] = edges[e];
+    }
+    edges.resize(to);
+    edges.shrink_to_fit();
 }
 
 }  // namespace

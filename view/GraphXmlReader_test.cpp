@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <pugixml.hpp>
 #include <string>
@@ -40,10 +41,11 @@ ViewGraph ReadWithDom(const std::string& text) {
         document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8));
     const pugi::xml_node graphNode = document.child("GraphXML").child("graph");
     ViewGraph graph{.Id = graphNode.attribute("id").value(), .Nodes = {}, .Edges = {}};
-    std::unordered_map<std::string, int> indexOfName;
+    std::unordered_map<std::string, std::uint32_t> indexOfName;
     for (const pugi::xml_node node : graphNode.children("node")) {
         const pugi::xml_node style = node.child("style");
-        indexOfName[node.attribute("name").value()] = static_cast<int>(graph.Nodes.size());
+        indexOfName[node.attribute("name").value()] =
+            static_cast<std::uint32_t>(graph.Nodes.size());
         graph.Nodes.push_back({.Name = node.attribute("name").value(),
                                .Label = node.child("label").text().get(),
                                .LineColour = style.child("line").attribute("colour").value(),
@@ -53,18 +55,14 @@ ViewGraph ReadWithDom(const std::string& text) {
     }
     for (const pugi::xml_node edge : graphNode.children("edge")) {
         const pugi::xml_node line = edge.child("style").child("line");
-        const int source = indexOfName.at(edge.attribute("source").value());
-        const int target = indexOfName.at(edge.attribute("target").value());
+        const std::uint32_t source = indexOfName.at(edge.attribute("source").value());
+        const std::uint32_t target = indexOfName.at(edge.attribute("target").value());
         const double width = line.attribute("linewidth").as_double(1);
-        graph.Edges.push_back(
-            {.Source = source,
-             .Target = target,
-             .Label = edge.child("label").text().get(),
-             .LineStyle = line.attribute("linestyle").value(),
-             .Colour = line.attribute("colour").value(),
-             .LineWidth = width,
-             .Kind = EdgeKindOf(width, graph.Nodes[static_cast<std::size_t>(source)].Kind,
-                                graph.Nodes[static_cast<std::size_t>(target)].Kind)});
+        graph.AddEdge(source, target, edge.child("label").text().get(),
+                      EdgeKindOf(width, graph.Nodes[source].Kind, graph.Nodes[target].Kind),
+                      {.LineStyle = line.attribute("linestyle").value(),
+                       .Colour = line.attribute("colour").value(),
+                       .LineWidth = width});
     }
     return graph;
 }
@@ -83,9 +81,10 @@ void ExpectSameGraph(const ViewGraph& read, const ViewGraph& expected) {
     for (std::size_t i = 0; i < read.Edges.size(); ++i) {
         const ViewEdge& a = read.Edges[i];
         const ViewEdge& b = expected.Edges[i];
-        EXPECT_EQ(std::tie(a.Source, a.Target, a.Label, a.LineStyle, a.Colour, a.LineWidth, a.Kind),
-                  std::tie(b.Source, b.Target, b.Label, b.LineStyle, b.Colour, b.LineWidth, b.Kind))
+        EXPECT_EQ(std::tie(a.Source, a.Target, read.LabelOf(a), read.LookOf(a), a.Kind),
+                  std::tie(b.Source, b.Target, expected.LabelOf(b), expected.LookOf(b), b.Kind))
             << "edge " << i;
+        EXPECT_EQ(read.WeightOf(a), expected.WeightOf(b)) << "edge " << i;
     }
     EXPECT_EQ(read.LeftOutEdges, 0u);
 }
@@ -158,7 +157,7 @@ TEST(GraphXmlReader, KeepsTheStrongestSimilarityEdgesAndCountsTheOthers) {
     for (const auto& c : cases) {
         const ViewGraph graph = ReadGraphXml(text, c.Most);
         std::vector<std::string> labels;
-        for (const ViewEdge& edge : graph.Edges) labels.push_back(edge.Label);
+        for (const ViewEdge& edge : graph.Edges) labels.push_back(graph.LabelOf(edge));
         EXPECT_EQ(labels, c.Labels) << c.Most;
         EXPECT_EQ(graph.LeftOutEdges, c.LeftOut) << c.Most;
     }
@@ -182,24 +181,25 @@ TEST(GraphXmlReader, ReadsTheDocumentOfTheMainProgram) {
 
     ASSERT_EQ(graph.Edges.size(), 12u);
     const ViewEdge& similar = graph.Edges[0];
-    EXPECT_EQ(similar.Source, 0);
-    EXPECT_EQ(similar.Target, 1);  // written as target ="row_1"
-    EXPECT_EQ(similar.Label, "0.90");
-    EXPECT_EQ(similar.Colour, "#ff0000");
-    EXPECT_EQ(similar.LineStyle, "line");
-    EXPECT_EQ(similar.LineWidth, 1);
+    EXPECT_EQ(similar.Source, 0u);
+    EXPECT_EQ(similar.Target, 1u);  // written as target ="row_1"
+    EXPECT_EQ(graph.LabelOf(similar), "0.90");
+    EXPECT_EQ(graph.WeightOf(similar), 0.9);
+    EXPECT_EQ(graph.LookOf(similar),
+              (EdgeLook{.LineStyle = "line", .Colour = "#ff0000", .LineWidth = 1}));
     EXPECT_EQ(similar.Kind, EdgeKind::AmongUsers);
     const ViewEdge& joining = graph.Edges[2];
-    EXPECT_EQ(joining.Source, 1);
-    EXPECT_EQ(joining.Target, 2);
-    EXPECT_EQ(joining.Label, "");
-    EXPECT_EQ(joining.LineWidth, 0);
-    EXPECT_EQ(joining.LineStyle, "dotted");
+    EXPECT_EQ(joining.Source, 1u);
+    EXPECT_EQ(joining.Target, 2u);
+    EXPECT_EQ(graph.LabelOf(joining), "");
+    EXPECT_EQ(graph.WeightOf(joining), std::nullopt);
+    EXPECT_EQ(graph.LookOf(joining),
+              (EdgeLook{.LineStyle = "dotted", .Colour = "white", .LineWidth = 0}));
     EXPECT_EQ(joining.Kind, EdgeKind::Joining);
     EXPECT_EQ(graph.Edges[3].Kind, EdgeKind::AmongItems);
     EXPECT_EQ(graph.Edges[6].Kind, EdgeKind::UserItem);
-    EXPECT_EQ(graph.Edges[6].Colour, "#bbbbbb");
-    EXPECT_EQ(graph.Edges[6].Target, 5);
+    EXPECT_EQ(graph.LookOf(graph.Edges[6]).Colour, "#bbbbbb");
+    EXPECT_EQ(graph.Edges[6].Target, 5u);
 }
 
 TEST(GraphXmlReader, EdgesMayNameNodesThatComeLaterAndNodesOfNoKind) {
@@ -210,8 +210,8 @@ TEST(GraphXmlReader, EdgesMayNameNodesThatComeLaterAndNodesOfNoKind) {
     EXPECT_EQ(graph.Nodes[1].Kind, NodeKind::Other);
     EXPECT_EQ(graph.Nodes[0].Label, "");
     ASSERT_EQ(graph.Edges.size(), 1u);
-    EXPECT_EQ(graph.Edges[0].Source, 1);
-    EXPECT_EQ(graph.Edges[0].LineWidth, 1);  // no style: drawn
+    EXPECT_EQ(graph.Edges[0].Source, 1u);
+    EXPECT_EQ(graph.LookOf(graph.Edges[0]), EdgeLook{});  // no style: drawn
     EXPECT_EQ(graph.Edges[0].Kind, EdgeKind::Other);
 }
 

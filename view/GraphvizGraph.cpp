@@ -77,7 +77,7 @@ void TGraphvizGraph::Set(void* object, Agsym_t* attribute, std::string_view valu
     agxset(object, attribute, text.data());
 }
 
-Agedge_t* TGraphvizGraph::AddEdge(int source, int target) {
+Agedge_t* TGraphvizGraph::AddEdge(std::uint32_t source, std::uint32_t target) {
     return agedge(FGraph, Node(source), Node(target), nullptr, 1);
 }
 

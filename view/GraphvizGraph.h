@@ -22,14 +22,14 @@ class TGraphvizGraph {
     TGraphvizGraph& operator=(const TGraphvizGraph&) = delete;
 
     Agraph_t* Graph() const noexcept { return FGraph; }
-    Agnode_t* Node(int index) const { return FNodes[static_cast<std::size_t>(index)]; }
+    Agnode_t* Node(std::uint32_t index) const { return FNodes[index]; }
     const std::vector<Agnode_t*>& Nodes() const noexcept { return FNodes; }
 
     // Declares an attribute of the graph (AGRAPH), its nodes (AGNODE) or its edges (AGEDGE) with
     // its default; the result sets it on one object with Set.
     Agsym_t* Declare(int kind, const char* name, std::string_view defaultValue);
     static void Set(void* object, Agsym_t* attribute, std::string_view value);
-    Agedge_t* AddEdge(int source, int target);
+    Agedge_t* AddEdge(std::uint32_t source, std::uint32_t target);
 
     // Runs a Graphviz layout engine ("neato", "sfdp", "nop2", ...).
     void LayOut(std::string_view engine);

@@ -10,9 +10,9 @@ namespace {
 
 // A well-mixed 64-bit hash (splitmix64's finaliser) of the unordered pair of ends, so that the
 // sample spreads over each node's partners instead of favouring those written first.
-std::uint64_t PairHash(int a, int b) {
-    const auto low = static_cast<std::uint32_t>(std::min(a, b));
-    const auto high = static_cast<std::uint32_t>(std::max(a, b));
+std::uint64_t PairHash(std::uint32_t a, std::uint32_t b) {
+    const std::uint32_t low = std::min(a, b);
+    const std::uint32_t high = std::max(a, b);
     std::uint64_t x = (std::uint64_t{high} << 32 | low) + 0x9E3779B97F4A7C15u;
     x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
     x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
@@ -34,8 +34,8 @@ std::vector<bool> EdgesForLayout(const ViewGraph& graph, std::size_t perNode) {
         std::size_t Edge = std::numeric_limits<std::size_t>::max();
     };
     std::vector<TPick> picks(graph.Nodes.size() * perNode);
-    const auto offer = [&](int node, TPick pick) {
-        TPick* first = picks.data() + static_cast<std::size_t>(node) * perNode;
+    const auto offer = [&](std::uint32_t node, TPick pick) {
+        TPick* first = picks.data() + std::size_t{node} * perNode;
         TPick* last = first + perNode;
         if (perNode == 0 || pick.Hash >= last[-1].Hash) return;
         TPick* at = last - 1;

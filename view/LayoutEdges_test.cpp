@@ -3,22 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace orbitrelle {
 namespace {
 
 // users x items user-item edges (every pair), then a chain of similarity edges among the users.
-ViewGraph Ratings(int users, int items) {
+ViewGraph Ratings(std::uint32_t users, std::uint32_t items) {
     ViewGraph graph;
-    for (int u = 0; u < users; ++u) graph.Nodes.push_back({.Kind = NodeKind::User});
-    for (int i = 0; i < items; ++i) graph.Nodes.push_back({.Kind = NodeKind::Item});
-    for (int u = 0; u < users; ++u) {
-        for (int i = 0; i < items; ++i) {
+    for (std::uint32_t u = 0; u < users; ++u) graph.Nodes.push_back({.Kind = NodeKind::User});
+    for (std::uint32_t i = 0; i < items; ++i) graph.Nodes.push_back({.Kind = NodeKind::Item});
+    for (std::uint32_t u = 0; u < users; ++u) {
+        for (std::uint32_t i = 0; i < items; ++i) {
             graph.Edges.push_back({.Source = u, .Target = users + i, .Kind = EdgeKind::UserItem});
         }
     }
-    for (int u = 1; u < users; ++u) {
+    for (std::uint32_t u = 1; u < users; ++u) {
         graph.Edges.push_back({.Source = u - 1, .Target = u, .Kind = EdgeKind::AmongUsers});
     }
     return graph;

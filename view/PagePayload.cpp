@@ -9,8 +9,6 @@
 #include <limits>
 #include <vector>
 
-#include "view/EdgeWeight.h"
-
 namespace orbitrelle {
 
 namespace {
@@ -158,7 +156,7 @@ void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlac
         byKind[static_cast<std::size_t>(at - kDrawnKinds.begin())].push_back(e);
         if (edge.Kind == EdgeKind::AmongUsers || edge.Kind == EdgeKind::AmongItems) {
             weights[e] = static_cast<float>(
-                EdgeWeightOf(edge.Label).value_or(-std::numeric_limits<double>::infinity()));
+                graph.WeightOf(edge).value_or(-std::numeric_limits<double>::infinity()));
         }
     }
     std::string ends;
@@ -174,8 +172,8 @@ void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlac
                              [&](std::size_t a, std::size_t b) { return weights[a] < weights[b]; });
         }
         for (const std::size_t e : edges) {
-            AppendRaw(ends, static_cast<std::uint32_t>(graph.Edges[e].Source));
-            AppendRaw(ends, static_cast<std::uint32_t>(graph.Edges[e].Target));
+            AppendRaw(ends, graph.Edges[e].Source);
+            AppendRaw(ends, graph.Edges[e].Target);
             if (similarity) AppendRaw(packedWeights, weights[e]);
         }
         if (k > 0) out += ',';

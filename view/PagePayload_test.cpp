@@ -115,13 +115,13 @@ class PagePayloadTest : public ::testing::Test {
                        {.Name = "row_1", .Label = "<!--", .Kind = NodeKind::User},
                        {.Name = "column_0", .Label = "Jazz", .Kind = NodeKind::Item},
                        {.Name = "x", .Label = "X", .Kind = NodeKind::Other}};
-        graph.Edges = {{.Source = 2, .Target = 0, .Kind = EdgeKind::UserItem},
-                       {.Source = 0, .Target = 1, .Label = "0,9", .Kind = EdgeKind::AmongUsers},
-                       {.Source = 1, .Target = 0, .Label = "", .Kind = EdgeKind::Joining},
-                       {.Source = 1, .Target = 0, .Label = "0.5", .Kind = EdgeKind::AmongUsers},
-                       {.Source = 3, .Target = 0, .Label = "0.2", .Kind = EdgeKind::Other},
-                       {.Source = 1, .Target = 1, .Label = "n/a", .Kind = EdgeKind::AmongUsers},
-                       {.Source = 1, .Target = 2, .Kind = EdgeKind::UserItem}};
+        graph.AddEdge(2, 0, "", EdgeKind::UserItem);
+        graph.AddEdge(0, 1, "0,9", EdgeKind::AmongUsers);
+        graph.AddEdge(1, 0, "", EdgeKind::Joining);
+        graph.AddEdge(1, 0, "0.5", EdgeKind::AmongUsers);
+        graph.AddEdge(3, 0, "0.2", EdgeKind::Other);
+        graph.AddEdge(1, 1, "n/a", EdgeKind::AmongUsers);
+        graph.AddEdge(1, 2, "", EdgeKind::UserItem);
         graph.LeftOutEdges = 12;
         return graph;
     }

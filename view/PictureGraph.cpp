@@ -27,8 +27,12 @@ std::string_view GroupColour(NodeKind kind, int group) {
 }  // namespace
 
 ViewGraph PictureOf(const ViewGraph& graph, bool userItemEdges) {
-    ViewGraph picture{
-        .Id = graph.Id, .Nodes = graph.Nodes, .Edges = {}, .LeftOutEdges = graph.LeftOutEdges};
+    ViewGraph picture{.Id = graph.Id,
+                      .Nodes = graph.Nodes,
+                      .Edges = {},
+                      .Labels = graph.Labels,
+                      .Looks = graph.Looks,
+                      .LeftOutEdges = graph.LeftOutEdges};
     for (ViewNode& node : picture.Nodes) {
         if (node.Kind != NodeKind::Other) node.FillColour = GroupColour(node.Kind, node.Community);
     }

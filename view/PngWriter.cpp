@@ -59,9 +59,10 @@ std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement) {
     for (const ViewEdge& edge : graph.Edges) {
         if (edge.Kind == EdgeKind::Joining) continue;
         Agedge_t* e = g.AddEdge(edge.Source, edge.Target);
-        if (!edge.Colour.empty()) g.Set(e, colour, edge.Colour);
-        g.Set(e, style, GraphvizStyle(edge.LineStyle));
-        g.Set(e, penWidth, std::to_string(edge.LineWidth));
+        const EdgeLook& look = graph.LookOf(edge);
+        if (!look.Colour.empty()) g.Set(e, colour, look.Colour);
+        g.Set(e, style, GraphvizStyle(look.LineStyle));
+        g.Set(e, penWidth, std::to_string(look.LineWidth));
     }
     // The positions are given: nop2 keeps them and draws the edges straight between them.
     g.LayOut("nop2");

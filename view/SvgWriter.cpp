@@ -57,23 +57,25 @@ void AppendEdge(std::string& out, const ViewGraph& graph, const GraphPlacement& 
     out += "\" data-target=\"";
     out += std::to_string(edge.Target);
     out += '"';
-    if (!edge.Label.empty()) AppendAttribute(out, "data-label", edge.Label);
+    const std::string& label = graph.LabelOf(edge);
+    const EdgeLook& look = graph.LookOf(edge);
+    if (!label.empty()) AppendAttribute(out, "data-label", label);
     AppendNumberAttribute(out, "x1", from.X);
     AppendNumberAttribute(out, "y1", from.Y);
     AppendNumberAttribute(out, "x2", to.X);
     AppendNumberAttribute(out, "y2", to.Y);
-    AppendAttribute(out, "stroke", Or(edge.Colour, "#000000"));
-    if (edge.LineWidth != 1) AppendNumberAttribute(out, "stroke-width", edge.LineWidth);
-    if (const std::string_view dashes = DashesOf(edge.LineStyle); !dashes.empty()) {
+    AppendAttribute(out, "stroke", Or(look.Colour, "#000000"));
+    if (look.LineWidth != 1) AppendNumberAttribute(out, "stroke-width", look.LineWidth);
+    if (const std::string_view dashes = DashesOf(look.LineStyle); !dashes.empty()) {
         AppendAttribute(out, "stroke-dasharray", dashes);
     }
     out += "><title>";
     AppendMarkupEscaped(out, graph.Nodes[static_cast<std::size_t>(edge.Source)].Label);
     out += " \xE2\x80\x93 ";
     AppendMarkupEscaped(out, graph.Nodes[static_cast<std::size_t>(edge.Target)].Label);
-    if (!edge.Label.empty()) {
+    if (!label.empty()) {
         out += ": ";
-        AppendMarkupEscaped(out, edge.Label);
+        AppendMarkupEscaped(out, label);
     }
     out += "</title></line>\n";
 }

@@ -19,24 +19,11 @@ TEST(SvgWriter, DrawsNodesAndEveryEdgeButTheJoiningOnesWithEscapedText) {
                     .FillColour = "#ffdddd",
                     .Kind = NodeKind::User},
                    {.Name = "row_1", .Label = "Bo", .Kind = NodeKind::User}};
-    graph.Edges = {{.Source = 0,
-                    .Target = 1,
-                    .Label = "0.90",
-                    .LineStyle = "line",
-                    .Colour = "#ff0000",
-                    .Kind = EdgeKind::AmongUsers},
-                   {.Source = 1,
-                    .Target = 0,
-                    .LineStyle = "dotted",
-                    .Colour = "white",
-                    .LineWidth = 0,
-                    .Kind = EdgeKind::Joining},
-                   {.Source = 1,
-                    .Target = 0,
-                    .LineStyle = "dotted",
-                    .Colour = "#00ff00",
-                    .LineWidth = 2.5,
-                    .Kind = EdgeKind::Other}};
+    graph.AddEdge(0, 1, "0.90", EdgeKind::AmongUsers, {.LineStyle = "line", .Colour = "#ff0000"});
+    graph.AddEdge(1, 0, "", EdgeKind::Joining,
+                  {.LineStyle = "dotted", .Colour = "white", .LineWidth = 0});
+    graph.AddEdge(1, 0, "", EdgeKind::Other,
+                  {.LineStyle = "dotted", .Colour = "#00ff00", .LineWidth = 2.5});
     const GraphPlacement placement = {
         .Width = 100,
         .Height = 50.25,

@@ -1,6 +1,27 @@
 #include "view/ViewGraph.h"
 
+#include <algorithm>
+
+#include "view/EdgeWeight.h"
+
 namespace orbitrelle {
+
+void ViewGraph::AddEdge(std::uint32_t source, std::uint32_t target, std::string_view label,
+                        EdgeKind kind, const EdgeLook& look) {
+    const auto labelAt = std::find_if(Labels.begin(), Labels.end(),
+                                      [&](const EdgeLabel& known) { return known.Text == label; });
+    const auto lookAt = std::find(Looks.begin(), Looks.end(), look);
+    ViewEdge edge{.Source = source,
+                  .Target = target,
+                  .Label = static_cast<std::uint32_t>(labelAt - Labels.begin()),
+                  .Look = static_cast<std::uint32_t>(lookAt - Looks.begin()),
+                  .Kind = kind};
+    if (labelAt == Labels.end()) {
+        Labels.push_back({.Text = std::string(label), .Weight = EdgeWeightOf(label)});
+    }
+    if (lookAt == Looks.end()) Looks.push_back(look);
+    Edges.push_back(edge);
+}
 
 NodeKind NodeKindOfName(std::string_view name) {
     if (name.starts_with("row_")) return NodeKind::User;

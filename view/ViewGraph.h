@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,11 +11,11 @@ namespace orbitrelle {
 
 // Users are the main program's row_ nodes, items its column_ nodes; a document from elsewhere
 // may hold nodes of neither kind.
-enum class NodeKind { User, Item, Other };
+enum class NodeKind : std::uint8_t { User, Item, Other };
 
 // Joining edges (line width 0) only hold a kind's graph together: they shape the layout but are
 // never drawn.
-enum class EdgeKind { AmongUsers, AmongItems, UserItem, Joining, Other };
+enum class EdgeKind : std::uint8_t { AmongUsers, AmongItems, UserItem, Joining, Other };
 
 // Every member has an initializer, so designated initializers may leave any out.
 struct ViewNode {
@@ -26,26 +28,59 @@ struct ViewNode {
     // The group of similar nodes it falls in among the nodes of its kind, found on the
     // similarity edges: 0 the largest group, 1 the next; -1 before grouping or for none.
     int Community = -1;
+    // Its group found on the user-item edges, numbered among the nodes of its kind as Community
+    // is (users' and items' groups apart): every node with a user-item edge has one, -1 for
+    // the others.
+    int RatingCommunity = -1;
 };
 
-struct ViewEdge {
-    int Source = 0;  // index into ViewGraph::Nodes
-    int Target = 0;
-    std::string Label{};
+// How the document draws an edge: empty texts where it says nothing.
+struct EdgeLook {
     std::string LineStyle{};
     std::string Colour{};
     double LineWidth = 1;
+    bool operator==(const EdgeLook&) const = default;
+};
+
+// An edge's label text and the number it holds (EdgeWeightOf), read once for all the edges
+// that share it.
+struct EdgeLabel {
+    std::string Text{};
+    std::optional<double> Weight{};
+};
+
+// A few numbers an edge, however many edges share a label or a look: a document of tens of
+// millions of edges fits in memory.
+struct ViewEdge {
+    std::uint32_t Source = 0;  // index into ViewGraph::Nodes
+    std::uint32_t Target = 0;
+    std::uint32_t Label = 0;  // index into ViewGraph::Labels
+    std::uint32_t Look = 0;   // index into ViewGraph::Looks
     EdgeKind Kind = EdgeKind::Other;
 };
 
 // One GraphXML graph, nodes in document order, edges in document order.
 struct ViewGraph {
     std::string Id{};
-    std::vector<ViewNode> Nodes;
-    std::vector<ViewEdge> Edges;
+    std::vector<ViewNode> Nodes{};
+    std::vector<ViewEdge> Edges{};
+    // The distinct labels and looks of the edges; the first of each is the empty label and the
+    // look of no style, no colour and width 1, so an edge left at its defaults has them.
+    std::vector<EdgeLabel> Labels{EdgeLabel{}};
+    std::vector<EdgeLook> Looks{EdgeLook{}};
     // Similarity edges of the document that were not kept, the weakest first, because the
     // document holds more edges than a page can draw; 0 when every edge was kept.
     std::size_t LeftOutEdges = 0;
+
+    const std::string& LabelOf(const ViewEdge& edge) const { return Labels[edge.Label].Text; }
+    std::optional<double> WeightOf(const ViewEdge& edge) const { return Labels[edge.Label].Weight; }
+    const EdgeLook& LookOf(const ViewEdge& edge) const { return Looks[edge.Look]; }
+
+    // Appends an edge, its label and look looked up among those there or added. The look-up
+    // goes through every label and look, which suits graphs made by hand; the reader keeps
+    // tables of its own.
+    void AddEdge(std::uint32_t source, std::uint32_t target, std::string_view label, EdgeKind kind,
+                 const EdgeLook& look = {});
 };
 
 // The kind of a node by its name's prefix (row_ users, column_ items).
