@@ -224,7 +224,7 @@ TEST(GraphXmlReader, TakesAWidthThatCannotBeDrawnAsOne) {
                      "<line linewidth=\"" +
                      std::string(width) + "\"/></style></edge>\r\n"));
         ASSERT_EQ(graph.Edges.size(), 1u);
-        EXPECT_EQ(graph.Edges[0].LineWidth, 1);
+        EXPECT_EQ(graph.LookOf(graph.Edges[0]).LineWidth, 1);
     }
 }
 

@@ -64,7 +64,7 @@ TEST(SvgWriter, WritesEveryWidthAsItsDigits) {
         SCOPED_TRACE(width);
         ViewGraph graph;
         graph.Nodes = {{.Name = "row_0"}, {.Name = "row_1"}};
-        graph.Edges = {{.Source = 0, .Target = 1, .LineWidth = width, .Kind = EdgeKind::Other}};
+        graph.AddEdge(0, 1, "", EdgeKind::Other, {.LineWidth = width});
         const GraphPlacement placement = {.Width = 10, .Height = 10, .Boxes = {{}, {}}};
         std::string out;
         AppendSvg(out, graph, placement);
