@@ -13,11 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "driver/WriteGraphDocument.h"
 #include "driver/WriteViewerPage.h"
 #include "graph/DocumentFrame.h"
-#include "graph/WriteEdgesBetween.h"
-#include "graph/WriteEdgesWithin.h"
-#include "graph/WriteNodes.h"
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "platform/Locale.h"
@@ -27,7 +25,6 @@
 #include "platform/TStringList.h"
 #include "program/ProgramRun.h"
 #include "similarity/LoadSimilarityTable.h"
-#include "similarity/PruneUnconnectedNodes.h"
 #include "table/TZytoPrimitiveTable.h"
 #include "table/TZytoToolkit.h"
 
@@ -125,26 +122,8 @@ TInputTables LoadInputTables(const std::string& sourceData, const std::string& u
 void WriteGraph(TInputTables& tables, double threshold, bool showIsolated,
                 const std::string& graphId, const std::string& graphPath,
                 const std::string& pagePath, TStringList& document, TConsole& console) {
-    TZytoPrimitiveTable& source = *tables.Source;
-    TZytoPrimitiveTable& users = *tables.Users;
-    TZytoPrimitiveTable& items = *tables.Items;
-    PruneUnconnectedNodes(users, items, source, threshold, showIsolated);
-    console.Write("    ..... completed.\n");
-    console.Write("\n");
-
-    console.Write("(2/7) Adding users' nodes:  0.00%");
-    WriteNodes(document, users, "row_", "#000000", "#ffdddd", "row_image.png", "", console);
-    console.Write("(3/7) Adding items' nodes:  0.00%");
-    WriteNodes(document, items, "column_", "#000000", "#ddddff", "column_image.png", "", console);
-    console.Write("(4/7) Adding edges among users:  0.00%");
-    WriteEdgesWithin(document, users, threshold, "row_", "#ff0000", "line", showIsolated, console);
-    console.Write("(5/7) Adding edges among items:  0.00%");
-    WriteEdgesWithin(document, items, threshold, "column_", "#0000ff", "line", showIsolated,
-                     console);
-    console.Write("(6/7) Adding edges between users and items:  0.00%");
-    WriteEdgesBetween(document, source, users, items, "row_", "column_", "#bbbbbb", "line",
-                      console);
-    WriteDocumentTail(document);
+    WriteGraphDocument(document, *tables.Source, *tables.Users, *tables.Items, threshold,
+                       showIsolated, console);
 
     console.Write("(7/7) Saving the following files.\n");
     WriteNameLine(console, graphPath);

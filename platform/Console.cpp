@@ -16,6 +16,10 @@ void TConsole::Write(std::string_view text) {
         FCapture->append(text);
         return;
     }
+    if (FSink) {
+        FSink(text);
+        return;
+    }
     // Until the whole text is out, an interruption finds a line begun.
     const bool isStderr = FFd == STDERR_FILENO;
     if (isStderr) NoteStderrLineEnded(false);

@@ -1,20 +1,26 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace orbitrelle {
 
 // The console: the standard error stream (or, for what a user asks of a program, such as its
 // help, the standard output), unbuffered, each Write one write call so a progress figure shows
-// at once. Constructed with a capture string, it appends there instead (tests).
+// at once. Constructed with a capture string, it appends there instead (tests); constructed with
+// a sink, it hands every text to it, whose exceptions pass through Write (a host that shows the
+// progress its own way, and stops a run by raising from the sink).
 class TConsole {
   public:
     enum class TStream { Error, Output };
+    using TSink = std::function<void(std::string_view text)>;
 
     TConsole() = default;
     explicit TConsole(TStream stream) : FFd(stream == TStream::Output ? 1 : 2) {}
     explicit TConsole(std::string* capture) : FCapture(capture) {}
+    explicit TConsole(TSink sink) : FSink(std::move(sink)) {}
     TConsole(const TConsole&) = delete;
     TConsole& operator=(const TConsole&) = delete;
 
@@ -35,6 +41,7 @@ class TConsole {
     std::string* FCapture = nullptr;
     int FFd = 2;
     int FWriteError = 0;
+    TSink FSink;
     bool FAtLineStart = true;
 };
 

@@ -72,11 +72,15 @@ int Answer(TConsole& console, TConsole& output, std::string_view text) {
     return 2;
 }
 
+std::string DescribeError(const Exception& error) {
+    return Location(error.Context()) + error.what();
+}
+
 int RunReportingErrors(TConsole& console, const std::function<int()>& run) {
     try {
         return InStep("", "out of memory", run);
     } catch (const Exception& error) {
-        ReportError(console, Location(error.Context()) + error.what());
+        ReportError(console, DescribeError(error));
     } catch (const std::exception& error) {
         // Only a fault of the program itself gets here; say so rather than pass off the
         // library's text as a statement about the input.

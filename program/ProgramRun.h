@@ -52,6 +52,10 @@ decltype(auto) InStep(const std::string& file, const std::string& outOfMemory, W
     }
 }
 
+// An error of the system as the report prints it after "Error: ": its location (file and line
+// unless the message names its file, row, column, as far as known), then its message.
+std::string DescribeError(const Exception& error);
+
 // run's status, or 2 when it raised: the error is printed as "Error: " and its location (file
 // and line unless the message names its file, row, column, as far as known) and message on a
 // line of its own; one from outside the system's own errors as "Error: internal error: ...",

@@ -1,11 +1,16 @@
 #include "sims/TRatings.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstddef>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "program/ProgramRun.h"
+#include "platform/Exceptions.h"
 #include "platform/Locale.h"
 #include "platform/ParallelFor.h"
 #include "platform/TFirstError.h"
@@ -108,6 +113,73 @@ TRatings::TRatings(const TStringList& lines) {
     FByUser = Eigen::Map<const TSparseMatrix>(items, static_cast<int>(parsed.size()),
                                               static_cast<int>(ratings), starts.data(),
                                               itemIndices.data(), values.data());
+    FByItem = FByUser.transpose();
+}
+
+TRatings::TRatings(std::span<const std::string> users, std::span<const std::string> items,
+                   std::span<const int> userOf, std::span<const int> itemOf,
+                   std::span<const double> values) {
+    for (const std::string& name : users) {
+        RefuseExistingName(FUsers, "user", name);
+        FUsers.Add(name);
+    }
+    for (const std::string& name : items) {
+        RefuseExistingName(FItems, "item", name);
+        FItems.Add(name);
+    }
+    // The places of each user's ratings, the user's in list order, then by item.
+    const auto userCount = static_cast<std::size_t>(FUsers.Count());
+    std::vector<int> starts(userCount + 1, 0);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (!std::isnan(values[k])) ++starts[static_cast<std::size_t>(userOf[k]) + 1];
+    }
+    std::partial_sum(starts.begin(), starts.end(), starts.begin());
+    std::vector<std::size_t> places(static_cast<std::size_t>(starts.back()));
+    std::vector<int> next(starts.begin(), starts.end() - 1);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        if (!std::isnan(values[k]))
+            places[static_cast<std::size_t>(next[static_cast<std::size_t>(userOf[k])]++)] = k;
+    }
+    std::vector<int> itemIndices(places.size());
+    std::vector<double> ratingValues(places.size());
+    // The repeated pair whose second place comes first, as a reader going down the list meets it.
+    std::atomic<std::size_t> firstRepeat{values.size()};
+    ParallelFor(userCount, kStepsPerThread / 64, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t u = begin; u < end; ++u) {
+            const auto first = places.begin() + starts[u];
+            const auto last = places.begin() + starts[u + 1];
+            std::stable_sort(first, last,
+                             [&](std::size_t a, std::size_t b) { return itemOf[a] < itemOf[b]; });
+            for (auto at = first; at != last; ++at) {
+                const auto k = static_cast<std::size_t>(at - places.begin());
+                itemIndices[k] = itemOf[*at];
+                ratingValues[k] = values[*at];
+                if (at == first || itemOf[*(at - 1)] != itemOf[*at]) continue;
+                const std::size_t second = *at;
+                std::size_t seen = firstRepeat.load();
+                while (second < seen && !firstRepeat.compare_exchange_weak(seen, second)) {
+                }
+            }
+        }
+    });
+    if (const std::size_t second = firstRepeat.load(); second < values.size()) {
+        const auto u = static_cast<std::size_t>(userOf[second]);
+        // The earlier place of the pair: the one before it among the user's, sorted stably.
+        std::size_t earlier = 0;
+        for (int k = starts[u]; k < starts[u + 1]; ++k) {
+            const std::size_t place = places[static_cast<std::size_t>(k)];
+            if (itemOf[place] == itemOf[second]) {
+                earlier = place;
+                break;
+            }
+        }
+        throw Exception("user " + Quoted(FUsers[userOf[second]]) + " rates item " +
+                        Quoted(FItems[itemOf[second]]) + " twice: ratings " +
+                        std::to_string(earlier + 1) + " and " + std::to_string(second + 1));
+    }
+    FByUser = Eigen::Map<const TSparseMatrix>(FItems.Count(), FUsers.Count(),
+                                              static_cast<int>(places.size()), starts.data(),
+                                              itemIndices.data(), ratingValues.data());
     FByItem = FByUser.transpose();
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <Eigen/SparseCore>
+#include <cstddef>
+#include <span>
+#include <string>
 
 #include "platform/THashedStringList.h"
 #include "platform/TStringList.h"
@@ -18,6 +21,17 @@ using TSparseMatrix = Eigen::SparseMatrix<double, Eigen::ColMajor, int>;
 class TRatings {
   public:
     explicit TRatings(const TStringList& lines);
+    // Ratings given as a list: the names of the users and of the items, and rating k as user
+    // userOf[k] giving item itemOf[k] the value values[k] (indices into the names), in any
+    // order; a value that is not a number is no rating. Raises Exception "The user named
+    // \"n\" was already existing." (the item likewise) for a name given twice, letter case
+    // ignored, and Exception "user \"u\" rates item \"i\" twice: ratings a and b" (1-based
+    // places in the list) for the repeated pair whose second place comes first. Costs the
+    // ratings times the log of a user's ratings, on every processor. REQUIRES: the three spans
+    // are of one length, the indices within the names.
+    TRatings(std::span<const std::string> users, std::span<const std::string> items,
+             std::span<const int> userOf, std::span<const int> itemOf,
+             std::span<const double> values);
     TRatings(const TRatings&) = delete;
     TRatings& operator=(const TRatings&) = delete;
 

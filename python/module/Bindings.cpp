@@ -1,0 +1,457 @@
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "program/ProgramRun.h"
+#include "driver/WriteGraphDocument.h"
+#include "graph/DocumentFrame.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "platform/Locale.h"
+#include "platform/ParallelFor.h"
+#include "platform/THashedStringList.h"
+#include "python/module/ReleasedRun.h"
+#include "similarity/ApplyNeighbourLimit.h"
+#include "similarity/CheckSimilarityTable.h"
+#include "sims/TRatings.h"
+#include "sims/TSimilarityRows.h"
+#include "table/TZytoPrimitiveTable.h"
+#include "table/TextMatrixLines.h"
+#include "view/Communities.h"
+#include "view/GraphLayout.h"
+#include "view/GraphMlWriter.h"
+#include "view/GraphXmlReader.h"
+#include "view/HtmlPageWriter.h"
+#include "view/PictureGraph.h"
+#include "view/RunView.h"
+#include "view/SvgWriter.h"
+
+namespace orbitrelle::python {
+
+namespace py = pybind11;
+
+namespace {
+
+using TDoubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
+using TIndices = py::array_t<int, py::array::c_style | py::array::forcecast>;
+
+// Rows a thread computes at once, as the similarity program takes them.
+constexpr int kBlockRows = 32;
+
+void AddNames(TStringList& list, const std::vector<std::string>& names) {
+    for (const std::string& name : names) list.Add(name);
+}
+
+std::vector<std::string> NamesOf(const TStringList& list) {
+    std::vector<std::string> names;
+    names.reserve(static_cast<std::size_t>(list.Count()));
+    for (int k = 0; k < list.Count(); ++k) names.emplace_back(list[k]);
+    return names;
+}
+
+TMeasure MeasureOf(const std::string& name) {
+    for (const TMeasure measure : {TMeasure::Cosine, TMeasure::Pearson, TMeasure::Jaccard}) {
+        if (name == MeasureName(measure)) return measure;
+    }
+    throw py::value_error("measure " + Quoted(name) + " is none of cosine, pearson, jaccard");
+}
+
+TUndefined UndefinedOf(const std::string& name) {
+    for (const TUndefined undefined : {TUndefined::Zero, TUndefined::Empty}) {
+        if (name == UndefinedName(undefined)) return undefined;
+    }
+    throw py::value_error("undefined " + Quoted(name) + " is none of zero, empty");
+}
+
+// The ratings and their names, as the similarity program holds them.
+class TPyRatings {
+  public:
+    TPyRatings(const std::vector<std::string>& users, const std::vector<std::string>& items,
+               const TIndices& userOf, const TIndices& itemOf, const TDoubles& values,
+               py::object progress) {
+        const auto count = static_cast<std::size_t>(values.size());
+        if (static_cast<std::size_t>(userOf.size()) != count ||
+            static_cast<std::size_t>(itemOf.size()) != count)
+            throw py::value_error("the user, item and value columns differ in length");
+        const std::span<const int> userSpan(userOf.data(), count);
+        const std::span<const int> itemSpan(itemOf.data(), count);
+        const std::span<const double> valueSpan(values.data(), count);
+        const auto within = [](std::span<const int> indices, std::size_t size) {
+            return std::all_of(indices.begin(), indices.end(), [size](int k) {
+                return k >= 0 && static_cast<std::size_t>(k) < size;
+            });
+        };
+        if (!within(userSpan, users.size()) || !within(itemSpan, items.size()))
+            throw py::value_error("a user or item code lies outside the names");
+        TReleasedRun run(std::move(progress));
+        run.Run([&] {
+            FRatings = InStep("", "out of memory while loading the ratings", [&] {
+                return std::make_unique<TRatings>(users, items, userSpan, itemSpan, valueSpan);
+            });
+        });
+    }
+
+    const TRatings& Ratings() const noexcept { return *FRatings; }
+    std::vector<std::string> Users() const { return NamesOf(FRatings->Users()); }
+    std::vector<std::string> Items() const { return NamesOf(FRatings->Items()); }
+    std::size_t Count() const noexcept {
+        return static_cast<std::size_t>(FRatings->ByUser().nonZeros());
+    }
+
+  private:
+    std::unique_ptr<TRatings> FRatings;
+};
+
+// The users' (or items') similarities as a dense matrix, row r the line the similarity program
+// writes for entity r, computed side by side in the program's blocks of rows.
+void ComputeSimilarities(const TSimilarityRows& rows, double* out, TReleasedRun& run,
+                         std::string_view kind) {
+    const int count = rows.Count();
+    const auto width = static_cast<std::size_t>(count);
+    const int blocks = (count + kBlockRows - 1) / kBlockRows;
+    // Slabs of blocks between progress figures, each shared among the processors.
+    const int slabBlocks = std::max<int>(static_cast<int>(AvailableProcessors()) * 4, 1);
+    run.Console().Write("Computing the " + std::string(kind) + "' similarities:  0.00%");
+    for (int first = 0; first < blocks; first += slabBlocks) {
+        const int last = std::min(blocks, first + slabBlocks);
+        ParallelFor(static_cast<std::size_t>(last - first), 1,
+                    [&](std::size_t begin, std::size_t end) {
+                        TSimilarityRows::TScratch scratch;
+                        Eigen::MatrixXd block;
+                        for (std::size_t b = begin; b < end; ++b) {
+                            run.StopIfAsked();
+                            const int from = (first + static_cast<int>(b)) * kBlockRows;
+                            const int rowsHere = std::min(kBlockRows, count - from);
+                            rows.Compute(from, rowsHere, scratch, block);
+                            for (int j = 0; j < rowsHere; ++j)
+                                std::copy_n(block.col(j).data(), width,
+                                            out + static_cast<std::size_t>(from + j) * width);
+                        }
+                    });
+        run.Console().Progress(100.0 * std::min(count, last * kBlockRows) / count);
+    }
+    run.Console().FinalProgress();
+}
+
+TDoubles Similarities(const TPyRatings& ratings, const std::string& side,
+                      const std::string& measureName, const std::string& undefinedName,
+                      py::object progress) {
+    const TMeasure measure = MeasureOf(measureName);
+    const TUndefined undefined = UndefinedOf(undefinedName);
+    const bool users = side == "users";
+    if (!users && side != "items") throw py::value_error("side is none of users, items");
+    const TRatings& r = ratings.Ratings();
+    const auto count = static_cast<py::ssize_t>(users ? r.Users().Count() : r.Items().Count());
+    TDoubles result({count, count});
+    double* out = result.mutable_data();
+    TReleasedRun run(std::move(progress));
+    const std::string kind = users ? "users" : "items";
+    run.Run([&] {
+        InStep("", "out of memory while computing the " + kind + "' similarities", [&] {
+            const TSimilarityRows rows(measure, undefined, users ? r.ByItem() : r.ByUser(),
+                                       users ? r.ByUser() : r.ByItem());
+            ComputeSimilarities(rows, out, run, kind);
+        });
+    });
+    return result;
+}
+
+// A similarity table as the main program loads it from a file: the cells of the matrix, an
+// undefined (NaN) one left empty, checked and cut to the neighbour limit. Errors name file.
+std::unique_ptr<TZytoPrimitiveTable> SimilarityTable(const std::vector<std::string>& rowNames,
+                                                     const std::vector<std::string>& columnNames,
+                                                     const double* values, int neighbourLimit,
+                                                     const std::string& file) {
+    try {
+        TStringList rows;
+        TStringList columns;
+        AddNames(rows, rowNames);
+        AddNames(columns, columnNames);
+        auto table = std::make_unique<TZytoPrimitiveTable>(rows, columns);
+        table->SetFileName(file);
+        const std::size_t width = columnNames.size();
+        ParallelFor(rowNames.size(), std::max<std::size_t>(1, kStepsPerThread / (width + 1)),
+                    [&](std::size_t begin, std::size_t end) {
+                        for (std::size_t i = begin; i < end; ++i) {
+                            const double* row = values + i * width;
+                            for (std::size_t j = 0; j < width; ++j) {
+                                if (!std::isnan(row[j]))
+                                    table->SetValue(static_cast<int>(i), static_cast<int>(j),
+                                                    row[j]);
+                            }
+                        }
+                    });
+        CheckSimilarityTable(*table);
+        ApplyNeighbourLimit(*table, neighbourLimit);
+        return table;
+    } catch (Exception& error) {
+        error.Context().File = file;
+        throw;
+    }
+}
+
+// The source data as the main program loads it: a cell with a value for every rating.
+std::unique_ptr<TZytoPrimitiveTable> SourceTable(const TRatings& ratings) {
+    auto table = std::make_unique<TZytoPrimitiveTable>(ratings.Users(), ratings.Items());
+    table->SetFileName("ratings");
+    const TSparseMatrix& byUser = ratings.ByUser();
+    ParallelFor(static_cast<std::size_t>(byUser.outerSize()), 1024,
+                [&](std::size_t begin, std::size_t end) {
+                    for (auto u = static_cast<int>(begin); u < static_cast<int>(end); ++u) {
+                        for (TSparseMatrix::InnerIterator it(byUser, u); it; ++it)
+                            table->SetValue(u, it.index(), it.value());
+                    }
+                });
+    return table;
+}
+
+struct TSimilarityInput {
+    std::vector<std::string> Rows;
+    std::vector<std::string> Columns;
+    TDoubles Values;
+};
+
+void CheckShape(const TSimilarityInput& input, const std::string& file) {
+    if (input.Values.ndim() != 2 ||
+        static_cast<std::size_t>(input.Values.shape(0)) != input.Rows.size() ||
+        static_cast<std::size_t>(input.Values.shape(1)) != input.Columns.size())
+        throw py::value_error(file + ": the values are not " + std::to_string(input.Rows.size()) +
+                              " x " + std::to_string(input.Columns.size()) + " as the names are");
+}
+
+py::bytes GraphDocument(const TPyRatings& ratings, const TSimilarityInput& users,
+                        const TSimilarityInput& items, double threshold, int neighbourLimit,
+                        bool showIsolated, const std::string& graphId, py::object progress) {
+    CheckShape(users, "users_sims");
+    CheckShape(items, "items_sims");
+    std::string text;
+    TReleasedRun run(std::move(progress));
+    run.Run([&] {
+        TStringList document;
+        WriteDocumentHead(document, graphId);
+        const std::unique_ptr<TZytoPrimitiveTable> source =
+            InStep("ratings", "out of memory while loading the ratings",
+                   [&] { return SourceTable(ratings.Ratings()); });
+        const auto similarities = [&](const TSimilarityInput& input, const std::string& file) {
+            return InStep(
+                file, "Not enough memory to load the similarity file " + Quoted(file) + ".", [&] {
+                    return SimilarityTable(input.Rows, input.Columns, input.Values.data(),
+                                           neighbourLimit, file);
+                });
+        };
+        std::unique_ptr<TZytoPrimitiveTable> usersTable = similarities(users, "users_sims");
+        run.StopIfAsked();
+        std::unique_ptr<TZytoPrimitiveTable> itemsTable = similarities(items, "items_sims");
+        run.StopIfAsked();
+        InStep("", "out of memory while writing the graph", [&] {
+            WriteGraphDocument(document, *source, *usersTable, *itemsTable, threshold, showIsolated,
+                               run.Console());
+            text = document.Text();
+        });
+    });
+    return py::bytes(text);
+}
+
+// A graph document read as the viewer reads it, grouped and laid out for drawing.
+class TPyView {
+  public:
+    TPyView(const py::bytes& document, std::size_t mostSimilarityEdges, py::object progress)
+        : FDocument(document) {
+        TReleasedRun run(std::move(progress));
+        run.Run([&] {
+            run.Console().Write("Reading the graph:  0.00%");
+            FGraph = ReadGraphXml(FDocument, mostSimilarityEdges);
+            run.Console().Write("Finding groups of similar nodes:  0.00%");
+            FindCommunities(FGraph);
+            run.Console().Write("Laying out the graph:  0.00%");
+            FPlacement = LayOutGraph(FGraph);
+            run.Console().FinalProgress();
+        });
+    }
+
+    py::dict Nodes() const {
+        const auto count = static_cast<py::ssize_t>(FGraph.Nodes.size());
+        py::list names, labels, kinds;
+        py::array_t<int> groups(count);
+        py::array_t<double> x(count), y(count);
+        auto group = groups.mutable_unchecked<1>();
+        auto xs = x.mutable_unchecked<1>();
+        auto ys = y.mutable_unchecked<1>();
+        for (py::ssize_t k = 0; k < count; ++k) {
+            const ViewNode& node = FGraph.Nodes[static_cast<std::size_t>(k)];
+            names.append(node.Name);
+            labels.append(node.Label);
+            kinds.append(std::string(NodeKindName(node.Kind)));
+            group(k) = node.Community;
+            const NodeBox& box = FPlacement.Boxes[static_cast<std::size_t>(k)];
+            xs(k) = box.X;
+            ys(k) = box.Y;
+        }
+        py::dict table;
+        table["name"] = names;
+        table["label"] = labels;
+        table["kind"] = kinds;
+        table["group"] = groups;
+        table["x"] = x;
+        table["y"] = y;
+        return table;
+    }
+
+    py::dict Edges() const {
+        const auto count = static_cast<py::ssize_t>(FGraph.Edges.size());
+        py::array_t<int> sources(count), targets(count);
+        py::list kinds, labels;
+        auto source = sources.mutable_unchecked<1>();
+        auto target = targets.mutable_unchecked<1>();
+        for (py::ssize_t k = 0; k < count; ++k) {
+            const ViewEdge& edge = FGraph.Edges[static_cast<std::size_t>(k)];
+            source(k) = edge.Source;
+            target(k) = edge.Target;
+            kinds.append(std::string(EdgeKindName(edge.Kind)));
+            labels.append(edge.Label);
+        }
+        py::dict table;
+        table["source"] = sources;
+        table["target"] = targets;
+        table["kind"] = kinds;
+        table["label"] = labels;
+        return table;
+    }
+
+    std::size_t LeftOutEdges() const noexcept { return FGraph.LeftOutEdges; }
+
+    py::bytes Page() const {
+        return Produce([&](std::string& bytes) { AppendHtmlPage(bytes, FGraph, FPlacement); });
+    }
+    py::bytes Svg(bool userItemEdges) const {
+        return Produce([&](std::string& bytes) {
+            AppendSvg(bytes, PictureOf(FGraph, userItemEdges), FPlacement);
+        });
+    }
+    py::bytes Png(bool userItemEdges) const {
+        return Produce([&](std::string& bytes) {
+            bytes = RenderPng(PictureOf(FGraph, userItemEdges), FPlacement);
+        });
+    }
+
+  private:
+    template <typename Make>
+    py::bytes Produce(Make&& make) const {
+        std::string bytes;
+        TReleasedRun run{py::none()};
+        run.Run([&] { make(bytes); });
+        return py::bytes(bytes);
+    }
+
+    std::string FDocument;
+    ViewGraph FGraph;
+    GraphPlacement FPlacement;
+};
+
+// GraphML keeps every edge of the document, as the viewer writes it.
+py::bytes GraphMl(const py::bytes& document) {
+    const std::string text = document;
+    std::string bytes;
+    TReleasedRun run{py::none()};
+    run.Run([&] {
+        const ViewGraph graph = ReadGraphXml(text);
+        WriteGraphMl(graph, [&](std::string_view piece) { bytes.append(piece); });
+    });
+    return py::bytes(bytes);
+}
+
+// Writes the bytes as the file's new content, all or nothing; a run interrupted leaves what
+// stood there.
+void WriteFile(const std::string& path, const py::bytes& content) {
+    const std::string_view bytes = content;
+    std::unique_ptr<TFileWriter> writer;
+    TReleasedRun run{py::none()};
+    // Written in pieces so that Ctrl-C answers; named only once no signal came.
+    constexpr std::size_t kPiece = std::size_t{8} << 20;
+    run.Run([&] {
+        writer = std::make_unique<TFileWriter>(path);
+        for (std::size_t at = 0; at < bytes.size(); at += kPiece) {
+            run.StopIfAsked();
+            writer->Write(bytes.substr(at, kPiece));
+        }
+        writer->Finish();
+    });
+    try {
+        writer->Commit();
+    } catch (const Exception& error) {
+        throw py::error_already_set((PyErr_SetString(PyExc_OSError, DescribeError(error).c_str()),
+                                     py::error_already_set()));
+    }
+}
+
+// The values of text fields read as the programs read numbers (the locale's decimal
+// separator); an empty field or one that is not a number raises the programs' message.
+TDoubles ParseNumbers(const std::vector<std::string>& fields, const std::string& column) {
+    TDoubles result(static_cast<py::ssize_t>(fields.size()));
+    double* out = result.mutable_data();
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        try {
+            out[k] = StrToFloat(fields[k]);
+        } catch (const Exception& error) {
+            throw py::value_error("column " + Quoted(column) + ", row " + std::to_string(k + 1) +
+                                  ": " + error.what());
+        }
+    }
+    return result;
+}
+
+}  // namespace
+
+}  // namespace orbitrelle::python
+
+PYBIND11_MODULE(_orbitrelle, module) {
+    using namespace orbitrelle;
+    using namespace orbitrelle::python;
+    module.doc() = "The libraries of the Orbitrelle programs; the orbitrelle package wraps them.";
+    py::class_<TPyRatings>(module, "Ratings")
+        .def(py::init<const std::vector<std::string>&, const std::vector<std::string>&,
+                      const TIndices&, const TIndices&, const TDoubles&, py::object>(),
+             py::arg("users"), py::arg("items"), py::arg("user_of"), py::arg("item_of"),
+             py::arg("values"), py::arg("progress") = py::none())
+        .def_property_readonly("users", &TPyRatings::Users)
+        .def_property_readonly("items", &TPyRatings::Items)
+        .def("__len__", &TPyRatings::Count);
+    module.def("similarities", &Similarities, py::arg("ratings"), py::arg("side"),
+               py::arg("measure"), py::arg("undefined"), py::arg("progress") = py::none());
+    module.def(
+        "graph_document",
+        [](const TPyRatings& ratings, std::vector<std::string> userRows,
+           std::vector<std::string> userColumns, TDoubles users, std::vector<std::string> itemRows,
+           std::vector<std::string> itemColumns, TDoubles items, double threshold, int limit,
+           bool show, const std::string& graphId, py::object progress) {
+            return GraphDocument(ratings, {std::move(userRows), std::move(userColumns), users},
+                                 {std::move(itemRows), std::move(itemColumns), items}, threshold,
+                                 limit, show, graphId, std::move(progress));
+        },
+        py::arg("ratings"), py::arg("user_rows"), py::arg("user_columns"), py::arg("users"),
+        py::arg("item_rows"), py::arg("item_columns"), py::arg("items"), py::arg("threshold"),
+        py::arg("neighbour_limit"), py::arg("show"), py::arg("graph_id"),
+        py::arg("progress") = py::none());
+    py::class_<TPyView>(module, "View")
+        .def(py::init<const py::bytes&, std::size_t, py::object>(), py::arg("document"),
+             py::arg("most_similarity_edges"), py::arg("progress") = py::none())
+        .def("nodes", &TPyView::Nodes)
+        .def("edges", &TPyView::Edges)
+        .def_property_readonly("left_out_edges", &TPyView::LeftOutEdges)
+        .def("page", &TPyView::Page)
+        .def("svg", &TPyView::Svg, py::arg("user_item_edges"))
+        .def("png", &TPyView::Png, py::arg("user_item_edges"));
+    module.def("graphml", &GraphMl, py::arg("document"));
+    module.def("write_file", &WriteFile, py::arg("path"), py::arg("content"));
+    module.def("parse_numbers", &ParseNumbers, py::arg("fields"), py::arg("column"));
+    module.attr("MOST_DRAWN_SIMILARITY_EDGES") = kMostDrawnSimilarityEdges;
+}

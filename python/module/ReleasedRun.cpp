@@ -1,0 +1,141 @@
+#include "python/module/ReleasedRun.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <exception>
+#include <new>
+#include <thread>
+
+#include "program/ProgramRun.h"
+#include "platform/Exceptions.h"
+#include "view/EViewError.h"
+
+namespace orbitrelle::python {
+
+namespace py = pybind11;
+
+namespace {
+
+// Often enough that Ctrl-C and progress answer at once, seldom enough to cost nothing.
+constexpr auto kPollInterval = std::chrono::milliseconds(40);
+
+}  // namespace
+
+TReleasedRun::TReleasedRun(py::object progress)
+    : FProgress(std::move(progress)), FConsole([this](std::string_view text) { Note(text); }) {}
+
+void TReleasedRun::StopIfAsked() const {
+    if (FStop.load(std::memory_order_relaxed)) throw TStopped{};
+}
+
+void TReleasedRun::Note(std::string_view text) {
+    StopIfAsked();
+    if (FProgress.is_none()) return;
+    const std::lock_guard lock(FMutex);
+    if (text.starts_with('\b')) {
+        const std::size_t start = text.find_first_not_of("\b ");
+        if (start == std::string_view::npos) return;
+        FPercent = std::strtod(std::string(text.substr(start)).c_str(), nullptr);
+        FChanged = true;
+        return;
+    }
+    if (!text.ends_with('%')) return;
+    std::size_t colon = text.rfind(':');
+    if (colon == std::string_view::npos) return;
+    std::string_view phase = text.substr(0, colon);
+    // "(2/7) Adding users' nodes" shows as "Adding users' nodes".
+    if (phase.starts_with('(')) {
+        const std::size_t close = phase.find(") ");
+        if (close != std::string_view::npos) phase.remove_prefix(close + 2);
+    }
+    FPhase.assign(phase);
+    FPercent = 0;
+    FChanged = true;
+}
+
+void TReleasedRun::ShowProgress() {
+    if (FProgress.is_none()) return;
+    std::string phase;
+    double percent = 0;
+    {
+        const std::lock_guard lock(FMutex);
+        if (!FChanged) return;
+        FChanged = false;
+        phase = FPhase;
+        percent = FPercent;
+    }
+    FProgress(phase, percent);
+}
+
+void TReleasedRun::Run(const std::function<void()>& work) {
+    std::mutex doneMutex;
+    std::condition_variable doneSignal;
+    bool done = false;
+    std::exception_ptr failure;
+    std::thread worker;
+    {
+        const py::gil_scoped_release release;
+        worker = std::thread([&] {
+            try {
+                work();
+            } catch (...) {
+                failure = std::current_exception();
+            }
+            const std::lock_guard lock(doneMutex);
+            done = true;
+            doneSignal.notify_all();
+        });
+    }
+    const auto finish = [&] {
+        const py::gil_scoped_release release;
+        worker.join();
+    };
+    for (;;) {
+        bool ended = false;
+        {
+            const py::gil_scoped_release release;
+            std::unique_lock lock(doneMutex);
+            ended = doneSignal.wait_for(lock, kPollInterval, [&] { return done; });
+        }
+        // A signal that came as the work ended still counts: what it would have stopped is not
+        // handed over.
+        if (PyErr_CheckSignals() != 0) {
+            FStop = true;
+            finish();
+            throw py::error_already_set();
+        }
+        try {
+            ShowProgress();
+        } catch (...) {
+            FStop = true;
+            finish();
+            throw;
+        }
+        if (ended) break;
+    }
+    finish();
+    if (!failure) return;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EOutOfMemory& error) {
+        PyErr_SetString(PyExc_MemoryError, DescribeError(error).c_str());
+    } catch (const EFOpenError& error) {
+        PyErr_SetString(PyExc_OSError, DescribeError(error).c_str());
+    } catch (const EFCreateError& error) {
+        PyErr_SetString(PyExc_OSError, DescribeError(error).c_str());
+    } catch (const Exception& error) {
+        PyErr_SetString(PyExc_ValueError, DescribeError(error).c_str());
+    } catch (const EViewError& error) {
+        PyErr_SetString(PyExc_ValueError, error.what());
+    } catch (const std::bad_alloc&) {
+        PyErr_SetString(PyExc_MemoryError, "out of memory");
+    } catch (const std::exception& error) {
+        PyErr_SetString(PyExc_RuntimeError,
+                        (std::string("internal error: ") + error.what()).c_str());
+    } catch (const TStopped&) {
+        PyErr_SetString(PyExc_KeyboardInterrupt, "");
+    }
+    throw py::error_already_set();
+}
+
+}  // namespace orbitrelle::python

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "platform/Console.h"
+
+namespace orbitrelle::python {
+
+// Raised inside the work when Python asked it to stop; never leaves Run.
+struct TStopped {};
+
+// Runs work on a thread of its own while the calling thread, which holds Python's global lock,
+// waits without it. Every few hundredths of a second the caller takes the lock back to let
+// Python handle its signals and to show progress. When a handler raises (Ctrl-C: a
+// KeyboardInterrupt), the work is asked to stop, waited for, and the Python error is raised.
+// The work's own errors reach Python as the programs word them after "Error: ": MemoryError for
+// memory running out, OSError for a file that cannot be read or written, ValueError for any
+// other error of the system, RuntimeError ("internal error: ...") for anything else.
+class TReleasedRun {
+  public:
+    // progress: None, or a callable(phase: str, percent: float) called with the lock held.
+    explicit TReleasedRun(pybind11::object progress);
+    TReleasedRun(const TReleasedRun&) = delete;
+    TReleasedRun& operator=(const TReleasedRun&) = delete;
+
+    // The console of the work: a step written as "...text:  0.00%" starts a phase, a figure
+    // after backspaces moves it on; every write raises TStopped once a stop was asked.
+    TConsole& Console() noexcept { return FConsole; }
+    // Raises TStopped once a stop was asked, for loops that write nothing for a while.
+    void StopIfAsked() const;
+
+    // work() on its own thread; returns when it has ended and no signal handler raised.
+    void Run(const std::function<void()>& work);
+
+  private:
+    void Note(std::string_view text);
+    void ShowProgress();
+
+    pybind11::object FProgress;
+    TConsole FConsole;
+    std::atomic<bool> FStop{false};
+    std::mutex FMutex;  // guards the phase and figure, written by the work
+    std::string FPhase;
+    double FPercent = 0;
+    bool FChanged = false;
+    std::string FShownPhase;
+};
+
+}  // namespace orbitrelle::python

@@ -1,0 +1,190 @@
+"""The graph of users and items as orbitrelle makes it, and as orbitrelle-view shows it."""
+
+import html
+import os
+
+import numpy as np
+import pandas as pd
+
+from . import _orbitrelle
+from ._progress import Progress
+from ._ratings import ratings as _ratings
+from ._similarities import similarities as _similarities
+
+_SAVED = {".xml": "document", ".html": "page", ".htm": "page", ".svg": "svg", ".png": "png",
+          ".graphml": "graphml"}
+
+
+def _similarity_input(given, names, side, data, measure, progress):
+    """The names of the rows and columns of a similarity matrix and its values."""
+    if given is None:
+        given = _similarities(data, side, measure=measure, progress=progress)
+    if isinstance(given, pd.DataFrame):
+        values = given.to_numpy(dtype=np.float64, na_value=np.nan)
+        return ([str(n) for n in given.index], [str(n) for n in given.columns],
+                np.ascontiguousarray(values))
+    values = np.ascontiguousarray(np.asarray(given, dtype=np.float64))
+    if values.ndim != 2:
+        raise ValueError(f"{side}_sims: a similarity matrix has two dimensions, not {values.ndim}")
+    rows = names[:values.shape[0]] + [str(k) for k in range(len(names), values.shape[0])]
+    columns = names[:values.shape[1]] + [str(k) for k in range(len(names), values.shape[1])]
+    return rows, columns, values
+
+
+def graph(data, users_sims=None, items_sims=None, *, threshold=0.5, neighbours=10, show=True,
+          measure="cosine", name="ratings", all_edges=False, progress=True, **forms):
+    """The graph that ``orbitrelle`` makes of the ratings and the two similarity matrices.
+
+    ``data`` and ``forms`` are those of ``orbitrelle.ratings``. ``users_sims`` and
+    ``items_sims`` are square DataFrames labelled with the names (as ``similarities`` returns
+    them) or arrays in the ratings' order; each left out is computed with ``measure``. Only
+    similarities above ``threshold`` make edges; a node keeps its ``neighbours`` + 1 largest
+    similarities, its own included (0: no limit); ``show`` keeps the users and items without
+    similarity edges that rate or are rated by the rest. ``name`` is the graph's id. The page
+    and pictures keep the million strongest similarity edges unless ``all_edges``.
+    """
+    converted = _ratings(data, progress=progress, **forms)
+    users = _similarity_input(users_sims, converted.users, "users", converted, measure, progress)
+    items = _similarity_input(items_sims, converted.items, "items", converted, measure, progress)
+    with Progress(progress) as shown:
+        document = _orbitrelle.graph_document(converted._native, *users, *items, threshold,
+                                              int(neighbours), bool(show), name,
+                                              shown.callback())
+    return Graph(document, all_edges=all_edges, progress=progress)
+
+
+class Graph:
+    """A graph document with its nodes grouped and laid out as the viewer draws them.
+
+    ``nodes``: a table a node, in document order (name, label, kind, group, x, y, degree);
+    ``edges``: a table an edge (source and target as node positions, kind, similarity as the
+    document writes it). Shown in a notebook as the viewer's page itself.
+    """
+
+    def __init__(self, document, *, all_edges=False, progress=True):
+        self.document = bytes(document)
+        most = np.iinfo(np.uint64).max if all_edges else _orbitrelle.MOST_DRAWN_SIMILARITY_EDGES
+        with Progress(progress) as shown:
+            self._view = _orbitrelle.View(self.document, int(most), shown.callback())
+        self._page = None
+        edges = self._view.edges()
+        self.edges = pd.DataFrame({
+            "source": edges["source"],
+            "target": edges["target"],
+            "kind": pd.Categorical(edges["kind"]),
+            "similarity": pd.to_numeric(pd.Series(edges["label"]).str.replace(",", ".",
+                                                                              regex=False),
+                                        errors="coerce").to_numpy(),
+        })
+        nodes = self._view.nodes()
+        drawn = self.edges[self.edges["kind"] != "joining"]
+        degree = np.bincount(np.concatenate([drawn["source"].to_numpy(),
+                                             drawn["target"].to_numpy()]),
+                             minlength=len(nodes["name"]))
+        self.nodes = pd.DataFrame({
+            "name": nodes["name"],
+            "label": nodes["label"],
+            "kind": pd.Categorical(nodes["kind"]),
+            "group": nodes["group"],
+            "x": nodes["x"],
+            "y": nodes["y"],
+            "degree": degree,
+        })
+        similarity_edges = self.edges["kind"].isin(["among-users", "among-items"])
+        self.edges.loc[~similarity_edges, "similarity"] = np.nan
+
+    @classmethod
+    def read(cls, path, **options):
+        """The graph of a GraphXML document file."""
+        with open(path, "rb") as file:
+            return cls(file.read(), **options)
+
+    @property
+    def left_out_edges(self):
+        """Similarity edges the page and pictures leave out, the weakest, past the million."""
+        return self._view.left_out_edges
+
+    def page(self):
+        """The viewer's page: one self-contained HTML file that loads nothing."""
+        if self._page is None:
+            self._page = self._view.page().decode("utf-8")
+        return self._page
+
+    def svg(self, user_item_edges=False):
+        return self._view.svg(user_item_edges).decode("utf-8")
+
+    def png(self, user_item_edges=False):
+        return self._view.png(user_item_edges)
+
+    def graphml(self):
+        """GraphML of every edge of the document, as the viewer writes it."""
+        return _orbitrelle.graphml(self.document)
+
+    def save(self, path, user_item_edges=False):
+        """Writes the graph to path in the form of its extension: .xml the GraphXML document,
+        .html the page, .svg, .png, .graphml. The file is replaced whole or left as it was."""
+        extension = os.path.splitext(os.fspath(path))[1].lower()
+        if extension not in _SAVED:
+            raise ValueError(f'cannot write "{path}": the extension "{extension}" is none of '
+                             + ", ".join(_SAVED))
+        form = _SAVED[extension]
+        if form == "document":
+            content = self.document
+        elif form == "page":
+            content = self.page().encode("utf-8")
+        elif form in ("svg", "png"):
+            content = getattr(self._view, form)(user_item_edges)
+        else:
+            content = self.graphml()
+        _orbitrelle.write_file(os.fspath(path), content)
+
+    def neighbours(self, label, kind=None):
+        """The similar neighbours of the node of that label (and kind, where the label is both
+        a user's and an item's), strongest first."""
+        chosen = self.nodes[(self.nodes["label"] == label)
+                            & ((self.nodes["kind"] == kind) if kind else True)]
+        if len(chosen) != 1:
+            raise KeyError(f"{len(chosen)} nodes labelled {label!r}")
+        node = chosen.index[0]
+        similar = self.edges[self.edges["similarity"].notna()
+                             & ((self.edges["source"] == node) | (self.edges["target"] == node))]
+        other = np.where(similar["source"] == node, similar["target"], similar["source"])
+        return pd.DataFrame({"label": self.nodes["label"].to_numpy()[other],
+                             "similarity": similar["similarity"].to_numpy()}) \
+            .sort_values("similarity", ascending=False, kind="stable").reset_index(drop=True)
+
+    def to_networkx(self):
+        """A networkx Graph: a node a node (label, kind, group, x, y), an edge an edge (kind,
+        similarity where it is one)."""
+        import networkx as nx
+        result = nx.Graph(name=self.document_id)
+        for k, row in enumerate(self.nodes.itertuples(index=False)):
+            result.add_node(k, name=row.name, label=row.label, kind=row.kind, group=row.group,
+                            x=row.x, y=row.y)
+        for row in self.edges.itertuples(index=False):
+            attributes = {"kind": row.kind}
+            if not np.isnan(row.similarity):
+                attributes["similarity"] = row.similarity
+            result.add_edge(int(row.source), int(row.target), **attributes)
+        return result
+
+    @property
+    def document_id(self):
+        start = self.document.find(b'<graph id="')
+        end = self.document.find(b'"', start + 11)
+        return html.unescape(self.document[start + 11:end].decode("utf-8"))
+
+    def _repr_html_(self):
+        # The page in a frame of its own: its content security policy and script stay its own,
+        # it loads nothing, and the sandbox keeps it from the notebook.
+        return ('<iframe class="orbitrelle-graph" sandbox="allow-scripts allow-downloads" '
+                'style="width: 100%; height: 640px; border: 1px solid #ddd;" srcdoc="'
+                + html.escape(self.page(), quote=True) + '"></iframe>')
+
+    def _repr_mimebundle_(self, include=None, exclude=None):
+        return {"text/html": self._repr_html_(), "text/plain": repr(self)}
+
+    def __repr__(self):
+        kinds = self.nodes["kind"].value_counts()
+        return (f"<orbitrelle.Graph {self.document_id!r}: {kinds.get('user', 0)} users, "
+                f"{kinds.get('item', 0)} items, {len(self.edges)} edges>")

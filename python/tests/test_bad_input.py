@@ -1,0 +1,65 @@
+"""Bad input raises, with the message the programs give where they read the same thing."""
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import orbitrelle
+from conftest import pivot_lines, program_error, run_program
+
+GOOD = pd.DataFrame({"user": ["a", "a", "b"], "item": ["x", "y", "x"], "value": [1.0, 2.0, 3.0]})
+
+
+@pytest.mark.parametrize("frame, options, error, message", [
+    (GOOD, {"value": "stars"}, ValueError,
+     'the ratings have no column "stars" (columns: user, item, value)'),
+    (GOOD.assign(value=["1", "two", "3"]), {}, ValueError,
+     "column \"value\", row 2: 'two' is not a valid floating point value"),
+    (pd.concat([GOOD, GOOD.iloc[[1]]]), {}, ValueError,
+     'user "a" rates item "y" twice: ratings 2 and 4'),
+    (GOOD.assign(user=["a", "a", "A"]), {}, ValueError,
+     'The user named "A" was already existing.'),
+])
+def test_bad_ratings(frame, options, error, message):
+    with pytest.raises(error) as raised:
+        orbitrelle.ratings(frame, progress=False, **options)
+    assert str(raised.value) == message
+
+
+def test_text_values_read_as_numbers():
+    ratings = orbitrelle.ratings(GOOD.assign(value=["1", " 2.5 ", "3e0"]), progress=False)
+    got = orbitrelle.similarities(ratings, "items", progress=False)
+    assert got.to_numpy().tobytes() == orbitrelle.similarities(
+        GOOD.assign(value=[1.0, 2.5, 3.0]), "items", progress=False).to_numpy().tobytes()
+
+
+@pytest.fixture
+def folder(tmp_path):
+    (tmp_path / "ratings.csv").write_text(pivot_lines(GOOD, "user", "item", "value"))
+    run_program("orbitrelle-sims", "ratings.csv", cwd=tmp_path)
+    return tmp_path
+
+
+def with_lines(path, change):
+    lines = path.read_text().splitlines(keepends=True)
+    path.write_text("".join(change(lines)))
+
+
+@pytest.mark.parametrize("users_sims, change", [
+    # Not square: a column fewer than rows.
+    (lambda s: s.iloc[:, :-1], lambda lines: lines[:2] + [
+        ",".join(line.split(",")[:-1]) + "\r\n" for line in lines[2:-2]] + lines[-2:]),
+    # An empty cell off the diagonal.
+    (lambda s: s.mask(np.eye(2, k=1, dtype=bool)),
+     lambda lines: lines[:3] + [lines[3].rsplit(",", 1)[0] + ",\r\n"] + lines[4:]),
+])
+def test_bad_similarities_raise_the_programs_message(users_sims, change, folder):
+    ratings = orbitrelle.ratings(GOOD, progress=False)
+    given = users_sims(orbitrelle.similarities(ratings, "users", progress=False))
+    with_lines(folder / "ratings.users_sims.csv", change)
+    expected = program_error("orbitrelle", "ratings.csv", "ratings.users_sims.csv",
+                             "ratings.items_sims.csv", "0.5", "0", "show", cwd=folder)
+    with pytest.raises(ValueError) as raised:
+        orbitrelle.graph(ratings, given, threshold=0.5, neighbours=0, progress=False)
+    # The same message, the program's file name where the module names its argument.
+    assert str(raised.value) == expected.replace("ratings.users_sims.csv", "users_sims")

@@ -1,0 +1,94 @@
+"""Each input form gives the similarities, document and outputs that the programs give."""
+
+import numpy as np
+import pytest
+import scipy.sparse
+
+import orbitrelle
+from conftest import pivot_lines, read_similarity_file, run_program, PROGRAMS
+
+
+def frame_form(frame):
+    return orbitrelle.ratings(frame, user="who", item="what", value="stars", progress=False)
+
+
+def sparse_form(frame):
+    users = list(dict.fromkeys(frame["who"]))
+    items = list(dict.fromkeys(frame["what"]))
+    matrix = scipy.sparse.csr_matrix(
+        (frame["stars"], (frame["who"].map(users.index), frame["what"].map(items.index))),
+        shape=(len(users), len(items)))
+    return orbitrelle.ratings(matrix, users=users, items=items, progress=False)
+
+
+def dense_form(frame):
+    users = list(dict.fromkeys(frame["who"]))
+    items = list(dict.fromkeys(frame["what"]))
+    array = np.full((len(users), len(items)), np.nan)
+    array[frame["who"].map(users.index), frame["what"].map(items.index)] = frame["stars"]
+    return orbitrelle.ratings(array, users=users, items=items, progress=False)
+
+
+FORMS = [frame_form, sparse_form, dense_form]
+
+
+@pytest.fixture(scope="module")
+def programs_folder(rating_list, tmp_path_factory):
+    """The programs' files for the ratings: each measure's similarity files, and for cosine the
+    graph document and the viewer's outputs."""
+    folder = tmp_path_factory.mktemp("programs")
+    (folder / "ratings.csv").write_text(pivot_lines(rating_list))
+    for measure in ("cosine", "pearson", "jaccard"):
+        run_program("orbitrelle-sims", "ratings.csv", "--measure", measure, "--users",
+                    f"{measure}.users.csv", "--items", f"{measure}.items.csv", cwd=folder)
+    run_program("orbitrelle", "ratings.csv", "cosine.users.csv", "cosine.items.csv", "0.3", "3",
+                "show", cwd=folder)
+    for output in ("ratings.view.html", "ratings.svg", "ratings.png", "ratings.graphml"):
+        run_program("orbitrelle-view", "ratings.xml", output, cwd=folder)
+    return folder
+
+
+@pytest.mark.parametrize("form", FORMS)
+@pytest.mark.parametrize("measure", ["cosine", "pearson", "jaccard"])
+def test_similarities_are_the_programs_to_the_bit(form, measure, rating_list, programs_folder):
+    ratings = form(rating_list)
+    for side in ("users", "items"):
+        names, expected = read_similarity_file(programs_folder / f"{measure}.{side}.csv")
+        got = orbitrelle.similarities(ratings, side, measure=measure, progress=False)
+        assert list(got.index) == names and list(got.columns) == names
+        assert got.to_numpy().tobytes() == expected.tobytes(), (measure, side)
+
+
+def test_undefined_similarities_as_nan(rating_list):
+    # The user and the item rated once have no pearson similarity at all, not even to themselves.
+    got = orbitrelle.similarities(frame_form(rating_list), "users", measure="pearson",
+                                  undefined="empty", progress=False)
+    once = rating_list["who"].value_counts()
+    single = once[once == 1].index[0]
+    assert got.loc[single].isna().all()
+    assert not got.isna().all(axis=None)
+
+
+@pytest.mark.parametrize("form", FORMS)
+def test_the_document_is_the_programs_byte_for_byte(form, rating_list, programs_folder):
+    graph = orbitrelle.graph(form(rating_list), threshold=0.3, neighbours=3, show=True,
+                             progress=False)
+    assert graph.document == (programs_folder / "ratings.xml").read_bytes()
+
+
+def test_given_similarities_make_the_same_document(rating_list, programs_folder):
+    ratings = frame_form(rating_list)
+    users = orbitrelle.similarities(ratings, "users", progress=False)
+    items = orbitrelle.similarities(ratings, "items", progress=False)
+    for given in ((users, items), (users.to_numpy(), items.to_numpy())):
+        graph = orbitrelle.graph(ratings, *given, threshold=0.3, neighbours=3, progress=False)
+        assert graph.document == (programs_folder / "ratings.xml").read_bytes()
+
+
+def test_saved_outputs_are_the_viewers(rating_list, programs_folder, tmp_path):
+    graph = orbitrelle.Graph.read(programs_folder / "ratings.xml", progress=False)
+    for saved, written in (("g.xml", "ratings.xml"), ("g.html", "ratings.view.html"),
+                           ("g.svg", "ratings.svg"), ("g.png", "ratings.png"),
+                           ("g.graphml", "ratings.graphml")):
+        graph.save(tmp_path / saved)
+        assert (tmp_path / saved).read_bytes() == (programs_folder / written).read_bytes(), saved
