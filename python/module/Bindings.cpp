@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "program/ProgramRun.h"
 #include "driver/WriteGraphDocument.h"
 #include "graph/DocumentFrame.h"
 #include "platform/Exceptions.h"
@@ -19,6 +18,7 @@
 #include "platform/Locale.h"
 #include "platform/ParallelFor.h"
 #include "platform/THashedStringList.h"
+#include "program/ProgramRun.h"
 #include "python/module/ReleasedRun.h"
 #include "similarity/ApplyNeighbourLimit.h"
 #include "similarity/CheckSimilarityTable.h"
@@ -32,6 +32,7 @@
 #include "view/GraphXmlReader.h"
 #include "view/HtmlPageWriter.h"
 #include "view/PictureGraph.h"
+#include "view/PngWriter.h"
 #include "view/RunView.h"
 #include "view/SvgWriter.h"
 

@@ -6,8 +6,8 @@
 #include <new>
 #include <thread>
 
-#include "program/ProgramRun.h"
 #include "platform/Exceptions.h"
+#include "program/ProgramRun.h"
 #include "view/EViewError.h"
 
 namespace orbitrelle::python {
