@@ -6,13 +6,36 @@
 
 namespace orbitrelle {
 
+namespace {
+
+// The file name as the relative URL that the applet resolves: the bytes that a URL cannot hold
+// as they stand (", <, >, %, #, and the controls) percent-encoded, every other byte unchanged.
+// Only ASCII is replaced, with ASCII, so the name stays UTF-8 or not as it was.
+std::string AsUrl(std::string_view name) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string url;
+    for (const char byte : name) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c < 0x20 || c == 0x7F || c == '"' || c == '<' || c == '>' || c == '%' || c == '#') {
+            url += '%';
+            url += kHex[c >> 4];
+            url += kHex[c & 0xF];
+        } else {
+            url += byte;
+        }
+    }
+    return url;
+}
+
+}  // namespace
+
 void WriteViewerPage(TStringList& lines, std::string_view graphId, std::string_view graphFileName) {
     std::string title = "    <title>";
     AppendMarkupEscaped(title, graphId, kGraphXmlEscaping);
     title += "</title>";
 
     std::string parameter = "      <param name=\"file\" value=\"";
-    AppendMarkupEscaped(parameter, graphFileName, kGraphXmlEscaping);
+    AppendMarkupEscaped(parameter, AsUrl(graphFileName), kGraphXmlEscaping);
     parameter += "\">";
 
     lines.Add("<html>");

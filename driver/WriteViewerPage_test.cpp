@@ -25,7 +25,7 @@ std::string Page(std::string_view title, std::string_view file) {
            "</html>\r\n";
 }
 
-TEST(WriteViewerPageTest, WritesTheTenLinesWithTheIdAndFileNameEscaped) {
+TEST(WriteViewerPageTest, WritesTheTenLinesWithTheIdEscapedAndTheFileAsAUrl) {
     static const struct {
         std::string_view graphId;
         std::string_view fileName;
@@ -34,10 +34,15 @@ TEST(WriteViewerPageTest, WritesTheTenLinesWithTheIdAndFileNameEscaped) {
     } cases[] = {
         {"ratings", "ratings.xml", "ratings", "ratings.xml"},
         {"", ".xml", "", ".xml"},
-        {"R&B <live>", "R&B <live>.xml", "R&amp;B &lt;live&gt;", "R&amp;B &lt;live&gt;.xml"},
-        {"a\"b", "a\"b.xml", "a&quot;b", "a&quot;b.xml"},
+        {"R&B 'live'", "R&B 'live'.xml", "R&amp;B 'live'", "R&amp;B 'live'.xml"},
         {"caf\xE9's", "caf\xE9's.xml", "caf\xC3\xA9's", "caf\xC3\xA9's.xml"},
-        {"x\x1b\r", "x\x1b\r.xml", "x\xEF\xBF\xBD\xEF\xBF\xBD", "x\xEF\xBF\xBD\xEF\xBF\xBD.xml"},
+        {"caf\xC3\xA9 ?=;", "caf\xC3\xA9 ?=;.xml", "caf\xC3\xA9 ?=;", "caf\xC3\xA9 ?=;.xml"},
+        // The bytes that a URL cannot hold as they stand are percent-encoded in the file name.
+        {"R&B <live>", "R&B <live>.xml", "R&amp;B &lt;live&gt;", "R&amp;B %3Clive%3E.xml"},
+        {"a\"b", "a\"b.xml", "a&quot;b", "a%22b.xml"},
+        {"100%", "100%#1.xml", "100%", "100%25%231.xml"},
+        {"x\x1b\r", "x\x1b\r\t\x7F.xml", "x\xEF\xBF\xBD\xEF\xBF\xBD", "x%1B%0D%09%7F.xml"},
+        {"caf\xE9", "caf\xE9#.xml", "caf\xC3\xA9", "caf\xC3\xA9%23.xml"},
     };
     for (const auto& c : cases) {
         TStringList lines;
