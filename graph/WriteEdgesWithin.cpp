@@ -14,17 +14,20 @@
 #include "platform/ParallelFor.h"
 #include "platform/TBitMatrix.h"
 #include "table/CheckSquare.h"
+#include "table/SimilarityEdge.h"
 
 namespace orbitrelle {
 
 namespace {
 
-// Whether no cell of the row off the diagonal exceeds the threshold; stops at the first that
-// does, like the pruning's scan, so both read the same cells in the same order.
+// Whether the row has no similarity edge; stops at the first, like the pruning's scan, so both
+// read the same cells in the same order.
 bool IsIsolated(const TZytoPrimitiveTable& table, int row, int n, double threshold) {
     TZytoCell* const* cells = table.RowCells(row);
     for (int j = 0; j < n; ++j) {
-        if (j != row && ReadCellValue(table, cells, row, j) > threshold) return false;
+        if (IsSimilarityEdge(row, j, threshold,
+                             [&] { return ReadCellValue(table, cells, row, j); }))
+            return false;
     }
     return true;
 }
@@ -40,8 +43,8 @@ void WriteSimilarityEdges(TStringList& document, const TZytoPrimitiveTable& tabl
                          TZytoCell* const* cells = table.RowCells(i);
                          for (int j = i + 1; j < n; ++j) {
                              const double value = ReadCellValue(table, cells, i, j);
-                             // Equal to the threshold makes no edge.
-                             if (!(value > threshold)) continue;
+                             if (!IsSimilarityEdge(i, j, threshold, [value] { return value; }))
+                                 continue;
                              label.clear();
                              AppendFixed2(label, value, separator);
                              line.clear();
@@ -51,8 +54,8 @@ void WriteSimilarityEdges(TStringList& document, const TZytoPrimitiveTable& tabl
                      });
 }
 
-// Row by row, the nodes a traversal reading the row takes as neighbours: every node j other
-// than the row's own, not isolated, whose cell exceeds the threshold, one bit each. A row that
+// Row by row, the nodes a traversal reading the row takes as neighbours: every node j not
+// isolated that the row has a similarity edge to, one bit each. A row that
 // has no value where the traversal reads it keeps the error instead, to be raised when the
 // traversal comes to the row. Built side by side, so the traversal itself only follows bits.
 class TNeighbours {
@@ -86,8 +89,9 @@ class TNeighbours {
         TZytoCell* const* cells = table.RowCells(c);
         try {
             for (int j = 0; j < n; ++j) {
-                if (j != c && !isolated[static_cast<std::size_t>(j)] &&
-                    ReadCellValue(table, cells, c, j) > threshold)
+                if (!isolated[static_cast<std::size_t>(j)] &&
+                    IsSimilarityEdge(c, j, threshold,
+                                     [&] { return ReadCellValue(table, cells, c, j); }))
                     FBits.Set(static_cast<std::size_t>(c), static_cast<std::size_t>(j));
             }
         } catch (...) {

@@ -7,6 +7,7 @@
 
 #include "platform/ParallelFor.h"
 #include "platform/TStringList.h"
+#include "table/SimilarityEdge.h"
 
 namespace orbitrelle {
 
@@ -22,7 +23,7 @@ double ReadSimilarity(const TZytoPrimitiveTable& table, TZytoCell* const* cells,
     return ReadCellValue(table, cells, row, column);
 }
 
-// Flag i: row i has a similarity above threshold to another node (the diagonal never counts).
+// Flag i: row i has a similarity edge to another node.
 // Cells are read in column order up to the first hit, so an empty cell raises exactly where a
 // plain scan of the row would meet it; rows side by side, where the lowest range's error is the
 // first in row order.
@@ -35,7 +36,9 @@ TFlags FindConnected(const TZytoPrimitiveTable& table, double threshold) {
                     for (int i = static_cast<int>(begin); i < static_cast<int>(end); ++i) {
                         TZytoCell* const* cells = table.RowCells(i);
                         for (int j = 0; j < rows; ++j) {
-                            if (j != i && ReadSimilarity(table, cells, columns, i, j) > threshold) {
+                            if (IsSimilarityEdge(i, j, threshold, [&] {
+                                    return ReadSimilarity(table, cells, columns, i, j);
+                                })) {
                                 connected[static_cast<std::size_t>(i)] = 1;
                                 break;
                             }
