@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "program/ProgramRun.h"
 #include "platform/Exceptions.h"
 #include "platform/Locale.h"
 #include "platform/ParallelFor.h"
 #include "platform/TFirstError.h"
+#include "program/ProgramRun.h"
 #include "table/TFieldSplitter.h"
 #include "table/TextMatrixLines.h"
 

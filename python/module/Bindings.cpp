@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <span>
@@ -309,22 +311,24 @@ class TPyView {
 
     py::dict Edges() const {
         const auto count = static_cast<py::ssize_t>(FGraph.Edges.size());
-        py::array_t<int> sources(count), targets(count);
-        py::list kinds, labels;
+        py::array_t<std::uint32_t> sources(count), targets(count);
+        py::array_t<double> weights(count);
+        py::list kinds;
         auto source = sources.mutable_unchecked<1>();
         auto target = targets.mutable_unchecked<1>();
+        auto weight = weights.mutable_unchecked<1>();
         for (py::ssize_t k = 0; k < count; ++k) {
             const ViewEdge& edge = FGraph.Edges[static_cast<std::size_t>(k)];
             source(k) = edge.Source;
             target(k) = edge.Target;
             kinds.append(std::string(EdgeKindName(edge.Kind)));
-            labels.append(edge.Label);
+            weight(k) = FGraph.WeightOf(edge).value_or(std::numeric_limits<double>::quiet_NaN());
         }
         py::dict table;
         table["source"] = sources;
         table["target"] = targets;
         table["kind"] = kinds;
-        table["label"] = labels;
+        table["weight"] = weights;
         return table;
     }
 

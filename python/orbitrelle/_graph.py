@@ -72,9 +72,7 @@ class Graph:
             "source": edges["source"],
             "target": edges["target"],
             "kind": pd.Categorical(edges["kind"]),
-            "similarity": pd.to_numeric(pd.Series(edges["label"]).str.replace(",", ".",
-                                                                              regex=False),
-                                        errors="coerce").to_numpy(),
+            "similarity": edges["weight"],
         })
         nodes = self._view.nodes()
         drawn = self.edges[self.edges["kind"] != "joining"]
