@@ -1,139 +1,77 @@
 #include "view/Communities.h"
 
-#include <igraph/igraph.h>
-
 #include <algorithm>
 #include <cstdint>
-#include <new>
 #include <numeric>
-#include <stdexcept>
-#include <string>
 #include <vector>
+
+#include "view/Louvain.h"
 
 namespace orbitrelle {
 
 namespace {
 
-// Louvain visits the nodes in a random order; one seed for every run keeps the groups, and so
-// every output, byte for byte the same.
-constexpr unsigned long kSeed = 20261222;
-
-void Check(igraph_error_t status) {
-    if (status == IGRAPH_SUCCESS) return;
-    if (status == IGRAPH_ENOMEM) throw std::bad_alloc();
-    throw std::runtime_error(std::string("finding the groups failed: ") + igraph_strerror(status));
-}
-
-// igraph's own handler aborts the process; its status codes become exceptions in Check instead.
-void IgnoreErrors() {
-    static const bool once = [] {
-        igraph_set_error_handler(igraph_error_handler_ignore);
-        igraph_set_warning_handler(igraph_warning_handler_ignore);
-        return true;
-    }();
-    (void)once;
-}
-
-struct TIntVector {
-    igraph_vector_int_t V;
-    explicit TIntVector(igraph_integer_t size = 0) { Check(igraph_vector_int_init(&V, size)); }
-    ~TIntVector() { igraph_vector_int_destroy(&V); }
-    TIntVector(const TIntVector&) = delete;
-    TIntVector& operator=(const TIntVector&) = delete;
-};
-
-struct TRealVector {
-    igraph_vector_t V;
-    explicit TRealVector(igraph_integer_t size) { Check(igraph_vector_init(&V, size)); }
-    ~TRealVector() { igraph_vector_destroy(&V); }
-    TRealVector(const TRealVector&) = delete;
-    TRealVector& operator=(const TRealVector&) = delete;
-};
-
-struct TGraph {
-    igraph_t G;
-    TGraph(const TIntVector& ends, igraph_integer_t nodes) {
-        Check(igraph_create(&G, &ends.V, nodes, IGRAPH_UNDIRECTED));
-    }
-    ~TGraph() { igraph_destroy(&G); }
-    TGraph(const TGraph&) = delete;
-    TGraph& operator=(const TGraph&) = delete;
-};
-
-void FindCommunitiesOf(ViewGraph& graph, EdgeKind among) {
-    struct TWeighted {
-        std::uint32_t Source;
-        std::uint32_t Target;
-        double Weight;
-    };
-    std::vector<TWeighted> edges;
-    for (const ViewEdge& edge : graph.Edges) {
-        if (edge.Kind != among) continue;
-        const double weight = graph.WeightOf(edge).value_or(1);
-        if (weight > 0) edges.push_back({edge.Source, edge.Target, weight});
-    }
-    if (edges.empty()) return;
-
+// Groups the nodes that the edges of the given kind touch, by Louvain on those edges weighted
+// by their similarity, and numbers the groups of each kind of node apart into the given member.
+void FindGroupsOn(ViewGraph& graph, EdgeKind on, int ViewNode::*member) {
     // Only the nodes that some edge touches take part, numbered in document order.
-    constexpr int kNone = -1;
-    std::vector<int> local(graph.Nodes.size(), kNone);
-    for (const TWeighted& edge : edges) {
-        local[static_cast<std::size_t>(edge.Source)] = 0;
-        local[static_cast<std::size_t>(edge.Target)] = 0;
+    constexpr std::uint32_t kNone = UINT32_MAX;
+    std::vector<std::uint32_t> local(graph.Nodes.size(), kNone);
+    std::size_t count = 0;
+    for (const ViewEdge& edge : graph.Edges) {
+        if (edge.Kind != on || graph.WeightOf(edge).value_or(1) <= 0) continue;
+        local[edge.Source] = local[edge.Target] = 0;
+        ++count;
     }
+    if (count == 0) return;
     std::vector<std::size_t> members;
     for (std::size_t i = 0; i < local.size(); ++i) {
         if (local[i] == kNone) continue;
-        local[i] = static_cast<int>(members.size());
+        local[i] = static_cast<std::uint32_t>(members.size());
         members.push_back(i);
     }
-
-    TIntVector ends(static_cast<igraph_integer_t>(2 * edges.size()));
-    TRealVector weights(static_cast<igraph_integer_t>(edges.size()));
-    for (std::size_t e = 0; e < edges.size(); ++e) {
-        const auto at = static_cast<igraph_integer_t>(e);
-        VECTOR(ends.V)[2 * at] = local[static_cast<std::size_t>(edges[e].Source)];
-        VECTOR(ends.V)[2 * at + 1] = local[static_cast<std::size_t>(edges[e].Target)];
-        VECTOR(weights.V)[at] = edges[e].Weight;
+    std::vector<WeightedEdge> edges;
+    edges.reserve(count);
+    for (const ViewEdge& edge : graph.Edges) {
+        if (edge.Kind != on) continue;
+        const double weight = graph.WeightOf(edge).value_or(1);
+        if (weight > 0) edges.push_back({local[edge.Source], local[edge.Target], weight});
     }
-    const TGraph similar(ends, static_cast<igraph_integer_t>(members.size()));
-    TIntVector membership;
-    igraph_rng_seed(igraph_rng_default(), kSeed);
-    Check(igraph_community_multilevel(&similar.G, &weights.V, 1, &membership.V, nullptr, nullptr));
+    const std::vector<std::uint32_t> groups =
+        LouvainGroups(static_cast<std::uint32_t>(members.size()), std::move(edges));
 
-    // Renumber: the largest group first, groups of one size by their first member.
-    std::vector<std::size_t> size;
-    std::vector<std::size_t> first;
-    for (std::size_t m = 0; m < members.size(); ++m) {
-        const auto group =
-            static_cast<std::size_t>(VECTOR(membership.V)[static_cast<igraph_integer_t>(m)]);
-        if (group >= size.size()) {
-            size.resize(group + 1, 0);
-            first.resize(group + 1, members.size());
+    // Within each kind of node: the largest group first, groups of one size by their first
+    // member.
+    for (const NodeKind kind : {NodeKind::User, NodeKind::Item}) {
+        std::vector<std::size_t> size(members.size(), 0);
+        std::vector<std::size_t> first(members.size(), members.size());
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            if (graph.Nodes[members[m]].Kind != kind) continue;
+            if (size[groups[m]]++ == 0) first[groups[m]] = m;
         }
-        if (size[group]++ == 0) first[group] = m;
-    }
-    std::vector<std::size_t> order(size.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return size[a] != size[b] ? size[a] > size[b] : first[a] < first[b];
-    });
-    std::vector<int> rank(size.size());
-    for (std::size_t r = 0; r < order.size(); ++r) rank[order[r]] = static_cast<int>(r);
-    for (std::size_t m = 0; m < members.size(); ++m) {
-        const auto group =
-            static_cast<std::size_t>(VECTOR(membership.V)[static_cast<igraph_integer_t>(m)]);
-        graph.Nodes[members[m]].Community = rank[group];
+        std::vector<std::size_t> order;
+        for (std::size_t g = 0; g < size.size(); ++g) {
+            if (size[g] > 0) order.push_back(g);
+        }
+        std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return size[a] != size[b] ? size[a] > size[b] : first[a] < first[b];
+        });
+        std::vector<int> rank(size.size(), -1);
+        for (std::size_t r = 0; r < order.size(); ++r) rank[order[r]] = static_cast<int>(r);
+        for (std::size_t m = 0; m < members.size(); ++m) {
+            ViewNode& node = graph.Nodes[members[m]];
+            if (node.Kind == kind) node.*member = rank[groups[m]];
+        }
     }
 }
 
 }  // namespace
 
 void FindCommunities(ViewGraph& graph) {
-    IgnoreErrors();
-    for (ViewNode& node : graph.Nodes) node.Community = -1;
-    FindCommunitiesOf(graph, EdgeKind::AmongUsers);
-    FindCommunitiesOf(graph, EdgeKind::AmongItems);
+    for (ViewNode& node : graph.Nodes) node.Community = node.RatingCommunity = -1;
+    FindGroupsOn(graph, EdgeKind::AmongUsers, &ViewNode::Community);
+    FindGroupsOn(graph, EdgeKind::AmongItems, &ViewNode::Community);
+    FindGroupsOn(graph, EdgeKind::UserItem, &ViewNode::RatingCommunity);
 }
 
 }  // namespace orbitrelle

@@ -54,6 +54,31 @@ TEST(Communities, NumbersEachKindsGroupsLargestFirst) {
     EXPECT_EQ(CommunitiesOf(graph), (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 1, -1}));
 }
 
+TEST(Communities, GroupEveryNodeWithARatingOnTheUserItemEdges) {
+    using enum NodeKind;
+    // Users 0-3 rate items 7-8, users 4-5 rate items 9-11 (user 5 with one rating only): two
+    // blocks, one weak rating between them. User 6 and item 12 have no rating; the similarity
+    // edges play no part.
+    ViewGraph graph =
+        Graph({User, User, User, User, User, User, User, Item, Item, Item, Item, Item, Item});
+    for (std::uint32_t u = 0; u < 4; ++u) {
+        for (std::uint32_t i = 7; i < 9; ++i) Link(graph, u, i, "");
+    }
+    for (std::uint32_t i = 9; i < 12; ++i) Link(graph, 4, i, "2");
+    Link(graph, 5, 10, "");
+    Link(graph, 3, 9, "0.1");
+    Link(graph, 0, 4, "0.9");
+    Link(graph, 6, 12, "-1");  // a rating that says nothing: no group
+
+    FindCommunities(graph);
+    std::vector<int> groups;
+    for (const ViewNode& node : graph.Nodes) groups.push_back(node.RatingCommunity);
+    // Users and items numbered apart, each kind's largest group first.
+    EXPECT_EQ(groups, (std::vector<int>{0, 0, 0, 0, 1, 1, -1, 1, 1, 0, 0, 0, -1}));
+    EXPECT_EQ(graph.Nodes[0].Community, 0);  // the similarity groups are found as before
+    EXPECT_EQ(graph.Nodes[5].Community, -1);
+}
+
 TEST(Communities, AreTheSameInEveryRun) {
     // Many loose groups, where Louvain's visiting order matters.
     std::mt19937 random(3);

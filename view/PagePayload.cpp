@@ -130,14 +130,19 @@ void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlac
 
     std::string kinds;
     std::string communities;
+    std::string ratingCommunities;
     bool grouped = false;
+    bool ratingGrouped = false;
     for (const ViewNode& node : graph.Nodes) {
         AppendRaw(kinds, KindCode(node.Kind));
         AppendRaw(communities, static_cast<std::int32_t>(node.Community));
+        AppendRaw(ratingCommunities, static_cast<std::int32_t>(node.RatingCommunity));
         grouped = grouped || node.Community >= 0;
+        ratingGrouped = ratingGrouped || node.RatingCommunity >= 0;
     }
     AppendPacked(out, "kinds", kinds);
     if (grouped) AppendPacked(out, "communities", communities);
+    if (ratingGrouped) AppendPacked(out, "ratingCommunities", ratingCommunities);
 
     AppendKey(out, "labels");
     out += '[';

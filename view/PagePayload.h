@@ -14,6 +14,8 @@ namespace orbitrelle {
 //   positions             Float32 x, y per node (y down)
 //   kinds                 Uint8 per node: 0 user, 1 item, 2 other
 //   communities           Int32 per node, present only when some node has a group
+//   ratingCommunities     Int32 per node, its group on the user-item edges, present only when
+//                         some node has one
 //   labels                the node labels, a JSON array of strings
 //   edgeCounts            drawn edges of each kind: among users, among items, user-item, other
 //   ends                  Uint32 source, target per drawn edge, the kinds in that order, each

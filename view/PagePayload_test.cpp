@@ -145,6 +145,7 @@ TEST_F(PagePayloadTest, PacksNodesAndTheDrawnEdgesByKindAndRisingSimilarity) {
     EXPECT_THAT(Array<float>(payload, "positions"), ElementsAre(1, 2, 3.5, 4, -5, 6, 7, 8));
     EXPECT_THAT(Array<std::uint8_t>(payload, "kinds"), ElementsAre(0, 0, 1, 2));
     EXPECT_EQ(Field(payload, "communities"), "");
+    EXPECT_EQ(Field(payload, "ratingCommunities"), "");
     EXPECT_EQ(Field(payload, "labels"), R"(["Ann","\u003c!--","Jazz","X"])");
     // Similar users by rising weight (the label that is no number first), then user-item and
     // other edges in document order; the joining edge is left out.
@@ -161,9 +162,12 @@ TEST_F(PagePayloadTest, CarriesTheGroupsWhenThereAreAny) {
     ViewGraph graph = Graph();
     graph.Nodes[0].Community = 1;
     graph.Nodes[2].Community = 0;
+    graph.Nodes[1].RatingCommunity = 0;
+    graph.Nodes[2].RatingCommunity = 3;
     std::string payload;
     AppendPagePayload(payload, graph, Placement());
     EXPECT_THAT(Array<std::int32_t>(payload, "communities"), ElementsAre(1, -1, 0, -1));
+    EXPECT_THAT(Array<std::int32_t>(payload, "ratingCommunities"), ElementsAre(-1, 0, 3, -1));
 }
 
 TEST_F(PagePayloadTest, AnEmptyGraphIsAnEmptyPayload) {

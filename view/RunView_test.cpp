@@ -265,7 +265,7 @@ std::pair<int, std::string> RunLimited(const fs::path& folder,
 TEST_F(RunViewTest, SaysOutOfMemoryAsOutOfMemory) {
     if (testing_support::kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer reserves more than the limit";
-    // A million edges need more than the 40 MB that their text takes.
+    // A million edges need more than 32 MB.
     std::string text =
         "<GraphXML><graph id=\"big\">\n<node name=\"row_1\"/><node name=\"row_2\"/>\n";
     for (int e = 0; e < 1'000'000; ++e) text += "<edge source=\"row_1\" target=\"row_2\"/>\n";
@@ -273,7 +273,7 @@ TEST_F(RunViewTest, SaysOutOfMemoryAsOutOfMemory) {
     WriteViewFile((dir / "big.xml").string(), text);
     text = std::string();
 
-    const auto [status, errors] = RunLimited(dir, {"big.xml", "big.graphml"}, rlim_t{128} << 20);
+    const auto [status, errors] = RunLimited(dir, {"big.xml", "big.graphml"}, rlim_t{32} << 20);
     EXPECT_EQ(status, 2) << errors;
     EXPECT_THAT(errors, HasSubstr("Error: out of memory while reading \"big.xml\"\n"));
     EXPECT_FALSE(fs::exists(dir / "big.graphml"));
