@@ -12,7 +12,6 @@ namespace orbitrelle {
 // perNode of each user and of each item whose pair of ends hashes lowest: enough to place users
 // near what they rated, at a cost that follows the nodes rather than the ratings. The choice
 // depends on the graph alone, so it is the same in every run.
-inline constexpr std::size_t kAllUserItemEdgesUpTo = 20000;
 std::vector<bool> EdgesForLayout(const ViewGraph& graph, std::size_t perNode);
 
 }  // namespace orbitrelle

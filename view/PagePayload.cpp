@@ -9,16 +9,14 @@
 #include <limits>
 #include <vector>
 
+#include "view/GroupPalette.h"
+
 namespace orbitrelle {
 
 namespace {
 
 static_assert(std::endian::native == std::endian::little,
               "the page reads its arrays as little-endian");
-
-// The page draws these kinds, in this order; joining edges only shape the layout.
-constexpr std::array kDrawnKinds = {EdgeKind::AmongUsers, EdgeKind::AmongItems, EdgeKind::UserItem,
-                                    EdgeKind::Other};
 
 template <typename T>
 void AppendRaw(std::string& bytes, T value) {
@@ -38,6 +36,35 @@ void AppendPacked(std::string& out, std::string_view key, const std::string& byt
     out += '"';
     AppendBase64(out, bytes);
     out += '"';
+}
+
+template <typename Strings>
+void AppendStrings(std::string& out, const Strings& strings) {
+    out += '[';
+    for (const auto& text : strings) {
+        if (out.back() != '[') out += ',';
+        AppendScriptSafeJsonString(out, text);
+    }
+    out += ']';
+}
+
+// The colours of GroupPalette.h, each list indexed by the node kinds' codes.
+void AppendPalette(std::string& out) {
+    AppendKey(out, "palette");
+    out += '{';
+    AppendKey(out, "groups");
+    out += '[';
+    AppendStrings(out, kUserGroupColours);
+    out += ',';
+    AppendStrings(out, kItemGroupColours);
+    out += ']';
+    AppendKey(out, "smaller");
+    AppendStrings(out, std::array{kSmallerUserGroupsColour, kSmallerItemGroupsColour});
+    AppendKey(out, "none");
+    AppendScriptSafeJsonString(out, kNoGroupColour);
+    AppendKey(out, "kinds");
+    AppendStrings(out, kKindColours);
+    out += '}';
 }
 
 void AppendNumber(std::string& out, std::string_view key, double value) {
@@ -151,14 +178,23 @@ void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlac
         AppendScriptSafeJsonString(out, node.Label);
     }
     out += ']';
+    AppendPalette(out);
+    AppendNumber(out, "userItemHiddenAbove", static_cast<double>(kAllUserItemEdgesUpTo));
+    AppendKey(out, "edgeKinds");
+    out += '[';
+    for (const EdgeKind kind : kDrawnEdgeKinds) {
+        if (out.back() != '[') out += ',';
+        AppendScriptSafeJsonString(out, EdgeKindName(kind));
+    }
+    out += ']';
 
     std::vector<float> weights(graph.Edges.size());
-    std::array<std::vector<std::size_t>, kDrawnKinds.size()> byKind;
+    std::array<std::vector<std::size_t>, kDrawnEdgeKinds.size()> byKind;
     for (std::size_t e = 0; e < graph.Edges.size(); ++e) {
         const ViewEdge& edge = graph.Edges[e];
-        const auto at = std::find(kDrawnKinds.begin(), kDrawnKinds.end(), edge.Kind);
-        if (at == kDrawnKinds.end()) continue;
-        byKind[static_cast<std::size_t>(at - kDrawnKinds.begin())].push_back(e);
+        const auto at = std::find(kDrawnEdgeKinds.begin(), kDrawnEdgeKinds.end(), edge.Kind);
+        if (at == kDrawnEdgeKinds.end()) continue;
+        byKind[static_cast<std::size_t>(at - kDrawnEdgeKinds.begin())].push_back(e);
         if (edge.Kind == EdgeKind::AmongUsers || edge.Kind == EdgeKind::AmongItems) {
             weights[e] = static_cast<float>(
                 graph.WeightOf(edge).value_or(-std::numeric_limits<double>::infinity()));
@@ -168,10 +204,10 @@ void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlac
     std::string packedWeights;
     AppendKey(out, "edgeCounts");
     out += '[';
-    for (std::size_t k = 0; k < kDrawnKinds.size(); ++k) {
+    for (std::size_t k = 0; k < kDrawnEdgeKinds.size(); ++k) {
         std::vector<std::size_t>& edges = byKind[k];
-        const bool similarity =
-            kDrawnKinds[k] == EdgeKind::AmongUsers || kDrawnKinds[k] == EdgeKind::AmongItems;
+        const bool similarity = kDrawnEdgeKinds[k] == EdgeKind::AmongUsers ||
+                                kDrawnEdgeKinds[k] == EdgeKind::AmongItems;
         if (similarity) {
             std::stable_sort(edges.begin(), edges.end(),
                              [&](std::size_t a, std::size_t b) { return weights[a] < weights[b]; });

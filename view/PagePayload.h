@@ -17,7 +17,12 @@ namespace orbitrelle {
 //   ratingCommunities     Int32 per node, its group on the user-item edges, present only when
 //                         some node has one
 //   labels                the node labels, a JSON array of strings
-//   edgeCounts            drawn edges of each kind: among users, among items, user-item, other
+//   palette               the colours of view/GroupPalette.h: groups (the users' list, the
+//                         items'), smaller (the tint of each kind's groups past its list), none
+//                         (in no group), kinds (users, items, other nodes), each "#rrggbb"
+//   userItemHiddenAbove   kAllUserItemEdgesUpTo: more user-item edges start hidden
+//   edgeKinds             the names (EdgeKindName) of kDrawnEdgeKinds, in their order
+//   edgeCounts            drawn edges of each kind, in that order
 //   ends                  Uint32 source, target per drawn edge, the kinds in that order, each
 //                         kind of similarity edge by rising weight (a label that is no number
 //                         counts as -infinity), others in document order; joining edges are left

@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+#include "view/GroupPalette.h"
+
 namespace orbitrelle {
 namespace {
 
@@ -75,6 +77,8 @@ class PagePayloadTest : public ::testing::Test {
             end = payload.find('"', ++start);
         } else if (payload[start] == '[') {
             end = payload.find(']', start) + 1;
+        } else if (payload[start] == '{') {
+            end = payload.find('}', start) + 1;
         } else {
             end = payload.find_first_of(",}", start);
         }
@@ -149,12 +153,14 @@ TEST_F(PagePayloadTest, PacksNodesAndTheDrawnEdgesByKindAndRisingSimilarity) {
     EXPECT_EQ(Field(payload, "labels"), R"(["Ann","\u003c!--","Jazz","X"])");
     // Similar users by rising weight (the label that is no number first), then user-item and
     // other edges in document order; the joining edge is left out.
+    EXPECT_EQ(Field(payload, "edgeKinds"), R"(["among-users","among-items","user-item","other"])");
     EXPECT_EQ(Field(payload, "edgeCounts"), "[3,0,2,1]");
     EXPECT_THAT(Array<std::uint32_t>(payload, "ends"),
                 ElementsAre(1, 1, 1, 0, 0, 1, 2, 0, 1, 2, 3, 0));
     EXPECT_THAT(Array<float>(payload, "weights"),
                 ElementsAre(-std::numeric_limits<float>::infinity(), 0.5f, 0.9f));
     EXPECT_EQ(Field(payload, "leftOutEdges"), "12");
+    EXPECT_EQ(Field(payload, "userItemHiddenAbove"), "20000");
     EXPECT_THAT(payload, Not(HasSubstr("<")));
 }
 
@@ -170,11 +176,36 @@ TEST_F(PagePayloadTest, CarriesTheGroupsWhenThereAreAny) {
     EXPECT_THAT(Array<std::int32_t>(payload, "ratingCommunities"), ElementsAre(-1, 0, 3, -1));
 }
 
+// The page colours groups as the pictures do: from GroupColour's palette.
+TEST_F(PagePayloadTest, CarriesThePaletteOfThePictures) {
+    std::string payload;
+    AppendPagePayload(payload, Graph(), Placement());
+    const std::string palette = Field(payload, "palette");
+    std::string groups;
+    for (const NodeKind kind : {NodeKind::User, NodeKind::Item}) {
+        groups += groups.empty() ? "[[" : "],[";
+        for (int g = 0; g < static_cast<int>(kGroupHues); ++g) {
+            groups += (g ? ",\"" : "\"") + std::string(GroupColour(kind, g)) + '"';
+        }
+    }
+    EXPECT_EQ(palette, R"({"groups":)" + groups + "]]," + R"("smaller":[")" +
+                           std::string(GroupColour(NodeKind::User, kGroupHues)) + R"(",")" +
+                           std::string(GroupColour(NodeKind::Item, kGroupHues)) + R"("],"none":")" +
+                           std::string(GroupColour(NodeKind::User, -1)) +
+                           R"(","kinds":["#ec6f9d","#5b8def","#9a9fa8"]})");
+}
+
 TEST_F(PagePayloadTest, AnEmptyGraphIsAnEmptyPayload) {
     std::string payload;
     AppendPagePayload(payload, ViewGraph{}, GraphPlacement{});
-    EXPECT_EQ(payload, R"({"id":"","width":0,"height":0,"positions":"","kinds":"","labels":[],)"
-                       R"("edgeCounts":[0,0,0,0],"ends":"","weights":"","leftOutEdges":0})");
+    const std::string expected =
+        R"({"id":"","width":0,"height":0,"positions":"","kinds":"",)"
+        R"("labels":[],"palette":)" +
+        Field(payload, "palette") +
+        R"(,"userItemHiddenAbove":20000,)"
+        R"("edgeKinds":["among-users","among-items","user-item","other"],)"
+        R"("edgeCounts":[0,0,0,0],"ends":"","weights":"","leftOutEdges":0})";
+    EXPECT_EQ(payload, expected);
 }
 
 }  // namespace

@@ -1,30 +1,10 @@
 #include "view/PictureGraph.h"
 
 #include <algorithm>
-#include <array>
-#include <string_view>
 
-#include "view/LayoutEdges.h"
+#include "view/GroupPalette.h"
 
 namespace orbitrelle {
-
-namespace {
-
-// The page's palette: distinct hues that read on white.
-constexpr std::array<std::string_view, 12> kGroupColours = {
-    "#4e79a7", "#f28e2b", "#59a14f", "#e15759", "#b07aa1", "#76b7b2",
-    "#edc948", "#9c755f", "#ff9da7", "#2ca6a4", "#8cd17d", "#d37295"};
-constexpr std::string_view kSmallGroupColour = "#c9ccd1";
-
-std::string_view GroupColour(NodeKind kind, int group) {
-    if (group < 0 || static_cast<std::size_t>(group) >= kGroupColours.size()) {
-        return kSmallGroupColour;
-    }
-    const std::size_t shift = kind == NodeKind::Item ? kGroupColours.size() / 2 : 0;
-    return kGroupColours[(static_cast<std::size_t>(group) + shift) % kGroupColours.size()];
-}
-
-}  // namespace
 
 ViewGraph PictureOf(const ViewGraph& graph, bool userItemEdges) {
     ViewGraph picture{.Id = graph.Id,

@@ -5,11 +5,9 @@
 namespace orbitrelle {
 
 // What the pictures (.svg, .png) show of the graph, as the page shows it at first: each user and
-// item filled in the colour of its group of similar nodes (the twelve largest of each kind in
-// twelve hues, the items' started half-way round so the two kinds' largest differ; smaller groups
-// and nodes in none in pale grey), nodes of neither kind in their own colours; and the user-item
-// edges only when userItemEdges is set or when there are at most kAllUserItemEdgesUpTo
-// (view/LayoutEdges.h) of them.
+// item filled in the colour of its group of similar nodes (GroupColour, the page's palette),
+// nodes of neither kind in their own colours; and the user-item edges only when userItemEdges is
+// set or when there are at most kAllUserItemEdgesUpTo (view/ViewGraph.h) of them.
 ViewGraph PictureOf(const ViewGraph& graph, bool userItemEdges);
 
 }  // namespace orbitrelle

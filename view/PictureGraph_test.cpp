@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "view/GroupPalette.h"
+
 namespace orbitrelle {
 namespace {
 
@@ -9,7 +11,7 @@ TEST(PictureGraph, FillsUsersAndItemsInTheirGroupsColours) {
     using enum NodeKind;
     const ViewGraph graph{.Id = "g",
                           .Nodes = {{.FillColour = "#ffdddd", .Kind = User, .Community = 0},
-                                    {.FillColour = "#ffdddd", .Kind = User, .Community = 11},
+                                    {.FillColour = "#ffdddd", .Kind = User, .Community = 8},
                                     {.FillColour = "#ffdddd", .Kind = User, .Community = 12},
                                     {.FillColour = "#ffdddd", .Kind = User, .Community = -1},
                                     {.FillColour = "#ddddff", .Kind = Item, .Community = 0},
@@ -19,8 +21,13 @@ TEST(PictureGraph, FillsUsersAndItemsInTheirGroupsColours) {
                           .LeftOutEdges = 3};
     const ViewGraph picture = PictureOf(graph, false);
 
-    const char* const expected[] = {"#4e79a7", "#d37295", "#c9ccd1", "#c9ccd1",
-                                    "#edc948", "#4e79a7", "#123456"};
+    const std::string_view expected[] = {kUserGroupColours[0],
+                                         kSmallerUserGroupsColour,
+                                         kSmallerUserGroupsColour,
+                                         kNoGroupColour,
+                                         kItemGroupColours[0],
+                                         kItemGroupColours[6],
+                                         "#123456"};
     ASSERT_EQ(picture.Nodes.size(), std::size(expected));
     for (std::size_t i = 0; i < picture.Nodes.size(); ++i) {
         EXPECT_EQ(picture.Nodes[i].FillColour, expected[i]) << i;

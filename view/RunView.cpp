@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <string>
 #include <string_view>
 
 #include "platform/AsciiCase.h"
@@ -26,20 +27,27 @@ namespace orbitrelle {
 
 namespace {
 
-constexpr std::string_view kUsage =
-    "Usage: orbitrelle-view [OPTION]... GRAPH.xml [OUTPUT]\n"
-    "Shows a graph document of orbitrelle. OUTPUT by its extension:\n"
-    "  .html  a page with pan, zoom, hover and search (the default: GRAPH.view.html)\n"
-    "  .svg   a picture to scale\n"
-    "  .png   a picture in pixels\n"
-    "  .graphml  for Gephi, Cytoscape, yEd and networkx\n"
-    "Options:\n"
-    "  --user-item-edges  draw the user-item edges in .svg and .png even when there are more\n"
-    "                     than 20000 of them\n"
-    "  --all-edges        keep every similarity edge in .html, .svg and .png, even past the\n"
-    "                     1000000 strongest\n"
-    "  --help             print this text\n"
-    "  --version          print the version\n";
+std::string Usage() {
+    return "Usage: orbitrelle-view [OPTION]... GRAPH.xml [OUTPUT]\n"
+           "Shows a graph document of orbitrelle. OUTPUT by its extension:\n"
+           "  .html  a page with pan, zoom, hover and search (the default: GRAPH.view.html)\n"
+           "  .svg   a picture to scale\n"
+           "  .png   a picture in pixels\n"
+           "  .graphml  for Gephi, Cytoscape, yEd and networkx\n"
+           "Options:\n"
+           "  --user-item-edges  draw the user-item edges in .svg and .png even when there are "
+           "more\n"
+           "                     than " +
+           std::to_string(kAllUserItemEdgesUpTo) +
+           " of them\n"
+           "  --all-edges        keep every similarity edge in .html, .svg and .png, even past "
+           "the\n"
+           "                     " +
+           std::to_string(kMostDrawnSimilarityEdges) +
+           " strongest\n"
+           "  --help             print this text\n"
+           "  --version          print the version\n";
+}
 
 // What a user asked for, on the standard output: 0, or 2 when it cannot be written.
 int Answer(std::string_view text, TConsole& output, std::ostream& log) {
@@ -187,7 +195,7 @@ int RunView(const std::vector<std::string>& arguments, std::ostream& log, TConso
     Options options;
     std::vector<std::string> files;
     for (const std::string& argument : arguments) {
-        if (argument == "--help") return Answer(kUsage, output, log);
+        if (argument == "--help") return Answer(Usage(), output, log);
         if (argument == "--version")
             return Answer("Orbitrelle-view " + ReadFileVersion(ProgramFilePath()) + "\n", output,
                           log);
@@ -196,14 +204,14 @@ int RunView(const std::vector<std::string>& arguments, std::ostream& log, TConso
         } else if (argument == "--all-edges") {
             options.AllEdges = true;
         } else if (argument.starts_with("--")) {
-            log << kUsage;
+            log << Usage();
             return 1;
         } else {
             files.push_back(argument);
         }
     }
     if (files.empty() || files.size() > 2) {
-        log << kUsage;
+        log << Usage();
         return 1;
     }
     std::string activity;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,6 +17,15 @@ enum class NodeKind : std::uint8_t { User, Item, Other };
 // Joining edges (line width 0) only hold a kind's graph together: they shape the layout but are
 // never drawn.
 enum class EdgeKind : std::uint8_t { AmongUsers, AmongItems, UserItem, Joining, Other };
+
+// The kinds of edge that are drawn, in the order the page holds them (the similarity edges first)
+// and lists them in its panel.
+inline constexpr std::array kDrawnEdgeKinds = {EdgeKind::AmongUsers, EdgeKind::AmongItems,
+                                               EdgeKind::UserItem, EdgeKind::Other};
+
+// Up to this many user-item edges the page and the pictures draw them and the layout uses them
+// all; above, they start hidden and the layout takes a few of each node's.
+inline constexpr std::size_t kAllUserItemEdgesUpTo = 20000;
 
 // Every member has an initializer, so designated initializers may leave any out.
 struct ViewNode {

@@ -13,7 +13,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
-  launchBrowser, nodeColours, readGraphDocument, readPagePayload, whenPainted,
+  countPixels, launchBrowser, readGraphDocument, readPagePayload, whenPainted,
 } from './page_tools.mjs';
 
 const [viewer, graphFile, outputDir, screenshotFile] = process.argv.slice(2);
@@ -61,7 +61,7 @@ for (const edge of expected.edges) {
   edgesByKind[kind].push({ s, t, weight: Number(edge.label.replace(',', '.')) });
 }
 const counts = edgesByKind.map((list) => list.length);
-const userItemShown = counts[2] <= 20000;
+const userItemShown = counts[2] <= payload.userItemHiddenAbove;
 const similarity = [...edgesByKind[0], ...edgesByKind[1]];
 
 // The node to find, hover and click: of those with similar neighbours and a unique label, one
@@ -121,31 +121,59 @@ try {
 
   check(same(payload.labels, expected.nodes.map((node) => node.label)),
     'the page carries every node label as written');
+  const kindKeys = ['among-users', 'among-items', 'user-item', 'other'];
+  check(same(payload.edgeKinds.map((key) => counts[kindKeys.indexOf(key)]), payload.edgeCounts),
+    'the page carries every drawn edge of the document, by kind', JSON.stringify(payload.edgeCounts));
   check(await page.textContent('#title') === expected.id, 'the panel names the graph');
   const defaultEdges = counts[0] + counts[1] + counts[3] + (userItemShown ? counts[2] : 0);
   check(await drawnEdges() === defaultEdges, 'the first frame draws the similarity edges, ' +
     `${userItemShown ? 'and' : 'not'} the ${counts[2]} user-item edges`, `${await drawnEdges()} of ${defaultEdges}`);
   check(await page.isChecked('#show-user-item') === userItemShown &&
-    (await page.textContent('#edge-note')).includes('20,000') === !userItemShown,
+    (await page.textContent('#edge-note')).includes(payload.userItemHiddenAbove.toLocaleString('en-US')) ===
+      !userItemShown,
   'the panel says when user-item edges start hidden');
 
   // The drawing holds the colours of the nodes: groups, then users pink and items blue.
   const scratch = await browser.newPage();
   const pixelsOf = async (colours) => {
     const shot = await page.screenshot({ clip: stage });
-    return scratch.evaluate(nodeColours.count, { png: shot.toString('base64'), colours });
+    return scratch.evaluate(countPixels, { png: shot.toString('base64'), colours });
   };
+  const { palette } = payload;
   const groups = await page.isVisible('#colour-modes');
   check(groups === (payload.communities !== null), 'the colour modes show when there are groups');
   if (groups) {
-    const pixels = await pixelsOf(nodeColours.groups);
+    const pixels = await pixelsOf(palette.groups.flat());
     check(pixels > 100, 'nodes show in the colours of their groups', `${pixels} pixels`);
+    // The largest group of each kind in one colour on the page, in the SVG and in the PNG (on
+    // the smaller documents: the pictures' layout of a large one takes long, and the colours do
+    // not depend on the size).
+    if (expected.nodes.length <= 5000) {
+      const svgFile = join(outputDir, 'picture.svg');
+      const pngFile = join(outputDir, 'picture.png');
+      for (const file of [svgFile, pngFile]) {
+        execFileSync(viewer, [graphFile, file], { stdio: ['ignore', 'ignore', 'inherit'] });
+      }
+      const svg = readFileSync(svgFile, 'utf8');
+      const png = readFileSync(pngFile).toString('base64');
+      for (const kind of [0, 1]) {
+        const member = payload.kinds.findIndex((k, v) => k === kind && payload.communities[v] === 0);
+        if (member < 0) continue;
+        const colour = palette.groups[kind][0];
+        const fill = new RegExp(`id="node-${member}"[^>]*>[\\s\\S]*?fill="([^"]*)"`).exec(svg)?.[1];
+        const onPage = await pixelsOf([colour]);
+        const inPng = await scratch.evaluate(countPixels, { png, colours: [colour] });
+        check(onPage > 10 && fill === colour && inPng > 10,
+          `${kind === 0 ? 'user' : 'item'} group 1 is ${colour} on the page, in the SVG and in the PNG`,
+          `${onPage} pixels on the page, ${fill} in the SVG, ${inPng} pixels in the PNG`);
+      }
+    }
     await page.check('#colour-modes input[value="kinds"]');
     await whenPainted(page);
   }
   const kinds = new Set(kindOfNode);
-  const pink = await pixelsOf([nodeColours.user]);
-  const blue = await pixelsOf([nodeColours.item]);
+  const pink = await pixelsOf([palette.kinds[0]]);
+  const blue = await pixelsOf([palette.kinds[1]]);
   check((pink > 50 || !kinds.has(0)) && (blue > 50 || !kinds.has(1)), 'users show pink and items blue',
     `${pink} pink pixels, ${blue} blue`);
   if (groups) {

@@ -74,16 +74,23 @@ export const readGraphDocument = (file) => {
   return { id, nodes, edges };
 };
 
-// The graph the page carries (see view/PagePayload.h): labels, node positions, groups.
+// The graph the page carries (see view/PagePayload.h), its node arrays decoded: positions,
+// kinds, groups (null when there are none).
 export const readPagePayload = (html) => {
   const open = '<script type="application/json" id="graph-data">';
   const start = html.indexOf(open) + open.length;
   const data = JSON.parse(html.slice(start, html.indexOf('</script>', start)));
-  const floats = (base64) => {
+  const array = (Type, base64) => {
     const bytes = Buffer.from(base64, 'base64');
-    return new Float32Array(bytes.buffer, bytes.byteOffset, bytes.length / 4);
+    const copy = new Uint8Array(bytes);
+    return new Type(copy.buffer, 0, copy.length / Type.BYTES_PER_ELEMENT);
   };
-  return { ...data, positions: floats(data.positions), communities: data.communities ?? null };
+  return {
+    ...data,
+    positions: array(Float32Array, data.positions),
+    kinds: array(Uint8Array, data.kinds),
+    communities: data.communities ? array(Int32Array, data.communities) : null,
+  };
 };
 
 // Runs the action, then waits until the page has drawn all of its frame (#stage's
@@ -115,31 +122,25 @@ export const whenPainted = async (page, action, { whole = true } = {}) => {
   return Math.round(performance.now() - start);
 };
 
-// The node colours of the page (page/src/colours.js) and, run in a blank page, the count
-// of pixels of a PNG within a few steps of any of them.
-export const nodeColours = {
-  user: '#ec6f9d',
-  item: '#5b8def',
-  groups: ['#4e79a7', '#f28e2b', '#59a14f', '#e15759', '#b07aa1', '#76b7b2', '#edc948', '#9c755f',
-    '#ff9da7', '#2ca6a4'],
-  count: async ({ png, colours }) => {
-    const image = new Image();
-    image.src = `data:image/png;base64,${png}`;
-    await image.decode();
-    const canvas = document.createElement('canvas');
-    canvas.width = image.width;
-    canvas.height = image.height;
-    const context = canvas.getContext('2d');
-    context.drawImage(image, 0, 0);
-    const { data } = context.getImageData(0, 0, image.width, image.height);
-    const wanted = colours.map((hex) => [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)));
-    let count = 0;
-    for (let i = 0; i < data.length; i += 4) {
-      if (wanted.some(([r, g, b]) => Math.abs(data[i] - r) + Math.abs(data[i + 1] - g) +
-        Math.abs(data[i + 2] - b) <= 9)) {
-        count += 1;
-      }
+// Run in a blank page: the count of pixels of a PNG (base64) within a few steps of any of the
+// colours ("#rrggbb").
+export const countPixels = async ({ png, colours }) => {
+  const image = new Image();
+  image.src = `data:image/png;base64,${png}`;
+  await image.decode();
+  const canvas = document.createElement('canvas');
+  canvas.width = image.width;
+  canvas.height = image.height;
+  const context = canvas.getContext('2d');
+  context.drawImage(image, 0, 0);
+  const { data } = context.getImageData(0, 0, image.width, image.height);
+  const wanted = colours.map((hex) => [1, 3, 5].map((i) => parseInt(hex.slice(i, i + 2), 16)));
+  let count = 0;
+  for (let i = 0; i < data.length; i += 4) {
+    if (wanted.some(([r, g, b]) => Math.abs(data[i] - r) + Math.abs(data[i + 1] - g) +
+      Math.abs(data[i + 2] - b) <= 9)) {
+      count += 1;
     }
-    return count;
-  },
+  }
+  return count;
 };

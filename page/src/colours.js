@@ -1,40 +1,43 @@
-// The page's colours: users pink and items blue, or one colour per group of similar nodes.
+// The page's colours: users pink and items blue, or one colour per group of similar nodes. The
+// node colours come from the payload (the palette the pictures use too); the edge colours are
+// the page's own.
 
 import { ITEM, USER } from './graph.js';
 
 export const hex = (text) => [1, 3, 5].map((i) => parseInt(text.slice(i, i + 2), 16));
 
-export const KIND_COLOURS = ['#ec6f9d', '#5b8def', '#9a9fa8'];
+// Edge colours by kind.
+export const EDGE_COLOURS = {
+  'among-users': '#d6336c', 'among-items': '#2f66d0', 'user-item': '#8f959e', other: '#8f959e',
+};
+export const edgeColour = (kind) => EDGE_COLOURS[kind.key] ?? EDGE_COLOURS.other;
 
-// Edge colours by kind: similar users, similar items, user-item, other.
-export const EDGE_COLOURS = ['#d6336c', '#2f66d0', '#8f959e', '#8f959e'];
+export const kindColour = (graph, kind) => graph.palette.kinds[Math.min(kind, 2)];
 
-// Distinct hues that read on white; a kind's groups past the palette share a pale grey.
-export const GROUP_PALETTE = [
-  '#4e79a7', '#f28e2b', '#59a14f', '#e15759', '#b07aa1', '#76b7b2', '#edc948', '#9c755f',
-  '#ff9da7', '#2ca6a4',
-];
-export const SMALL_GROUP_COLOUR = '#c9ccd1';
-
-// Items start half-way through the palette so that the largest groups of the two kinds differ.
-export const groupColour = (kind, group) => {
-  if (group < 0 || group >= GROUP_PALETTE.length) return SMALL_GROUP_COLOUR;
-  const shift = kind === ITEM ? GROUP_PALETTE.length / 2 : 0;
-  return GROUP_PALETTE[(group + shift) % GROUP_PALETTE.length];
+// A user's or an item's group: its hue, the tint of its kind's smaller groups past the hues,
+// the colour of none for -1.
+export const groupColour = (graph, kind, group) => {
+  const { groups, smaller, none } = graph.palette;
+  if (group < 0) return none;
+  return group < groups[kind].length ? groups[kind][group] : smaller[kind];
 };
 
 // RGBA per node for the given mode ('groups' or 'kinds').
 export const nodeColours = (graph, mode) => {
   const rgba = new Uint8Array(4 * graph.nodeCount);
-  const kindRgb = KIND_COLOURS.map(hex);
-  const groupRgb = [USER, ITEM].map((kind) =>
-    [...GROUP_PALETTE.keys(), GROUP_PALETTE.length].map((g) => hex(groupColour(kind, g))));
+  const kindRgb = [0, 1, 2].map((kind) => hex(kindColour(graph, kind)));
+  // Per kind: the hues, then the smaller groups' tint, then none.
+  const groupRgb = [USER, ITEM].map((kind) => {
+    const hues = graph.palette.groups[kind].length;
+    return [...Array(hues + 1).keys(), -1].map((g) => hex(groupColour(graph, kind, g)));
+  });
   for (let v = 0; v < graph.nodeCount; v += 1) {
     const kind = graph.kinds[v];
     let rgb = kindRgb[Math.min(kind, 2)];
     if (mode === 'groups' && kind <= ITEM) {
       const group = graph.communities[v];
-      rgb = groupRgb[kind][group >= 0 && group < GROUP_PALETTE.length ? group : GROUP_PALETTE.length];
+      const table = groupRgb[kind];
+      rgb = group < 0 ? table.at(-1) : table[Math.min(group, table.length - 2)];
     }
     rgba.set(rgb, 4 * v);
     rgba[4 * v + 3] = 255;

@@ -3,14 +3,14 @@
 export const USER = 0;
 export const ITEM = 1;
 
-// In the order of the page's arrays; similarity edges sit by rising weight within their kind.
-export const EDGE_KINDS = [
-  { key: 'among-users', name: 'similar users', similarity: true },
-  { key: 'among-items', name: 'similar items', similarity: true },
-  { key: 'user-item', name: 'user and item', similarity: false },
-  { key: 'other', name: 'other edges', similarity: false },
-];
-export const USER_ITEM = 2;
+// What the panel calls each kind of edge the payload lists; similarity edges sit by rising
+// weight within their kind, and their kinds come first.
+const EDGE_KIND_NAMES = {
+  'among-users': 'similar users',
+  'among-items': 'similar items',
+  'user-item': 'user and item',
+  other: 'other edges',
+};
 
 export const kindName = (kind) => (kind === USER ? 'user' : kind === ITEM ? 'item' : 'node');
 
@@ -19,6 +19,12 @@ export class Graph {
     const { positions, kinds, communities, labels, edgeCounts, ends, weights } = payload;
     this.id = payload.id;
     this.leftOutEdges = payload.leftOutEdges;
+    this.palette = payload.palette;
+    this.userItemHiddenAbove = payload.userItemHiddenAbove;
+    // The kinds of edge in the order of the arrays: { key, name, similarity }.
+    this.edgeKinds = payload.edgeKinds.map((key) =>
+      ({ key, name: EDGE_KIND_NAMES[key] ?? key, similarity: key.startsWith('among-') }));
+    this.userItem = payload.edgeKinds.indexOf('user-item');
     this.nodeCount = labels.length;
     this.positions = positions;
     this.kinds = kinds;
@@ -30,6 +36,8 @@ export class Graph {
     // Edges of kind k are [kindStart[k], kindStart[k + 1]).
     this.kindStart = [0];
     for (const count of edgeCounts) this.kindStart.push(this.kindStart.at(-1) + count);
+    // The similarity edges are [0, similarityEnd).
+    this.similarityEnd = this.kindStart[this.edgeKinds.findIndex((kind) => !kind.similarity)] ?? this.edgeCount;
 
     // Every drawn edge at both of its ends, in edge order, so that each node's list holds
     // its similarity edges by rising weight.
@@ -108,7 +116,7 @@ export class Graph {
   similarNeighbours(v) {
     const list = [];
     this.forEachIncident(v, (e, other) => {
-      if (e < this.kindStart[USER_ITEM]) list.push({ node: other, weight: this.weights[e] });
+      if (e < this.similarityEnd) list.push({ node: other, weight: this.weights[e] });
     });
     return list.sort((a, b) => b.weight - a.weight);
   }
@@ -116,9 +124,14 @@ export class Graph {
   userItemLinks(v) {
     let count = 0;
     this.forEachIncident(v, (e) => {
-      if (e >= this.kindStart[USER_ITEM] && e < this.kindStart[USER_ITEM + 1]) count += 1;
+      if (e >= this.kindStart[this.userItem] && e < this.kindStart[this.userItem + 1]) count += 1;
     });
     return count;
+  }
+
+  // The number of edges of kind k.
+  kindSize(k) {
+    return this.kindStart[k + 1] - this.kindStart[k];
   }
 
   // Per node kind (users, items), the size of each group, the group's number as the index.

@@ -5,8 +5,8 @@
 // stage pixel (x * k + tx, y * k + ty)), data-selected.
 
 import { Camera } from './camera.js';
-import { EDGE_COLOURS, hex, nodeColours } from './colours.js';
-import { EDGE_KINDS, Graph, USER_ITEM, kindName } from './graph.js';
+import { edgeColour, hex, nodeColours } from './colours.js';
+import { Graph, kindName } from './graph.js';
 import { Overlay } from './overlay.js';
 import {
   buildColours, buildEdgeToggles, buildSearch, buildSlider, formatCount, plural, showDetails,
@@ -15,7 +15,6 @@ import { NodeGrid } from './picking.js';
 import { readPayload } from './payload.js';
 import { Renderer } from './renderer.js';
 
-const HIDDEN_USER_ITEM_ABOVE = 20000;
 const WIDE_EDGES_UP_TO = 4000;
 // Of layers too large to draw in one frame, what one frame draws.
 const EDGES_A_FRAME = 50000;
@@ -35,11 +34,11 @@ const overlay = new Overlay(labelCanvas, graph);
 const grid = new NodeGrid(graph);
 const n = graph.nodeCount;
 
-const userItems = graph.kindStart[USER_ITEM + 1] - graph.kindStart[USER_ITEM];
+const kinds = graph.edgeKinds;
 const view = {
-  shown: EDGE_KINDS.map((_, k) => k !== USER_ITEM || userItems <= HIDDEN_USER_ITEM_ABOVE),
+  shown: kinds.map((_, k) => k !== graph.userItem || graph.kindSize(k) <= graph.userItemHiddenAbove),
   threshold: -Infinity,
-  starts: graph.kindStart.slice(0, EDGE_KINDS.length),
+  starts: graph.kindStart.slice(0, kinds.length),
   mode: graph.communities ? 'groups' : 'kinds',
   hover: -1,
   selected: -1,
@@ -50,7 +49,7 @@ const view = {
 };
 
 // The more edges, the fainter each, so that where many meet reads darker rather than solid.
-const edgeAlpha = (k, count) => (EDGE_KINDS[k].similarity
+const edgeAlpha = (k, count) => (kinds[k].similarity
   ? Math.min(0.7, Math.max(0.2, 30 / Math.sqrt(count)))
   : Math.min(0.35, Math.max(0.025, 30 / Math.sqrt(count))));
 
@@ -59,8 +58,8 @@ const edgeShown = (e) => {
   return view.shown[k] && e >= view.starts[k];
 };
 
-const edgeColourCss = EDGE_COLOURS.map((colour) => {
-  const [r, g, b] = hex(colour);
+const edgeColourCss = kinds.map((kind) => {
+  const [r, g, b] = hex(edgeColour(kind));
   return `rgb(${r} ${g} ${b} / 0.85)`;
 });
 
@@ -68,7 +67,7 @@ const edgeColourCss = EDGE_COLOURS.map((colour) => {
 const updateSizes = () => {
   const degree = new Uint32Array(n);
   const { ends } = graph;
-  EDGE_KINDS.forEach((_, k) => {
+  kinds.forEach((_, k) => {
     if (!view.shown[k]) return;
     for (let i = 2 * view.starts[k]; i < 2 * graph.kindStart[k + 1]; i += 1) degree[ends[i]] += 1;
   });
@@ -93,7 +92,7 @@ const updateColours = () => {
 let updateCounts = () => {};
 const updateThreshold = (value) => {
   view.threshold = value;
-  EDGE_KINDS.forEach((kind, k) => {
+  kinds.forEach((kind, k) => {
     view.starts[k] = kind.similarity && value > -Infinity
       ? graph.firstAtLeast(k, Math.fround(value)) : graph.kindStart[k];
   });
@@ -101,16 +100,18 @@ const updateThreshold = (value) => {
 };
 
 // The edge layers the view shows, from the bottom up, for the renderer.
-const layersNow = () => [USER_ITEM, 3, 1, 0].filter((k) => view.shown[k]).map((k) => {
+const bottomUp = ['user-item', 'other', 'among-items', 'among-users']
+  .map((key) => kinds.findIndex((kind) => kind.key === key)).filter((k) => k >= 0);
+const layersNow = () => bottomUp.filter((k) => view.shown[k]).map((k) => {
   const start = view.starts[k];
   const end = graph.kindStart[k + 1];
-  const rgb = hex(EDGE_COLOURS[k]).map((c) => c / 255);
+  const rgb = hex(edgeColour(kinds[k])).map((c) => c / 255);
   return {
     start, end, colour: [...rgb, edgeAlpha(k, end - start)],
-    useNodeColour: view.mode === 'groups' && EDGE_KINDS[k].similarity,
+    useNodeColour: view.mode === 'groups' && kinds[k].similarity,
     // Wide lines cost several times what hairlines do in a software renderer: only for a
     // few thousand similarity edges.
-    width: EDGE_KINDS[k].similarity && end - start <= WIDE_EDGES_UP_TO
+    width: kinds[k].similarity && end - start <= WIDE_EDGES_UP_TO
       ? Math.min(2.2, Math.max(1, 2.6 - 0.4 * Math.log10(end - start + 1))) : 0,
   };
 });

@@ -1,8 +1,8 @@
 // The side panel: edge toggles and the similarity slider, the colour legend, the details of
 // the chosen node and the search box. Every label goes in as text, never as markup.
 
-import { EDGE_COLOURS, GROUP_PALETTE, KIND_COLOURS, groupColour } from './colours.js';
-import { EDGE_KINDS, ITEM, USER, USER_ITEM, kindName } from './graph.js';
+import { edgeColour, groupColour, kindColour } from './colours.js';
+import { ITEM, USER, kindName } from './graph.js';
 
 export const formatCount = (n) => n.toLocaleString('en-US');
 
@@ -31,7 +31,7 @@ const byId = (id) => document.getElementById(id);
 export const buildEdgeToggles = (graph, shown, onChange) => {
   const list = byId('edge-kinds');
   const counts = [];
-  EDGE_KINDS.forEach((kind, k) => {
+  graph.edgeKinds.forEach((kind, k) => {
     const total = graph.kindStart[k + 1] - graph.kindStart[k];
     if (total === 0) return;
     const box = element('input', { type: 'checkbox', checked: shown[k], id: `show-${kind.key}` });
@@ -39,14 +39,14 @@ export const buildEdgeToggles = (graph, shown, onChange) => {
     const count = element('span', { className: 'count' });
     counts[k] = { element: count, total };
     list.append(element('li', {}, [element('label', {}, [
-      box, element('span', { className: 'swatch', style: { borderTopColor: EDGE_COLOURS[k] } }),
+      box, element('span', { className: 'swatch', style: { borderTopColor: edgeColour(kind) } }),
       kind.name, count,
     ])]));
   });
   const notes = graph.edgeCount === 0 ? ['No edges to draw.'] : [];
-  const userItems = graph.kindStart[USER_ITEM + 1] - graph.kindStart[USER_ITEM];
-  if (!shown[USER_ITEM] && userItems > 0) {
-    notes.push('User-item edges start hidden: there are more than 20,000 of them.');
+  const userItem = graph.userItem;
+  if (userItem >= 0 && !shown[userItem] && graph.kindSize(userItem) > 0) {
+    notes.push(`User-item edges start hidden: there are more than ${formatCount(graph.userItemHiddenAbove)} of them.`);
   }
   if (graph.leftOutEdges > 0) {
     notes.push(`${plural(graph.leftOutEdges, 'weaker similarity edge was', 'weaker similarity edges were')} ` +
@@ -116,7 +116,7 @@ const showLegend = (graph, sizes, mode) => {
   if (mode === 'kinds') {
     ['users', 'items', 'other nodes'].forEach((name, kind) => {
       if (kindCounts[kind] === 0) return;
-      legend.append(element('li', {}, [dot(KIND_COLOURS[kind], kind), name,
+      legend.append(element('li', {}, [dot(kindColour(graph, kind), kind), name,
         element('span', { className: 'count' }, [formatCount(kindCounts[kind])])]));
     });
     return;
@@ -127,14 +127,14 @@ const showLegend = (graph, sizes, mode) => {
     const noun = kind === USER ? ['user', 'users'] : ['item', 'items'];
     legend.append(element('li', { className: 'head' }, [
       `${plural(groups.length, 'group', 'groups')} of similar ${noun[1]}`]));
-    const shown = Math.min(groups.length, GROUP_PALETTE.length);
+    const shown = Math.min(groups.length, graph.palette.groups[kind].length);
     for (let g = 0; g < shown; g += 1) {
-      legend.append(element('li', {}, [dot(groupColour(kind, g), kind), `group ${g + 1}`,
+      legend.append(element('li', {}, [dot(groupColour(graph, kind, g), kind), `group ${g + 1}`,
         element('span', { className: 'count' }, [plural(groups[g], ...noun)])]));
     }
     if (groups.length > shown) {
       const rest = groups.slice(shown).reduce((a, b) => a + b, 0);
-      legend.append(element('li', {}, [dot(groupColour(kind, shown), kind),
+      legend.append(element('li', {}, [dot(groupColour(graph, kind, shown), kind),
         `${formatCount(groups.length - shown)} smaller`,
         element('span', { className: 'count' }, [plural(rest, ...noun)])]));
     }

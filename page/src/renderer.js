@@ -62,9 +62,9 @@ export class Renderer {
     const shapes = buffer(gl.ARRAY_BUFFER, graph.kinds);
     const ends = buffer(gl.ELEMENT_ARRAY_BUFFER, graph.ends);
     this.hairlines = new Hairlines(gl, { positions, colours: this.colourBuffer, ends });
-    // The similarity edges come first.
+    // Only similarity edges may be wide.
     this.wideEdges = new WideEdges(gl, {
-      ends: graph.ends.subarray(0, 2 * graph.kindStart[2]), positions: graph.positions, nodeCount: n,
+      ends: graph.ends.subarray(0, 2 * graph.similarityEnd), positions: graph.positions, nodeCount: n,
     });
     this.nodes = new Nodes(gl, { positions, colours: this.colourBuffer, radii: this.radiusBuffer, shapes });
     this.picture = new Picture(gl);

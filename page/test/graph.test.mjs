@@ -10,6 +10,7 @@ const graph = new Graph({
   kinds: new Uint8Array([0, 0, 1, 1]),
   communities: null,
   labels: ['a', 'b', 'c', 'd'],
+  edgeKinds: ['among-users', 'among-items', 'user-item', 'other'],
   edgeCounts: [1, 4, 2, 0],
   ends: new Uint32Array([0, 1, 2, 3, 2, 3, 3, 2, 2, 3, 0, 2, 1, 3]),
   weights: new Float32Array([0.5, 0.25, 0.5, 0.5, 0.75]),
