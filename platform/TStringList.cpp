@@ -79,9 +79,31 @@ int TStringList::IndexOf(std::string_view text) const {
     return -1;
 }
 
+namespace {
+
+// Where the first NUL byte stands in the bytes, or their size when there is none.
+std::size_t FirstNul(const TByteBuffer& bytes) {
+    if (bytes.Size() == 0) return 0;  // no bytes, perhaps no buffer: nothing to search
+    const void* nul = std::memchr(bytes.Data(), '\0', bytes.Size());
+    return nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - bytes.Data())
+               : bytes.Size();
+}
+
+// The 1-based line that the byte at offset stands on, the lines split as SetText splits them.
+int LineAt(std::string_view text, std::size_t offset) {
+    int line = 1;
+    for (std::size_t k = 0; k < offset; ++k) {
+        if (text[k] == '\n' || (text[k] == '\r' && text[k + 1] != '\n')) ++line;
+    }
+    return line;
+}
+
+}  // namespace
+
 void TStringList::SetText(std::string_view text) {
     TByteBuffer bytes;
     bytes.Append(text);
+    bytes.SetSize(FirstNul(bytes));
     Adopt(std::move(bytes));
 }
 
@@ -91,8 +113,6 @@ void TStringList::Adopt(TByteBuffer bytes) {
     FBufferIsText = false;
     Changed();
     if (FBuffer.Size() == 0) return;  // no bytes, perhaps no buffer: nothing to search
-    if (const void* nul = std::memchr(FBuffer.Data(), '\0', FBuffer.Size()))
-        FBuffer.SetSize(static_cast<std::size_t>(static_cast<const char*>(nul) - FBuffer.Data()));
 
     // memchr finds both break bytes fast; each search result is kept until passed, so a file of
     // lone CRs (or lone LFs) is still one pass.
@@ -115,7 +135,17 @@ void TStringList::Adopt(TByteBuffer bytes) {
     }
 }
 
-void TStringList::LoadFromFile(const std::string& fileName) { Adopt(ReadWholeFile(fileName)); }
+void TStringList::LoadFromFile(const std::string& fileName) {
+    TByteBuffer bytes = ReadWholeFile(fileName);
+    // Text has no NUL byte; ending the text there would drop the rest of the file unseen.
+    if (const std::size_t nul = FirstNul(bytes); nul < bytes.Size()) {
+        Exception error("The line holds a NUL byte.");
+        error.Context().File = fileName;
+        error.Context().Line = LineAt(bytes.View(), nul);
+        throw error;
+    }
+    Adopt(std::move(bytes));
+}
 
 std::string TStringList::Text() const {
     if (FBufferIsText) return std::string(FBuffer.View());

@@ -49,7 +49,9 @@ class TStringList {
     void SetText(std::string_view text);
 
     // SetText with the whole file. Raises EFOpenError naming the file when it cannot be opened
-    // or read (a directory, a missing file, no permission).
+    // or read (a directory, a missing file, no permission), and Exception with the file and the
+    // line in its context when the file holds a NUL byte, which no text has: the rest of the
+    // file is not dropped unseen.
     void LoadFromFile(const std::string& fileName);
 
     // The bytes SaveToFile writes: every line followed by CR LF, the last one included.

@@ -293,6 +293,7 @@ TEST_F(RunSimsTest, RefusesBadSourceDataAsTheMainProgramDoes) {
         {"ValueBeyondTheLastColumn", Replace(kSource, "U2,,1,", "U2,,1,,5")},
         {"LineOf50MBWithAValueAtItsEnd",
          Replace(kSource, "U2,,1,", "U2,,1," + std::string(50 << 20, ',') + "1")},
+        {"NulByte", Replace(kSource, "U2,,1,", std::string("U2,,1\0,", 7))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -335,8 +336,6 @@ TEST_F(RunSimsTest, ReadsOddSourceDataAsItsCleanEquivalent) {
         {SourceCell("0." + std::string(1 << 20, '5')), SourceCell("0.5555555555555556")},
         {SourceCell(" 1 . 5 "), SourceCell("1.5")},
         {Replace(kSource, "U2,,1,", "U2,,1," + std::string(50 << 20, ',')), kSource},
-        {std::string("user,I1,I2,I3\nU1,1,,\nU2,,1\0,\nU3,,1,1\n"sv),
-         "user,I1,I2,I3\nU1,1,,\nU2,,1"},
         {"user,I1,I2,I3\r\nU1,1,,\r\nU2,,1,\rU3,,1,1", kSource},
         {"", ""},
         {"user,I1,I2,I3\n", "user,I1,I2,I3\n"},

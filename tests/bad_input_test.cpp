@@ -220,15 +220,22 @@ const TBadInput kCases[] = {
      .Files = {Users(Bytes1To255(3))},
      .Error = "Error: users.csv: The similarity matrix is not square: it has 2 rows and 1 "
               "column."},
-    // A NUL byte ends the text: the rest of the source data is not there, and a similarity
-    // matrix loses its rows with its last lines.
+    // A NUL byte: no text file holds one (a UTF-16 file does), and ending the text there would
+    // drop the rest unseen. Lines counted as they are split, at CR LF, LF or CR.
     {.Name = "NulInSourceFile",
      .Files = {Source(std::string("user,I1,I2,I3\nU1,1,,\nU2,,1\0,\nU3,,1,1\n"sv))},
-     .Equivalent = {Source("user,I1,I2,I3\nU1,1,,\nU2,,1")}},
-    {.Name = "NulInSimilarityFile",
+     .Error = "Error: ratings.csv:3: The line holds a NUL byte."},
+    {.Name = "NulInUsersFile",
      .Files = {Users(Replace(kUsers, "U2,0.8,1.0", "U2,0.8,1\0.0"sv))},
-     .Error = "Error: users.csv: The similarity matrix is not square: it has 0 rows and 3 "
-              "columns."},
+     .Error = "Error: users.csv:5: The line holds a NUL byte."},
+    {.Name = "NulInItemsFileOfCrLines",
+     .Files = {Items(std::string("items' similarities\r\ncomputed\ritem,I1,I2,I3\r\r\n"
+                                 "I1,1.0,0.7,0.1\r\0I2,0.7,1.0,0.4\nI3,0.1,0.4,1.0\n"
+                                 "end of matrix\n\n"sv))},
+     .Error = "Error: items.csv:6: The line holds a NUL byte."},
+    {.Name = "NulFirstInSourceFile",
+     .Files = {Source(std::string("\0user,I1\n"sv))},
+     .Error = "Error: ratings.csv:1: The line holds a NUL byte."},
 
     // Enormous lines and fields, made when the case runs. Empty fields after the last column
     // are harmless; a value there is not.
