@@ -20,6 +20,9 @@ constexpr std::string_view kHead =
     "  <key id=\"name\" for=\"graph\" attr.name=\"name\" attr.type=\"string\"/>\n"
     "  <key id=\"label\" for=\"node\" attr.name=\"label\" attr.type=\"string\"/>\n"
     "  <key id=\"kind\" for=\"node\" attr.name=\"kind\" attr.type=\"string\"/>\n"
+    "  <key id=\"x\" for=\"node\" attr.name=\"x\" attr.type=\"double\"/>\n"
+    "  <key id=\"y\" for=\"node\" attr.name=\"y\" attr.type=\"double\"/>\n"
+    "  <key id=\"group\" for=\"node\" attr.name=\"group\" attr.type=\"int\"/>\n"
     "  <key id=\"fill\" for=\"node\" attr.name=\"fill_colour\" attr.type=\"string\"/>\n"
     "  <key id=\"line\" for=\"node\" attr.name=\"line_colour\" attr.type=\"string\"/>\n"
     "  <key id=\"image\" for=\"node\" attr.name=\"image\" attr.type=\"string\"/>\n"
@@ -44,6 +47,14 @@ void AppendData(std::string& out, std::string_view key, std::string_view value) 
     out += "</data>";
 }
 
+void AppendData(std::string& out, std::string_view key, int value) {
+    out += "<data key=\"";
+    out += key;
+    out += "\">";
+    out += std::to_string(value);
+    out += "</data>";
+}
+
 void AppendData(std::string& out, std::string_view key, double value) {
     out += "<data key=\"";
     out += key;
@@ -54,7 +65,8 @@ void AppendData(std::string& out, std::string_view key, double value) {
 
 }  // namespace
 
-void WriteGraphMl(const ViewGraph& graph, const std::function<void(std::string_view)>& write) {
+void WriteGraphMl(const ViewGraph& graph, const GraphPlacement& placement,
+                  const std::function<void(std::string_view)>& write) {
     constexpr std::size_t kPiece = std::size_t{1} << 20;
     std::string out;
     out.reserve(kPiece + 4096);
@@ -67,12 +79,16 @@ void WriteGraphMl(const ViewGraph& graph, const std::function<void(std::string_v
     out += "  <graph id=\"G\" edgedefault=\"undirected\">\n    ";
     AppendData(out, "name", graph.Id);
     out += '\n';
-    for (const ViewNode& node : graph.Nodes) {
+    for (std::size_t i = 0; i < graph.Nodes.size(); ++i) {
+        const ViewNode& node = graph.Nodes[i];
         out += "    <node";
         AppendAttribute(out, "id", node.Name);
         out += '>';
         AppendData(out, "label", node.Label);
         AppendData(out, "kind", NodeKindName(node.Kind));
+        AppendData(out, "x", placement.Boxes[i].X);
+        AppendData(out, "y", placement.Boxes[i].Y);
+        if (node.Community >= 0) AppendData(out, "group", node.Community);
         if (!node.FillColour.empty()) AppendData(out, "fill", node.FillColour);
         if (!node.LineColour.empty()) AppendData(out, "line", node.LineColour);
         if (!node.Image.empty()) AppendData(out, "image", node.Image);

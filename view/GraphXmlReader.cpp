@@ -20,6 +20,7 @@
 #include "platform/TextEncoding.h"
 #include "view/EViewError.h"
 #include "view/EdgeWeight.h"
+#include "view/StrongestSimilarityEdges.h"
 
 namespace orbitrelle {
 
@@ -210,7 +211,6 @@ class TReader {
     void StartNode(const XML_Char** attributes);
     void StartEdge(const XML_Char** attributes);
     void EndLabelRun();
-    void KeepStrongestSimilarityEdges();
 
     XML_Parser FParser;
     std::exception_ptr FError;
@@ -412,41 +412,10 @@ ViewGraph TReader::Finish() {
         edge.Kind = EdgeKindOf(FResult.Looks[edge.Look].LineWidth, FResult.Nodes[edge.Source].Kind,
                                FResult.Nodes[edge.Target].Kind);
     }
-    KeepStrongestSimilarityEdges();
+    // The weaker ones are let go at once: memory follows what is kept.
+    TakeOutWeakestSimilarityEdges(FResult, FMaxSimilarityEdges);
+    FResult.Edges.shrink_to_fit();
     return std::move(FResult);
-}
-
-void TReader::KeepStrongestSimilarityEdges() {
-    std::vector<ViewEdge>& edges = FResult.Edges;
-    const auto similar = [](const ViewEdge& edge) {
-        return edge.Kind == EdgeKind::AmongUsers || edge.Kind == EdgeKind::AmongItems;
-    };
-    std::vector<std::size_t> strongest;
-    for (std::size_t e = 0; e < edges.size(); ++e) {
-        if (similar(edges[e])) strongest.push_back(e);
-    }
-    if (strongest.size() <= FMaxSimilarityEdges) return;
-
-    // A label that holds no number says nothing of strength: such edges go first.
-    const auto weightOf = [&](std::size_t e) {
-        return FResult.WeightOf(edges[e]).value_or(-std::numeric_limits<double>::infinity());
-    };
-    const auto stronger = [&](std::size_t a, std::size_t b) {
-        const double wa = weightOf(a);
-        const double wb = weightOf(b);
-        return wa != wb ? wa > wb : a < b;
-    };
-    const auto cut = strongest.begin() + static_cast<std::ptrdiff_t>(FMaxSimilarityEdges);
-    std::nth_element(strongest.begin(), cut, strongest.end(), stronger);
-    std::vector<bool> kept(edges.size(), true);
-    for (auto at = cut; at != strongest.end(); ++at) kept[*at] = false;
-    FResult.LeftOutEdges = strongest.size() - FMaxSimilarityEdges;
-    std::size_t to = 0;
-    for (std::size_t e = 0; e < edges.size(); ++e) {
-        if (kept[e]) edges[to++] = edges[e];
-    }
-    edges.resize(to);
-    edges.shrink_to_fit();
 }
 
 }  // namespace

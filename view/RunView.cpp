@@ -20,6 +20,7 @@
 #include "view/LayoutEdges.h"
 #include "view/PictureGraph.h"
 #include "view/PngWriter.h"
+#include "view/StrongestSimilarityEdges.h"
 #include "view/SvgWriter.h"
 #include "view/ViewFiles.h"
 
@@ -28,8 +29,10 @@ namespace orbitrelle {
 namespace {
 
 std::string Usage() {
-    return "Usage: orbitrelle-view [OPTION]... GRAPH.xml [OUTPUT]\n"
-           "Shows a graph document of orbitrelle. OUTPUT by its extension:\n"
+    return "Usage: orbitrelle-view [OPTION]... GRAPH.xml [OUTPUT]...\n"
+           "Shows a graph document of orbitrelle, read and laid out once for every OUTPUT, each "
+           "in the\n"
+           "format of its extension:\n"
            "  .html  a page with pan, zoom, hover and search (the default: GRAPH.view.html)\n"
            "  .svg   a picture to scale\n"
            "  .png   a picture in pixels\n"
@@ -115,60 +118,18 @@ std::string GroupCounts(const ViewGraph& graph) {
     return std::to_string(users) + " of users, " + std::to_string(items) + " of items";
 }
 
-void Convert(const std::string& input, const std::string& output, const Options& options,
-             const ViewLimits& limits, std::ostream& log, std::string& activity) {
-    const Format format = FormatOf(output);
-    std::ostream* progress = ViewFileSize(input) >= kLargeInputBytes ? &log : nullptr;
+struct TOutput {
+    std::string Path;
+    Format Kind;
+};
 
-    // GraphML is for tools that take a graph of any size; what is drawn keeps to what draws well.
-    const bool drawn = format != Format::GraphMl;
-    const std::size_t mostSimilarityEdges =
-        drawn && !options.AllEdges ? limits.MostSimilarityEdges : kEverySimilarityEdge;
-    activity = "reading \"" + input + '"';
-    TPhase reading(progress, "Reading " + input);
-    ViewGraph graph;
-    try {
-        graph = ReadGraphXml([&](const auto& piece) { ReadViewFileInChunks(input, piece); },
-                             mostSimilarityEdges);
-    } catch (const EViewError& error) {
-        if (error.Line() == 0) throw EViewError(input + ": " + error.what());
-        throw EViewError(input + ':' + std::to_string(error.Line()) + ": " + error.what());
-    }
-    reading.Done(std::to_string(graph.Nodes.size()) + " nodes, " +
-                 std::to_string(graph.Edges.size()) + " edges");
-    if (graph.LeftOutEdges > 0) {
-        log << "Left out the " << graph.LeftOutEdges << " weakest similarity edges, keeping the "
-            << mostSimilarityEdges << " strongest: more are too many to draw (--all-edges keeps "
-            << "them all)\n";
-    }
-
-    GraphPlacement placement;
-    if (drawn) {
-        activity = "finding groups of similar nodes";
-        TPhase grouping(progress, "Finding groups of similar nodes");
-        FindCommunities(graph);
-        grouping.Done(GroupCounts(graph));
-
-        activity = "laying out the graph";
-        TPhase laying(progress,
-                      "Laying out with " + std::string(LayoutEngineFor(graph.Nodes.size())));
-        placement = LayOutGraph(graph);
-        laying.Done();
-    }
-    if (format == Format::Svg || format == Format::Png) {
-        ViewGraph picture = PictureOf(graph, options.UserItemEdges);
-        if (const std::size_t leftOut = graph.Edges.size() - picture.Edges.size(); leftOut > 0) {
-            log << "The picture leaves out the " << leftOut << " user-item edges, more than "
-                << kAllUserItemEdgesUpTo << " (--user-item-edges draws them)\n";
-        }
-        graph = std::move(picture);
-    }
-
-    activity = "writing \"" + output + '"';
-    TPhase writing(progress, "Writing " + output);
-    WriteViewFile(output, [&](const auto& write) {
+void Write(const TOutput& output, const ViewGraph& graph, const GraphPlacement& placement,
+           std::ostream* progress, std::ostream& log, std::string& activity) {
+    activity = "writing \"" + output.Path + '"';
+    TPhase writing(progress, "Writing " + output.Path);
+    WriteViewFile(output.Path, [&](const auto& write) {
         std::string bytes;
-        switch (format) {
+        switch (output.Kind) {
             case Format::Html:
                 AppendHtmlPage(bytes, graph, placement);
                 break;
@@ -179,13 +140,78 @@ void Convert(const std::string& input, const std::string& output, const Options&
                 bytes = RenderPng(graph, placement);
                 break;
             case Format::GraphMl:
-                WriteGraphMl(graph, write);
+                WriteGraphMl(graph, placement, write);
                 return;
         }
         write(bytes);
     });
     writing.Done();
-    log << "Wrote " << output << '\n';
+    log << "Wrote " << output.Path << '\n';
+}
+
+// Reads and lays out the graph once for every output. The drawn formats keep to what draws well,
+// GraphML keeps every edge; the groups and positions are those of the drawn graph in both, so
+// each output is the one a run of its own writes.
+void Convert(const std::string& input, const std::vector<TOutput>& outputs, const Options& options,
+             const ViewLimits& limits, std::ostream& log, std::string& activity) {
+    const auto any = [&](auto is) { return std::any_of(outputs.begin(), outputs.end(), is); };
+    const bool graphMl = any([](const TOutput& o) { return o.Kind == Format::GraphMl; });
+    const bool drawn = any([](const TOutput& o) { return o.Kind != Format::GraphMl; });
+    const bool picture =
+        any([](const TOutput& o) { return o.Kind == Format::Svg || o.Kind == Format::Png; });
+    std::ostream* progress = ViewFileSize(input) >= kLargeInputBytes ? &log : nullptr;
+
+    const std::size_t mostSimilarityEdges =
+        options.AllEdges ? kEverySimilarityEdge : limits.MostSimilarityEdges;
+    activity = "reading \"" + input + '"';
+    TPhase reading(progress, "Reading " + input);
+    ViewGraph graph;
+    try {
+        graph = ReadGraphXml([&](const auto& piece) { ReadViewFileInChunks(input, piece); },
+                             graphMl ? kEverySimilarityEdge : mostSimilarityEdges);
+    } catch (const EViewError& error) {
+        if (error.Line() == 0) throw EViewError(input + ": " + error.what());
+        throw EViewError(input + ':' + std::to_string(error.Line()) + ": " + error.what());
+    }
+    reading.Done(std::to_string(graph.Nodes.size()) + " nodes, " +
+                 std::to_string(graph.Edges.size()) + " edges");
+    TLeftOutEdges leftOut;
+    if (graphMl) leftOut = TakeOutWeakestSimilarityEdges(graph, mostSimilarityEdges);
+    if (graph.LeftOutEdges > 0 && drawn) {
+        log << "Left out the " << graph.LeftOutEdges << " weakest similarity edges, keeping the "
+            << mostSimilarityEdges << " strongest: more are too many to draw (--all-edges keeps "
+            << "them all)\n";
+    }
+
+    activity = "finding groups of similar nodes";
+    TPhase grouping(progress, "Finding groups of similar nodes");
+    FindCommunities(graph);
+    grouping.Done(GroupCounts(graph));
+
+    activity = "laying out the graph";
+    TPhase laying(progress, "Laying out with " + std::string(LayoutEngineFor(graph.Nodes.size())));
+    const GraphPlacement placement = LayOutGraph(graph);
+    laying.Done();
+
+    ViewGraph pictured;
+    if (picture) {
+        pictured = PictureOf(graph, options.UserItemEdges);
+        if (const std::size_t left = graph.Edges.size() - pictured.Edges.size(); left > 0) {
+            log << "The picture leaves out the " << left << " user-item edges, more than "
+                << kAllUserItemEdgesUpTo << " (--user-item-edges draws them)\n";
+        }
+    }
+    for (const TOutput& output : outputs) {
+        if (output.Kind == Format::GraphMl) continue;
+        Write(output, output.Kind == Format::Html ? graph : pictured, placement, progress, log,
+              activity);
+    }
+    if (!graphMl) return;
+    PutBack(graph, std::move(leftOut));
+    for (const TOutput& output : outputs) {
+        if (output.Kind == Format::GraphMl)
+            Write(output, graph, placement, progress, log, activity);
+    }
 }
 
 }  // namespace
@@ -210,15 +236,19 @@ int RunView(const std::vector<std::string>& arguments, std::ostream& log, TConso
             files.push_back(argument);
         }
     }
-    if (files.empty() || files.size() > 2) {
+    if (files.empty()) {
         log << Usage();
         return 1;
     }
     std::string activity;
     try {
-        const std::string& input = files[0];
-        Convert(input, files.size() == 2 ? files[1] : DefaultOutputOf(input), options, limits, log,
-                activity);
+        const std::string input = files[0];
+        if (files.size() == 1) files.push_back(DefaultOutputOf(input));
+        std::vector<TOutput> outputs;
+        for (auto file = files.begin() + 1; file != files.end(); ++file) {
+            outputs.push_back({.Path = *file, .Kind = FormatOf(*file)});
+        }
+        Convert(input, outputs, options, limits, log, activity);
         return 0;
     } catch (const std::bad_alloc&) {
         log << "Error: out of memory while " << activity << '\n';

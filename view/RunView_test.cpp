@@ -127,13 +127,11 @@ TEST_F(RunViewTest, ReportsErrorsWithStatus2) {
 
 TEST_F(RunViewTest, ShowsTheUsageForAWrongArgumentCountOrAnUnknownOption) {
     EXPECT_EQ(Run({}), 1);
-    EXPECT_THAT(log, StartsWith("Usage: orbitrelle-view [OPTION]... GRAPH.xml [OUTPUT]\n"));
+    EXPECT_THAT(log, StartsWith("Usage: orbitrelle-view [OPTION]... GRAPH.xml [OUTPUT]...\n"));
     EXPECT_THAT(log, HasSubstr("\n  --user-item-edges "));
     EXPECT_THAT(log, HasSubstr("\n  --all-edges "));
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{sample, "a.html", "b.html"},
-          {"--user-item-edges"},
-          {"--user-item-edge", sample}}) {
+         {std::vector<std::string>{"--user-item-edges"}, {"--user-item-edge", sample}}) {
         EXPECT_EQ(Run(arguments), 1) << arguments.back();
         EXPECT_THAT(log, StartsWith("Usage: "));
     }
@@ -147,7 +145,8 @@ TEST_F(RunViewTest, HelpAndVersionOnTheStandardOutput) {
         output.clear();
         EXPECT_EQ(Run(arguments), 0);
         EXPECT_EQ(log, "");
-        EXPECT_THAT(output, StartsWith("Usage: orbitrelle-view [OPTION]... GRAPH.xml [OUTPUT]\n"));
+        EXPECT_THAT(output,
+                    StartsWith("Usage: orbitrelle-view [OPTION]... GRAPH.xml [OUTPUT]...\n"));
         EXPECT_THAT(output, HasSubstr("\n  --version "));
     }
     output.clear();
@@ -231,6 +230,36 @@ TEST_F(RunViewTest, DrawsTheStrongestSimilarityEdgesUnlessAskedForAll) {
     EXPECT_EQ(CountOf(ReadViewFile(graphml), "<edge "), 12u);
 }
 
+TEST_F(RunViewTest, WritesSeveralOutputsInOneRunAsSeparateRunsDo) {
+    // At most 2 of the sample's 4 similarity edges drawn: GraphML keeps them all all the same.
+    const ViewLimits limits{.MostSimilarityEdges = 2};
+    const auto run = [&](std::vector<std::string> arguments) {
+        std::ostringstream out;
+        TConsole console(&output);
+        const int status = RunView(arguments, out, console, limits);
+        log = out.str();
+        return status;
+    };
+    const std::vector<std::string> names = {"one.graphml", "one.svg", "one.html", "one.png"};
+    std::vector<std::string> outputs;
+    for (const std::string& name : names) outputs.push_back((dir / name).string());
+    std::vector<std::string> arguments = {sample};
+    arguments.insert(arguments.end(), outputs.begin(), outputs.end());
+    ASSERT_EQ(run(arguments), 0) << log;
+    EXPECT_EQ(log,
+              "Left out the 2 weakest similarity edges, keeping the 2 strongest: more are too "
+              "many to draw (--all-edges keeps them all)\nWrote " +
+                  outputs[1] + "\nWrote " + outputs[2] + "\nWrote " + outputs[3] + "\nWrote " +
+                  outputs[0] + "\n");
+
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const std::string alone = (dir / ("alone-" + names[i])).string();
+        ASSERT_EQ(run({sample, alone}), 0) << log;
+        EXPECT_EQ(ReadViewFile(outputs[i]), ReadViewFile(alone)) << names[i];
+    }
+    EXPECT_EQ(CountOf(ReadViewFile(outputs[0]), "<edge "), 12u);
+}
+
 // The program itself, run in folder with the address space limited to limit bytes; returns the
 // exit status and what it wrote on stderr.
 std::pair<int, std::string> RunLimited(const fs::path& folder,
@@ -265,10 +294,13 @@ std::pair<int, std::string> RunLimited(const fs::path& folder,
 TEST_F(RunViewTest, SaysOutOfMemoryAsOutOfMemory) {
     if (testing_support::kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer reserves more than the limit";
-    // A million edges need more than 32 MB.
+    // A million edges need more than 32 MB; as user-item edges, only a few of them shape the
+    // layout.
     std::string text =
-        "<GraphXML><graph id=\"big\">\n<node name=\"row_1\"/><node name=\"row_2\"/>\n";
-    for (int e = 0; e < 1'000'000; ++e) text += "<edge source=\"row_1\" target=\"row_2\"/>\n";
+        "<GraphXML><graph id=\"big\">\n<node name=\"row_1\"/><node name=\"column_1\"/>\n";
+    for (int e = 0; e < 1'000'000; ++e) {
+        text += "<edge source=\"row_1\" target=\"column_1\"/>\n";
+    }
     text += "</graph></GraphXML>\n";
     WriteViewFile((dir / "big.xml").string(), text);
     text = std::string();

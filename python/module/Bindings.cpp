@@ -36,6 +36,7 @@
 #include "view/PictureGraph.h"
 #include "view/PngWriter.h"
 #include "view/RunView.h"
+#include "view/StrongestSimilarityEdges.h"
 #include "view/SvgWriter.h"
 
 namespace orbitrelle::python {
@@ -272,7 +273,9 @@ class TPyView {
         TReleasedRun run(std::move(progress));
         run.Run([&] {
             run.Console().Write("Reading the graph:  0.00%");
-            FGraph = ReadGraphXml(FDocument, mostSimilarityEdges);
+            // Every edge read, the weaker similarity edges set aside for GraphML alone.
+            FGraph = ReadGraphXml(FDocument);
+            FLeftOut = TakeOutWeakestSimilarityEdges(FGraph, mostSimilarityEdges);
             run.Console().Write("Finding groups of similar nodes:  0.00%");
             FindCommunities(FGraph);
             run.Console().Write("Laying out the graph:  0.00%");
@@ -347,6 +350,15 @@ class TPyView {
             bytes = RenderPng(PictureOf(FGraph, userItemEdges), FPlacement);
         });
     }
+    // GraphML keeps every edge of the document, with the groups and places of the drawn graph,
+    // as the viewer writes it.
+    py::bytes GraphMl() const {
+        return Produce([&](std::string& bytes) {
+            ViewGraph whole = FGraph;
+            PutBack(whole, TLeftOutEdges(FLeftOut));
+            WriteGraphMl(whole, FPlacement, [&](std::string_view piece) { bytes.append(piece); });
+        });
+    }
 
   private:
     template <typename Make>
@@ -359,20 +371,9 @@ class TPyView {
 
     std::string FDocument;
     ViewGraph FGraph;
+    TLeftOutEdges FLeftOut;
     GraphPlacement FPlacement;
 };
-
-// GraphML keeps every edge of the document, as the viewer writes it.
-py::bytes GraphMl(const py::bytes& document) {
-    const std::string text = document;
-    std::string bytes;
-    TReleasedRun run{py::none()};
-    run.Run([&] {
-        const ViewGraph graph = ReadGraphXml(text);
-        WriteGraphMl(graph, [&](std::string_view piece) { bytes.append(piece); });
-    });
-    return py::bytes(bytes);
-}
 
 // Writes the bytes as the file's new content, all or nothing; a run interrupted leaves what
 // stood there.
@@ -454,8 +455,8 @@ PYBIND11_MODULE(_orbitrelle, module) {
         .def_property_readonly("left_out_edges", &TPyView::LeftOutEdges)
         .def("page", &TPyView::Page)
         .def("svg", &TPyView::Svg, py::arg("user_item_edges"))
-        .def("png", &TPyView::Png, py::arg("user_item_edges"));
-    module.def("graphml", &GraphMl, py::arg("document"));
+        .def("png", &TPyView::Png, py::arg("user_item_edges"))
+        .def("graphml", &TPyView::GraphMl);
     module.def("write_file", &WriteFile, py::arg("path"), py::arg("content"));
     module.def("parse_numbers", &ParseNumbers, py::arg("fields"), py::arg("column"));
     module.attr("MOST_DRAWN_SIMILARITY_EDGES") = kMostDrawnSimilarityEdges;

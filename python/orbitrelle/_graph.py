@@ -115,8 +115,9 @@ class Graph:
         return self._view.png(user_item_edges)
 
     def graphml(self):
-        """GraphML of every edge of the document, as the viewer writes it."""
-        return _orbitrelle.graphml(self.document)
+        """GraphML of every edge of the document, with each node's place and group, as the
+        viewer writes it."""
+        return self._view.graphml()
 
     def save(self, path, user_item_edges=False):
         """Writes the graph to path in the form of its extension: .xml the GraphXML document,
