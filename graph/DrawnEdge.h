@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "graph/AppendDecimal.h"
+#include "platform/Conversions.h"
 
 namespace orbitrelle {
 
@@ -25,6 +26,17 @@ inline void AppendDrawnEdge(std::string& line, std::string_view sourcePrefix, in
     line += "\" colour=\"";
     line += colour;
     line += "\" /></style></edge>";
+}
+
+// Sets line to the edge of a similarity between nodes prefix + source and prefix + target,
+// labelled with the value to two decimals (label is the buffer for the label's text).
+inline void AppendSimilarityEdge(std::string& line, std::string& label, std::string_view prefix,
+                                 int source, int target, double value, char separator,
+                                 std::string_view lineStyle, std::string_view colour) {
+    label.clear();
+    AppendFixed2(label, value, separator);
+    line.clear();
+    AppendDrawnEdge(line, prefix, source, prefix, target, label, lineStyle, colour);
 }
 
 }  // namespace orbitrelle

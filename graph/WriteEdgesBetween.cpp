@@ -1,5 +1,6 @@
 #include "graph/WriteEdgesBetween.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -39,6 +40,32 @@ void WriteEdgesBetween(TStringList& document, const TZytoPrimitiveTable& sourceD
                          for (std::size_t j = 0; j < itemOfColumn.size(); ++j) {
                              const int item = itemOfColumn[j];
                              if (item < 0 || !cells[j]->IsAvailable()) continue;
+                             line.clear();
+                             AppendDrawnEdge(line, userPrefix, user, itemPrefix, item, "",
+                                             lineStyle, colour);
+                             lines.Add(line);
+                         }
+                     });
+    console.FinalProgress();
+    document.Add("");
+    console.Write("\n");
+}
+
+void WriteEdgesBetween(TStringList& document, int users,
+                       const std::function<std::span<const int>(int)>& itemsOf,
+                       const std::vector<int>& userNode, const std::vector<int>& itemNode,
+                       std::string_view userPrefix, std::string_view itemPrefix,
+                       std::string_view colour, std::string_view lineStyle, TConsole& console) {
+    std::size_t rated = 0;
+    for (int u = 0; u < users; ++u) rated += itemsOf(u).size();
+    WriteRowsInOrder(document, users, rated / static_cast<std::size_t>(std::max(users, 1)) + 1,
+                     console, [&](int u, TStringList& lines) {
+                         const int user = userNode[static_cast<std::size_t>(u)];
+                         if (user < 0) return;
+                         std::string line;
+                         for (const int k : itemsOf(u)) {
+                             const int item = itemNode[static_cast<std::size_t>(k)];
+                             if (item < 0) continue;
                              line.clear();
                              AppendDrawnEdge(line, userPrefix, user, itemPrefix, item, "",
                                              lineStyle, colour);

@@ -8,6 +8,7 @@
 
 #include "graph/AppendDecimal.h"
 #include "graph/DrawnEdge.h"
+#include "graph/JoinComponents.h"
 #include "graph/WriteRowsInOrder.h"
 #include "platform/Conversions.h"
 #include "platform/Locale.h"
@@ -45,10 +46,8 @@ void WriteSimilarityEdges(TStringList& document, const TZytoPrimitiveTable& tabl
                              const double value = ReadCellValue(table, cells, i, j);
                              if (!IsSimilarityEdge(i, j, threshold, [value] { return value; }))
                                  continue;
-                             label.clear();
-                             AppendFixed2(label, value, separator);
-                             line.clear();
-                             AppendDrawnEdge(line, prefix, i, prefix, j, label, lineStyle, colour);
+                             AppendSimilarityEdge(line, label, prefix, i, j, value, separator,
+                                                  lineStyle, colour);
                              lines.Add(line);
                          }
                      });
@@ -116,70 +115,15 @@ std::vector<unsigned char> FindIsolated(const TZytoPrimitiveTable& table, int n,
     return isolated;
 }
 
-// Chains the components together: a breadth-first traversal along the edges above the
-// threshold, and whenever it runs dry a joining edge from the node visited last to the next
-// unvisited node after it (cyclically), where the traversal goes on.
+// The joining edges, the isolated nodes being flagged only with show isolated.
 void WriteJoiningEdges(TStringList& document, const TZytoPrimitiveTable& table, int n,
                        double threshold, std::string_view prefix, bool showIsolated) {
-    // Flag arrays instead of list searches keep the traversal linear in the cells it reads.
-    // A node is marked reached when it is queued, so the flag also covers the visited ones.
     const std::vector<unsigned char> isolated =
         showIsolated ? FindIsolated(table, n, threshold)
                      : std::vector<unsigned char>(static_cast<std::size_t>(n), 0);
-    std::vector<unsigned char> reached(static_cast<std::size_t>(n), 0);
-    std::vector<int> queue;
-    queue.reserve(static_cast<std::size_t>(n));
-    std::size_t head = 0;
-    int isolatedCount = 0;
-    int visitedCount = 0;
-    int last = -1;
-
-    const auto enqueue = [&](int node) {
-        queue.push_back(node);
-        reached[static_cast<std::size_t>(node)] = 1;
-    };
-
-    for (const unsigned char flag : isolated) isolatedCount += flag;
-    for (int i = 0; i < n; ++i) {
-        if (!isolated[static_cast<std::size_t>(i)]) {
-            enqueue(i);
-            break;
-        }
-    }
     const TNeighbours neighbours(table, n, threshold, isolated);
-
-    std::string line;
-    line.reserve(256);
-    while (n > visitedCount + isolatedCount) {
-        while (head < queue.size()) {
-            const int c = queue[head++];
-            neighbours.ForEach(c, [&](int j) {
-                if (!reached[static_cast<std::size_t>(j)]) enqueue(j);
-            });
-            ++visitedCount;
-            last = c;
-        }
-        if (n <= visitedCount + isolatedCount) break;
-
-        // The queue is empty here, so reached means visited; last is visited itself.
-        int k = last;
-        do {
-            k = k + 1 == n ? 0 : k + 1;
-        } while (isolated[static_cast<std::size_t>(k)] || reached[static_cast<std::size_t>(k)]);
-
-        line.clear();
-        line += "    <edge source=\"";
-        line += prefix;
-        AppendDecimal(line, last);
-        line += "\" target=\"";
-        line += prefix;
-        AppendDecimal(line, k);
-        line +=
-            "\"><label></label><style><line linewidth=\"0\" linestyle=\"dotted\" "
-            "colour=\"white\" /></style></edge>";
-        document.Add(line);
-        enqueue(k);
-    }
+    AppendJoiningEdges(document, n, isolated, prefix,
+                       [&](int c, auto&& visit) { neighbours.ForEach(c, visit); });
 }
 
 }  // namespace
@@ -193,6 +137,35 @@ void WriteEdgesWithin(TStringList& document, const TZytoPrimitiveTable& table, d
     CheckSquare(table);
     WriteSimilarityEdges(document, table, n, threshold, prefix, colour, lineStyle, console);
     WriteJoiningEdges(document, table, n, threshold, prefix, showIsolated);
+    console.FinalProgress();
+    document.Add("");
+    console.Write("\n");
+}
+
+void WriteEdgesWithin(TStringList& document, const TSparseRows& above, std::string_view prefix,
+                      std::string_view colour, std::string_view lineStyle, bool showIsolated,
+                      TConsole& console) {
+    const int n = above.Rows();
+    const char separator = DecimalSeparator();
+    WriteRowsInOrder(document, n, above.Cells.size() / static_cast<std::size_t>(std::max(n, 1)) + 1,
+                     console, [&](int i, TStringList& lines) {
+                         std::string line;
+                         std::string label;
+                         for (const TSparseCell& cell : above.Row(i)) {
+                             const int j = static_cast<int>(cell.Column);
+                             if (j <= i) continue;
+                             AppendSimilarityEdge(line, label, prefix, i, j, cell.Value, separator,
+                                                  lineStyle, colour);
+                             lines.Add(line);
+                         }
+                     });
+    std::vector<unsigned char> isolated(static_cast<std::size_t>(n), 0);
+    if (showIsolated) {
+        for (int i = 0; i < n; ++i) isolated[static_cast<std::size_t>(i)] = above.Row(i).empty();
+    }
+    AppendJoiningEdges(document, n, isolated, prefix, [&](int c, auto&& visit) {
+        for (const TSparseCell& cell : above.Row(c)) visit(static_cast<int>(cell.Column));
+    });
     console.FinalProgress();
     document.Add("");
     console.Write("\n");

@@ -4,6 +4,7 @@
 
 #include "platform/Console.h"
 #include "platform/TStringList.h"
+#include "table/TSparseRows.h"
 #include "table/TZytoPrimitiveTable.h"
 
 namespace orbitrelle {
@@ -17,5 +18,12 @@ namespace orbitrelle {
 void WriteEdgesWithin(TStringList& document, const TZytoPrimitiveTable& table, double threshold,
                       std::string_view prefix, std::string_view colour, std::string_view lineStyle,
                       bool showIsolated, TConsole& console);
+
+// The same from the rows of the cells above the threshold alone, symmetric (a table held
+// sparsely): the same lines and progress as a table whose other cells are at or below it, a node
+// with an empty row being isolated. Time and memory grow with the cells and the rows.
+void WriteEdgesWithin(TStringList& document, const TSparseRows& above, std::string_view prefix,
+                      std::string_view colour, std::string_view lineStyle, bool showIsolated,
+                      TConsole& console);
 
 }  // namespace orbitrelle

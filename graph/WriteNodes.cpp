@@ -11,10 +11,18 @@ void WriteNodes(TStringList& document, const TZytoPrimitiveTable& table, std::st
                 std::string_view lineColour, std::string_view fillColour, std::string_view image,
                 std::string_view dataReferenceBase, TConsole& console) {
     const THashedStringList& names = table.GetRowNames();
+    WriteNodes(
+        document, table.GetRowCount(), [&](int i) { return names[i]; }, prefix, lineColour,
+        fillColour, image, dataReferenceBase, console);
+}
+
+void WriteNodes(TStringList& document, int count, const std::function<std::string_view(int)>& label,
+                std::string_view prefix, std::string_view lineColour, std::string_view fillColour,
+                std::string_view image, std::string_view dataReferenceBase, TConsole& console) {
     std::string line;
     line.reserve(256);
-    for (int i = 0; i < table.GetRowCount(); ++i) {
-        const std::string_view name = names[i];
+    for (int i = 0; i < count; ++i) {
+        const std::string_view name = label(i);
         line.clear();
         line += "    <node name=\"";
         line += prefix;
@@ -47,7 +55,7 @@ void WriteNodes(TStringList& document, const TZytoPrimitiveTable& table, std::st
         }
         line += "</node>";
         document.Add(line);
-        console.Progress(static_cast<double>(i) / table.GetRowCount() * 100);
+        console.Progress(static_cast<double>(i) / count * 100);
     }
     console.FinalProgress();
     document.Add("");

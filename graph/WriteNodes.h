@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string_view>
 
 #include "platform/Console.h"
@@ -15,5 +16,11 @@ namespace orbitrelle {
 void WriteNodes(TStringList& document, const TZytoPrimitiveTable& table, std::string_view prefix,
                 std::string_view lineColour, std::string_view fillColour, std::string_view image,
                 std::string_view dataReferenceBase, TConsole& console);
+
+// The same for count nodes whose labels label(i) gives, for nodes that are no table's rows.
+// The views need to live only until the next call.
+void WriteNodes(TStringList& document, int count, const std::function<std::string_view(int)>& label,
+                std::string_view prefix, std::string_view lineColour, std::string_view fillColour,
+                std::string_view image, std::string_view dataReferenceBase, TConsole& console);
 
 }  // namespace orbitrelle
