@@ -1,0 +1,165 @@
+#include "lists/ReadTopKList.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+
+#include "lists/ListFields.h"
+#include "platform/Conversions.h"
+#include "platform/Exceptions.h"
+#include "platform/Locale.h"
+
+namespace orbitrelle {
+
+namespace {
+
+std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
+
+std::string Fields(int count) {
+    return std::to_string(count) + (count == 1 ? " field" : " fields");
+}
+
+Exception LineError(const std::string& message, const std::string& fileName, std::size_t line) {
+    Exception error(message);
+    error.Context().File = fileName;
+    error.Context().Line = static_cast<int>(line);
+    return error;
+}
+
+class TRowReader {
+  public:
+    TRowReader(const TIdList& nodes, std::string_view kind)
+        : FNodes(nodes),
+          FKind(kind),
+          FDecimal(DecimalSeparator()),
+          FSplitter(TListSeparator::Comma) {}
+
+    // The similarity of a row, or raises the line's error (without its context).
+    TListedSimilarity Read(std::string_view line) {
+        std::string_view fields[3];
+        const int count = FSplitter.Split(line, [&](int index, std::string_view text) {
+            // A quoted field lives in the splitter's buffer only until the next field.
+            if (index < 3) fields[index] = FOwned[index].assign(text);
+            return true;
+        });
+        if (count != 3)
+            throw Exception("The line has " + Fields(count) +
+                            ", but a similarity list names a, b and their similarity on every "
+                            "line.");
+        const std::string names[] = {"the " + std::string(FKind), "the other " + std::string(FKind),
+                                     "the similarity"};
+        for (int k = 0; k < 3; ++k) {
+            if (fields[k].empty())
+                throw Exception("Field " + std::to_string(k + 1) + " (" + names[k] + ") is empty.");
+        }
+        int ends[2];
+        for (int k = 0; k < 2; ++k) {
+            ends[k] = FNodes.Find(fields[k]);
+            if (ends[k] < 0)
+                throw Exception("Field " + std::to_string(k + 1) + " (" + names[k] + ") " +
+                                Quote(fields[k]) + " is not among the " + std::string(FKind) +
+                                "s of the ratings.");
+        }
+        double value = 0;
+        if (!TryStrToFloat(fields[2], FDecimal, value))
+            throw Exception("Field 3 (the similarity) " + Quote(fields[2]) + " is not a number.");
+        if (ends[0] == ends[1])
+            throw Exception("The line pairs the " + std::string(FKind) + " " + Quote(fields[0]) +
+                            " with itself.");
+        return {static_cast<std::uint32_t>(ends[0]), static_cast<std::uint32_t>(ends[1]), value};
+    }
+
+  private:
+    const TIdList& FNodes;
+    std::string_view FKind;
+    char FDecimal;
+    TListFieldSplitter FSplitter;
+    std::string FOwned[3];
+};
+
+// The 1-based number of the line that holds byte at.
+std::size_t LineAt(std::string_view text, std::size_t at) {
+    std::size_t line = 1;
+    for (std::size_t pos = 0; pos < text.size(); ++line) {
+        NextLine(text, pos);
+        if (pos > at) return line;
+    }
+    return line;
+}
+
+}  // namespace
+
+std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList& nodes,
+                                            std::string_view kind, const std::string& fileName) {
+    if (const void* nul = std::memchr(text.data(), '\0', text.size()))
+        throw LineError(
+            "The line holds a NUL byte.", fileName,
+            LineAt(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())));
+    if (text.empty())
+        throw LineError(
+            "The file is empty, but a similarity list starts with a header of three "
+            "fields: a, b and similarity.",
+            fileName, 0);
+    std::size_t pos = 0;
+    TListFieldSplitter splitter(TListSeparator::Comma);
+    const int headerFields =
+        splitter.Split(NextLine(text, pos), [](int, std::string_view) { return true; });
+    if (headerFields != 3)
+        throw LineError("The first line has " + Fields(headerFields) +
+                            ", but a similarity list starts with a header of three: a, b and "
+                            "similarity (a similarity matrix is read without --lists).",
+                        fileName, 1);
+
+    std::vector<TListedSimilarity> listed;
+    std::vector<std::uint32_t> lines;
+    TRowReader reader(nodes, kind);
+    for (std::size_t line = 2; pos < text.size(); ++line) {
+        const std::string_view row = NextLine(text, pos);
+        if (row.empty()) continue;
+        try {
+            listed.push_back(reader.Read(row));
+        } catch (Exception& error) {
+            error.Context().File = fileName;
+            error.Context().Line = static_cast<int>(line);
+            throw;
+        }
+        lines.push_back(static_cast<std::uint32_t>(line));
+    }
+
+    // A pair listed twice: the first second line.
+    std::vector<std::uint32_t> order(listed.size());
+    std::iota(order.begin(), order.end(), std::uint32_t{0});
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const TListedSimilarity& x = listed[a];
+        const TListedSimilarity& y = listed[b];
+        if (x.From != y.From) return x.From < y.From;
+        if (x.To != y.To) return x.To < y.To;
+        return a < b;
+    });
+    std::size_t repeat = listed.size();
+    for (std::size_t k = 1; k < order.size(); ++k) {
+        const TListedSimilarity& x = listed[order[k - 1]];
+        const TListedSimilarity& y = listed[order[k]];
+        if (x.From == y.From && x.To == y.To && (repeat == listed.size() || order[k] < repeat))
+            repeat = order[k];
+    }
+    if (repeat < listed.size()) {
+        const TListedSimilarity& pair = listed[repeat];
+        std::uint32_t first = repeat;
+        for (std::uint32_t k = 0; k < repeat; ++k)
+            if (listed[k].From == pair.From && listed[k].To == pair.To) {
+                first = k;
+                break;
+            }
+        const std::string node = "the " + std::string(kind) + " ";
+        throw LineError("The pair of " + node + Quote(nodes[static_cast<int>(pair.From)]) +
+                            " and " + node + Quote(nodes[static_cast<int>(pair.To)]) +
+                            " stands on line " + std::to_string(lines[first]) + " already.",
+                        fileName, lines[repeat]);
+    }
+    return listed;
+}
+
+}  // namespace orbitrelle

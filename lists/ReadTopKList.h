@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lists/TIdList.h"
+#include "similarity/TSimilarityLists.h"
+
+namespace orbitrelle {
+
+// The rows of a similarity list (as orbitrelle-sims --top writes it): a header line of three
+// fields, then one similarity a line, "a,b,similarity", a and b being ids of nodes (quoted
+// where they need it), the similarity a number with the locale's decimal separator. Blank lines
+// are passed over; the order of the rows does not matter. kind names the nodes in messages
+// ("user", "item"); nodes resolves the ids, their numbers becoming From and To.
+//
+// Raises Exception with fileName and, where it is about a line, the 1-based line in its
+// context; of several bad lines, the first:
+//   "The file is empty, but a similarity list starts with a header of three fields: a, b and
+//    similarity."
+//   "The first line has N field(s), but a similarity list starts with a header of three: a, b
+//    and similarity (a similarity matrix is read without --lists)."
+//   "The line holds a NUL byte."
+//   "The line has N field(s), but a similarity list names a, b and their similarity on every
+//    line."
+//   "Field 1 (the user) is empty." (or field 2, the other user, or field 3, the similarity)
+//   "Field 1 (the user) \"u\" is not among the users of the ratings."
+//   "Field 3 (the similarity) \"text\" is not a number."
+//   "The line pairs the user \"u\" with itself."
+//   "The pair of the user \"u\" and the user \"v\" stands on line N already." (at its second)
+// Memory and time grow with the rows (a sort of them for the repeated pairs).
+std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList& nodes,
+                                            std::string_view kind, const std::string& fileName);
+
+}  // namespace orbitrelle
