@@ -13,12 +13,11 @@
 #include <utility>
 #include <vector>
 
+#include "driver/GraphSteps.h"
+#include "driver/RunLists.h"
 #include "driver/WriteGraphDocument.h"
-#include "driver/WriteViewerPage.h"
 #include "graph/DocumentFrame.h"
-#include "platform/Conversions.h"
 #include "platform/Exceptions.h"
-#include "platform/Locale.h"
 #include "platform/ParallelFor.h"
 #include "platform/Paths.h"
 #include "platform/TFirstError.h"
@@ -47,21 +46,6 @@ constexpr std::string_view kUsage =
 constexpr std::size_t kArgumentCount = 6;
 
 constexpr std::uintmax_t kSideBySideFromBytes = std::uintmax_t{1} << 20;
-
-double ConvertThreshold(const std::string& text) {
-    double value = 0.0;
-    if (!TryStrToFloat(text, DecimalSeparator(), value))
-        throw EConvertError("threshold " + Quoted(text) + " is not a valid number");
-    return value;
-}
-
-int ConvertNeighbourLimit(const std::string& text) {
-    int value = 0;
-    if (!TryStrToInt(text, value))
-        throw EConvertError("neighborssize " + Quoted(text) +
-                            " is not a whole number from -2147483648 to 2147483647");
-    return value;
-}
 
 std::unique_ptr<TZytoPrimitiveTable> LoadSourceData(const std::string& fileName) {
     TStringList lines;
@@ -124,14 +108,7 @@ void WriteGraph(TInputTables& tables, double threshold, bool showIsolated,
                 const std::string& pagePath, TStringList& document, TConsole& console) {
     WriteGraphDocument(document, *tables.Source, *tables.Users, *tables.Items, threshold,
                        showIsolated, console);
-
-    console.Write("(7/7) Saving the following files.\n");
-    WriteNameLine(console, graphPath);
-    WriteNameLine(console, pagePath);
-    document.SaveToFile(graphPath);
-    document.Clear();
-    WriteViewerPage(document, graphId, ExtractFileName(graphPath));
-    document.SaveToFile(pagePath);
+    SaveGraphFiles(document, graphId, graphPath, pagePath, console);
 }
 
 void RunSteps(const std::vector<std::string>& arguments, TConsole& console) {
@@ -159,11 +136,7 @@ void RunSteps(const std::vector<std::string>& arguments, TConsole& console) {
         WriteGraph(tables, threshold, showIsolated, graphId, graphPath, pagePath, document,
                    console);
     });
-    console.Write("    ..... completed.\n");
-    console.Write("\n");
-    console.Write("Orbitrelle successfully completed making a graph.\n");
-    console.Write("\n");
-    console.Write(kRule);
+    WriteClosingBlock(console);
 }
 
 }  // namespace
@@ -171,6 +144,8 @@ void RunSteps(const std::vector<std::string>& arguments, TConsole& console) {
 int Run(const std::vector<std::string>& arguments, TConsole& console) {
     return RunReportingErrors(console, [&] {
         WriteStartBlock(console, GetToolkit().GetBanner("Orbitrelle"));
+        if (!arguments.empty() && arguments[0] == kListsOption)
+            return RunLists({arguments.begin() + 1, arguments.end()}, console);
         if (arguments.size() != kArgumentCount) {
             console.Write(kUsage);
             console.Write(kRule);

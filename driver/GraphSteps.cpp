@@ -1,0 +1,64 @@
+#include "driver/GraphSteps.h"
+
+#include "driver/WriteViewerPage.h"
+#include "graph/DocumentFrame.h"
+#include "platform/Conversions.h"
+#include "platform/Exceptions.h"
+#include "platform/Locale.h"
+#include "platform/Paths.h"
+#include "program/ProgramRun.h"
+
+namespace orbitrelle {
+
+void WriteGraphSteps(const TGraphWriters& writers, TStringList& document, TConsole& console) {
+    console.Write("    ..... completed.\n");
+    console.Write("\n");
+
+    console.Write("(2/7) Adding users' nodes:  0.00%");
+    writers.UsersNodes();
+    console.Write("(3/7) Adding items' nodes:  0.00%");
+    writers.ItemsNodes();
+    console.Write("(4/7) Adding edges among users:  0.00%");
+    writers.EdgesAmongUsers();
+    console.Write("(5/7) Adding edges among items:  0.00%");
+    writers.EdgesAmongItems();
+    console.Write("(6/7) Adding edges between users and items:  0.00%");
+    writers.EdgesBetween();
+    WriteDocumentTail(document);
+}
+
+void SaveGraphFiles(TStringList& document, const std::string& graphId, const std::string& graphPath,
+                    const std::string& pagePath, TConsole& console) {
+    console.Write("(7/7) Saving the following files.\n");
+    WriteNameLine(console, graphPath);
+    WriteNameLine(console, pagePath);
+    document.SaveToFile(graphPath);
+    document.Clear();
+    WriteViewerPage(document, graphId, ExtractFileName(graphPath));
+    document.SaveToFile(pagePath);
+}
+
+void WriteClosingBlock(TConsole& console) {
+    console.Write("    ..... completed.\n");
+    console.Write("\n");
+    console.Write("Orbitrelle successfully completed making a graph.\n");
+    console.Write("\n");
+    console.Write(kRule);
+}
+
+double ConvertThreshold(const std::string& text) {
+    double value = 0.0;
+    if (!TryStrToFloat(text, DecimalSeparator(), value))
+        throw EConvertError("threshold " + Quoted(text) + " is not a valid number");
+    return value;
+}
+
+int ConvertNeighbourLimit(const std::string& text) {
+    int value = 0;
+    if (!TryStrToInt(text, value))
+        throw EConvertError("neighborssize " + Quoted(text) +
+                            " is not a whole number from -2147483648 to 2147483647");
+    return value;
+}
+
+}  // namespace orbitrelle

@@ -1,0 +1,244 @@
+#include "driver/RunLists.h"
+
+#include <cstddef>
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "driver/GraphSteps.h"
+#include "graph/DocumentFrame.h"
+#include "graph/WriteEdgesBetween.h"
+#include "graph/WriteEdgesWithin.h"
+#include "graph/WriteNodes.h"
+#include "lists/PruneListedNodes.h"
+#include "lists/ReadTopKList.h"
+#include "lists/TLabels.h"
+#include "lists/TRatingList.h"
+#include "platform/Files.h"
+#include "platform/ParallelFor.h"
+#include "platform/Paths.h"
+#include "platform/TFirstError.h"
+#include "platform/TStringList.h"
+#include "program/ProgramRun.h"
+#include "similarity/LimitListedNeighbours.h"
+#include "similarity/TSimilarityLists.h"
+
+namespace orbitrelle {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "orbitrelle.exe --lists ratings userssims itemssims threshold neighborssize "
+    "showisolatednodes\n"
+    "  ratings: input file name of the rating list (user, item, value a line)\n"
+    "  userssims: input file name of users' similarity list (a,b,similarity)\n"
+    "  itemssims: input file name of items' similarity list (a,b,similarity)\n"
+    "  threshold: similarity threshold\n"
+    "  neighborssize: maximum # of edges per node, 0 denotes no limitation\n"
+    "  isolatednodes: if \"show\", isolated nodes are shown\n"
+    "  --user-labels FILE, --item-labels FILE: id,label lines that label the nodes\n"
+    "  --accept-cut-lists: where lists are cut short, decide by what they hold\n"
+    "\n"
+    "Orbitrelle unsuccessfully imcompleted the task.\n"
+    "\n";
+
+struct TListsArguments {
+    std::vector<std::string> Positional;
+    std::optional<std::string> UserLabels;
+    std::optional<std::string> ItemLabels;
+    bool AcceptCutLists = false;
+};
+
+// The arguments, or nothing when they do not make a run.
+std::optional<TListsArguments> ParseArguments(const std::vector<std::string>& arguments) {
+    TListsArguments parsed;
+    for (std::size_t k = 0; k < arguments.size(); ++k) {
+        const std::string& argument = arguments[k];
+        if (argument == "--user-labels" || argument == "--item-labels") {
+            std::optional<std::string>& file =
+                argument == "--user-labels" ? parsed.UserLabels : parsed.ItemLabels;
+            if (file || k + 1 == arguments.size()) return std::nullopt;
+            file = arguments[++k];
+        } else if (argument == "--accept-cut-lists") {
+            parsed.AcceptCutLists = true;
+        } else if (argument.starts_with("--")) {
+            return std::nullopt;
+        } else {
+            parsed.Positional.push_back(argument);
+        }
+    }
+    if (parsed.Positional.size() != 6) return std::nullopt;
+    return parsed;
+}
+
+std::string Describe(std::string_view kind, std::string_view id) {
+    return "the " + std::string(kind) + " " + Quoted(id);
+}
+
+// One kind's similarities above the threshold after the neighbour limit, from its list.
+TSparseRows LoadKind(const std::string& file, std::string_view kind, const TIdList& nodes,
+                     int limit, double threshold, bool acceptCutLists) {
+    return InStep(file, "out of memory while loading " + Quoted(file), [&] {
+        std::optional<TSimilarityLists> lists;
+        {
+            const TByteBuffer text = ReadWholeFile(file);
+            const std::vector<TListedSimilarity> listed =
+                ReadTopKList(text.View(), nodes, kind, file);
+            lists.emplace(nodes.Count(), listed);
+        }
+        return LimitListedNeighbours(*lists, limit, threshold, acceptCutLists,
+                                     [&](int node) { return Describe(kind, nodes[node]); });
+    });
+}
+
+std::optional<TLabels> LoadLabels(const std::optional<std::string>& file) {
+    if (!file) return std::nullopt;
+    return InStep(*file, "out of memory while loading " + Quoted(*file), [&] {
+        const TByteBuffer text = ReadWholeFile(*file);
+        return std::optional<TLabels>(std::in_place, text.View(), *file);
+    });
+}
+
+struct TListsInput {
+    std::optional<TRatingList> Ratings;
+    TSparseRows Users;
+    TSparseRows Items;
+    std::optional<TLabels> UserLabels;
+    std::optional<TLabels> ItemLabels;
+};
+
+// Step 1's loading: the ratings, then both lists, their limits and the label files side by
+// side; a failure is the one that doing them one after another meets first.
+TListsInput LoadInput(const TListsArguments& a, int limit, double threshold) {
+    TListsInput input;
+    const std::string& ratings = a.Positional[0];
+    input.Ratings.emplace(InStep(ratings, "out of memory while loading " + Quoted(ratings), [&] {
+        const TByteBuffer text = ReadWholeFile(ratings);
+        return TRatingList(text.View(), ratings);
+    }));
+    const std::function<void()> loads[] = {
+        [&] {
+            input.Users = LoadKind(a.Positional[1], "user", input.Ratings->Users(), limit,
+                                   threshold, a.AcceptCutLists);
+        },
+        [&] {
+            input.Items = LoadKind(a.Positional[2], "item", input.Ratings->Items(), limit,
+                                   threshold, a.AcceptCutLists);
+        },
+        [&] { input.UserLabels = LoadLabels(a.UserLabels); },
+        [&] { input.ItemLabels = LoadLabels(a.ItemLabels); },
+    };
+    TFirstError firstError;
+    ParallelFor(std::size(loads), 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            try {
+                loads[k]();
+            } catch (...) {
+                firstError.Keep(k);
+            }
+        }
+    });
+    firstError.Raise();
+    return input;
+}
+
+// The label of node k of ids: the label file's, or the id as written.
+std::string_view LabelOf(const TIdList& ids, const std::optional<TLabels>& labels, int k) {
+    if (labels) {
+        if (const std::string* label = labels->Find(ids[k])) return *label;
+    }
+    return ids[k];
+}
+
+void WriteListsGraph(TListsInput& input, bool showIsolated, const std::string& graphId,
+                     const std::string& graphPath, const std::string& pagePath,
+                     TStringList& document, TConsole& console) {
+    const TRatingList& ratings = *input.Ratings;
+    const TKeptUsersAndItems kept =
+        PruneListedNodes(input.Users, input.Items, ratings, showIsolated);
+    const TSparseRows users = KeptRows(input.Users, kept.Users);
+    const TSparseRows items = KeptRows(input.Items, kept.Items);
+    input.Users = TSparseRows();
+    input.Items = TSparseRows();
+
+    const TGraphWriters writers = {
+        .UsersNodes =
+            [&] {
+                WriteNodes(
+                    document, static_cast<int>(kept.Users.Kept.size()),
+                    [&](int n) {
+                        return LabelOf(ratings.Users(), input.UserLabels,
+                                       kept.Users.Kept[static_cast<std::size_t>(n)]);
+                    },
+                    "row_", "#000000", "#ffdddd", "row_image.png", "", console);
+            },
+        .ItemsNodes =
+            [&] {
+                WriteNodes(
+                    document, static_cast<int>(kept.Items.Kept.size()),
+                    [&](int n) {
+                        return LabelOf(ratings.Items(), input.ItemLabels,
+                                       kept.Items.Kept[static_cast<std::size_t>(n)]);
+                    },
+                    "column_", "#000000", "#ddddff", "column_image.png", "", console);
+            },
+        .EdgesAmongUsers =
+            [&] {
+                WriteEdgesWithin(document, users, "row_", "#ff0000", "line", showIsolated, console);
+            },
+        .EdgesAmongItems =
+            [&] {
+                WriteEdgesWithin(document, items, "column_", "#0000ff", "line", showIsolated,
+                                 console);
+            },
+        .EdgesBetween =
+            [&] {
+                WriteEdgesBetween(
+                    document, ratings.ByUser().Rows(),
+                    [&](int u) { return ratings.ByUser().IndicesOf(u); }, kept.Users.NodeOf,
+                    kept.Items.NodeOf, "row_", "column_", "#bbbbbb", "line", console);
+            },
+    };
+    WriteGraphSteps(writers, document, console);
+    SaveGraphFiles(document, graphId, graphPath, pagePath, console);
+}
+
+}  // namespace
+
+int RunLists(const std::vector<std::string>& arguments, TConsole& console) {
+    const std::optional<TListsArguments> parsed = ParseArguments(arguments);
+    if (!parsed) {
+        console.Write(kUsage);
+        console.Write(kRule);
+        return 1;
+    }
+    const std::vector<std::string>& p = parsed->Positional;
+    const double threshold = ConvertThreshold(p[3]);
+    const int neighbourLimit = ConvertNeighbourLimit(p[4]);
+    const bool showIsolated = p[5] == "show";
+
+    const std::string& ratings = p[0];
+    const std::string graphId = RemoveFileExt(ExtractFileName(ratings));
+    const std::string graphPath = ChangeFileExt(ratings, ".xml");
+    const std::string pagePath = ChangeFileExt(ratings, ".html");
+    std::vector<std::string> inputs = {p[0], p[1], p[2]};
+    if (parsed->UserLabels) inputs.push_back(*parsed->UserLabels);
+    if (parsed->ItemLabels) inputs.push_back(*parsed->ItemLabels);
+    RefuseOverwritingInputs({graphPath, pagePath}, inputs);
+
+    TStringList document;
+    WriteDocumentHead(document, graphId);
+
+    console.Write("(1/7) Loading the following files.\n");
+    for (const std::string& input : inputs) WriteNameLine(console, input);
+    TListsInput input = LoadInput(*parsed, neighbourLimit, threshold);
+    InStep("", "out of memory while writing the graph", [&] {
+        WriteListsGraph(input, showIsolated, graphId, graphPath, pagePath, document, console);
+    });
+    return 0;
+}
+
+}  // namespace orbitrelle
