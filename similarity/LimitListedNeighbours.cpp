@@ -10,6 +10,7 @@
 #include "platform/Exceptions.h"
 #include "platform/ParallelFor.h"
 #include "similarity/CellValueQuickSort.h"
+#include "table/SimilarityEdge.h"
 #include "table/TZytoPrimitiveTable.h"
 
 namespace orbitrelle {
@@ -238,7 +239,9 @@ TSparseRows RowsAbove(const TSparseRows& known, const std::vector<unsigned char>
              e < known.Starts[static_cast<std::size_t>(r) + 1]; ++e) {
             const double value =
                 keptByBoth == nullptr || (*keptByBoth)[e] ? known.Cells[e].Value : kDemoted;
-            if (value > threshold) rows.Cells.push_back({known.Cells[e].Column, value});
+            if (IsSimilarityEdge(r, static_cast<int>(known.Cells[e].Column), threshold,
+                                 [value] { return value; }))
+                rows.Cells.push_back({known.Cells[e].Column, value});
         }
         rows.EndRow();
     }
