@@ -238,6 +238,7 @@ int RunLists(const std::vector<std::string>& arguments, TConsole& console) {
     InStep("", "out of memory while writing the graph", [&] {
         WriteListsGraph(input, showIsolated, graphId, graphPath, pagePath, document, console);
     });
+    WriteClosingBlock(console);
     return 0;
 }
 

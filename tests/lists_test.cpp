@@ -438,13 +438,16 @@ TEST(ListsTest, InterruptedLeavesTheOldOrTheWholeNewDocument) {
         TTempDir folder;
         write(folder.Path());
         TStartedProgram program(folder.Path(), arguments);
+        // Once the program has started to work, so that it stands ready for the signal.
+        while (program.Stderr().find("(1/7)") == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
         std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(
             length * std::uniform_real_distribution<double>(0.0, 1.0)(random)));
         program.Signal(SIGINT);
         const TRunResult result = program.Wait();
         const std::string graph = ReadBytes(folder.Path() / "ratings.xml");
         if (result.ExitStatus == 0) {
-            EXPECT_NE(std::string::npos, result.Stderr.find(kSuccess));
+            EXPECT_NE(std::string::npos, result.Stderr.find(kSuccess)) << result.Stderr;
             EXPECT_EQ(newGraph, graph);
             continue;
         }
