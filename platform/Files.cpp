@@ -146,6 +146,15 @@ TFileWriter::TFileWriter(std::string fileName) : FFileName(std::move(fileName)) 
     struct stat existing {};
     const bool exists = stat(FFileName.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) Fail("it is a directory");
+    if (exists && S_ISSOCK(existing.st_mode)) Fail("it is a socket");
+    if (exists && !S_ISREG(existing.st_mode)) {
+        // A device or a pipe is written into as it stands: a file renamed over it would take its
+        // place (run as root, that replaced /dev/full).
+        FFd = open(FFileName.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        if (FFd < 0) Fail(Reason(errno));
+        FInPlace = true;
+        return;
+    }
 
     // Created with 0666 less the umask, as any new file; an existing one's mode is kept.
     if (CanNameUnnamedFiles()) {
@@ -216,13 +225,14 @@ void TFileWriter::WriteAll(std::string_view bytes) {
 
 void TFileWriter::Finish() {
     Flush();
-    if (fsync(FFd) != 0) Fail(Reason(errno));
+    // A pipe or a device holds nothing to flush to disk (and may refuse fsync).
+    if (!FInPlace && fsync(FFd) != 0) Fail(Reason(errno));
     FFinished = true;
 }
 
 void TFileWriter::Commit() {
     if (!FFinished) Finish();
-    if (FTempName.empty()) NameUnnamedFile();
+    if (FTempName.empty() && !FInPlace) NameUnnamedFile();
     const int fd = FFd;
     FFd = -1;
     if (close(fd) != 0) Fail(Reason(errno));

@@ -21,6 +21,9 @@ TByteBuffer ReadWholeFile(const std::string& fileName);
 // existing file is replaced through a temporary name that lives from one link to one rename.
 // A new file gets the usual permissions, an existing one keeps its own. Raises EFCreateError
 // naming the file on any failure, leaving an existing file as it was and no temporary file.
+// What stands at the path and is no regular file is never replaced: a device or a pipe (a FIFO)
+// is written into as it stands (opening a FIFO waits for its reader); a
+// socket or a directory is refused.
 class TFileWriter {
   public:
     explicit TFileWriter(std::string fileName);
@@ -52,6 +55,7 @@ class TFileWriter {
     int FFd = -1;
     std::string FPending;  // bytes not yet written, flushed in large pieces
     bool FFinished = false;
+    bool FInPlace = false;  // written into a device or a pipe as it stands
 };
 
 }  // namespace orbitrelle

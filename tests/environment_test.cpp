@@ -1,31 +1,46 @@
 // The three programs in the surroundings a careless user or a hostile one gives them: standard
 // descriptors closed, outputs that are no regular files, a console nobody reads.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "testing/TextOf.h"
 #include "tests/ProgramRun.h"
 
 namespace orbitrelle::e2e {
 namespace {
 
+using testing_support::LastLine;
+
 struct TProgram {
     const char* Name;
     std::string Binary;
     std::vector<std::string> Arguments;
+    const char* Output;  // one of the files it writes
 };
 
 void PrintTo(const TProgram& p, std::ostream* out) { *out << p.Name; }
 
 std::vector<TProgram> Programs() {
     std::vector<TProgram> programs = {
-        {"Main", ORBITRELLE_BINARY, {"ratings.csv", "users.csv", "items.csv", "0.45", "0", "show"}},
-        {"Sims", ORBITRELLE_SIMS_BINARY, {"ratings.csv"}},
+        {"Main",
+         ORBITRELLE_BINARY,
+         {"ratings.csv", "users.csv", "items.csv", "0.45", "0", "show"},
+         "ratings.xml"},
+        {"Sims", ORBITRELLE_SIMS_BINARY, {"ratings.csv"}, "ratings.items_sims.csv"},
     };
 #ifdef ORBITRELLE_VIEW_BINARY
-    programs.push_back({"View", ORBITRELLE_VIEW_BINARY, {"graph.xml"}});
+    programs.push_back({"View", ORBITRELLE_VIEW_BINARY, {"graph.xml"}, "graph.view.html"});
 #endif
     return programs;
 }
@@ -59,6 +74,99 @@ TEST_P(EnvironmentTest, ClosedDescriptorsLeaveTheOutputsAsWithThemOpen) {
         EXPECT_EQ(0, RunIn(GetParam(), folder.Path(), {.Closed = closed}).ExitStatus);
         EXPECT_EQ(Snapshot(reference.Path()), Snapshot(folder.Path()));
     }
+}
+
+// Everything a FIFO receives until its last writer goes, read on a thread of its own so that
+// the writer never waits; the reader is there before any writer comes.
+class TFifoReader {
+  public:
+    explicit TFifoReader(const fs::path& path)
+        : FRead(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC)),
+          FHold(open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) {
+        if (FRead < 0 || FHold < 0) throw std::runtime_error("cannot open the FIFO");
+        FThread = std::thread([this] {
+            char buffer[1 << 16];
+            for (;;) {
+                const ssize_t got = read(FRead, buffer, sizeof buffer);
+                if (got > 0)
+                    FBytes.append(buffer, static_cast<std::size_t>(got));
+                else if (got == 0)
+                    return;  // no writer left
+                else
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+    }
+    ~TFifoReader() {
+        if (FThread.joinable()) Bytes();
+        close(FRead);
+    }
+    TFifoReader(const TFifoReader&) = delete;
+    TFifoReader& operator=(const TFifoReader&) = delete;
+
+    // What came, once the writers other than this reader's own are gone.
+    const std::string& Bytes() {
+        close(FHold);
+        FThread.join();
+        return FBytes;
+    }
+
+  private:
+    int FRead;
+    int FHold;  // a writer of the reader's own, so that the FIFO ends only when it is closed
+    std::string FBytes;
+    std::thread FThread;
+};
+
+// An output path that holds a FIFO or a link to /dev/null is written into and stays what it is;
+// the other outputs are written as always.
+TEST_P(EnvironmentTest, WritesIntoAPipeOrADeviceAsItStands) {
+    const TProgram& program = GetParam();
+    TTempDir reference;
+    WriteInputs(reference.Path());
+    ASSERT_EQ(0, RunIn(program, reference.Path()).ExitStatus);
+    TSnapshot expected = Snapshot(reference.Path());
+    const std::string output = expected.at(program.Output);
+    expected.erase(program.Output);
+
+    TTempDir piped;
+    WriteInputs(piped.Path());
+    const fs::path fifo = piped.Path() / program.Output;
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+    TFifoReader reader(fifo);
+    const TRunResult result = RunIn(program, piped.Path());
+    EXPECT_EQ(0, result.ExitStatus) << result.Stderr;
+    EXPECT_EQ(output, reader.Bytes());
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    fs::remove(fifo);
+    EXPECT_EQ(expected, Snapshot(piped.Path()));
+
+    TTempDir nulled;
+    WriteInputs(nulled.Path());
+    const fs::path link = nulled.Path() / program.Output;
+    fs::create_symlink("/dev/null", link);
+    EXPECT_EQ(0, RunIn(program, nulled.Path()).ExitStatus);
+    EXPECT_TRUE(fs::is_symlink(link));
+    fs::remove(link);
+    EXPECT_EQ(expected, Snapshot(nulled.Path()));
+
+    // A socket cannot be opened as a file; it is refused as a directory is.
+    TTempDir bound;
+    WriteInputs(bound.Path());
+    const fs::path socketPath = bound.Path() / program.Output;
+    const int server = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+    socketPath.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(0, bind(server, reinterpret_cast<const sockaddr*>(&address), sizeof address));
+    const TRunResult refused = RunIn(program, bound.Path());
+    close(server);
+    EXPECT_EQ(2, refused.ExitStatus);
+    EXPECT_EQ(
+        "Error: Cannot create file \"" + std::string(program.Output) + "\": it is a socket.\n",
+        LastLine(refused.Stderr));
+    EXPECT_TRUE(fs::is_socket(socketPath));
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, EnvironmentTest, ::testing::ValuesIn(Programs()),
