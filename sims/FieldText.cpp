@@ -47,4 +47,24 @@ void AppendName(std::string& out, std::string_view name) {
     if (quoted) out += '"';
 }
 
+void AppendListField(std::string& out, std::string_view id) {
+    bool quoted = false;
+    for (const char c : id) {
+        if (c == ',' || c == ' ' || c == '"' || c == '\'' || (c >= 9 && c <= 13)) {
+            quoted = true;
+            break;
+        }
+    }
+    if (!quoted) {
+        out += id;
+        return;
+    }
+    out += '"';
+    for (const char c : id) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
 }  // namespace orbitrelle

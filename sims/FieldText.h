@@ -22,4 +22,9 @@ char* AppendNumber(char* out, double value, int digits, char separator);
 // character, so quoting it is enough.
 void AppendName(std::string& out, std::string_view name);
 
+// Appends an id as a field of a list file: in double quotes, each quote in it doubled, when it
+// holds a comma, a quote character (" or ') or white space; else as it is. An id without a
+// quote character comes out as AppendName writes it.
+void AppendListField(std::string& out, std::string_view id);
+
 }  // namespace orbitrelle

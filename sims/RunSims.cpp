@@ -7,16 +7,19 @@
 #include <string_view>
 #include <system_error>
 
+#include "lists/TRatingList.h"
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
+#include "platform/TByteBuffer.h"
 #include "platform/TStringList.h"
 #include "program/ProgramRun.h"
 #include "sims/TRatings.h"
 #include "sims/TSimilarityRows.h"
 #include "sims/WriteSimilarityFile.h"
+#include "sims/WriteTopList.h"
 #include "table/TZytoToolkit.h"
 
 namespace orbitrelle {
@@ -30,19 +33,23 @@ constexpr std::string_view kNotice =
     "You may use, copy and change it freely.\n";
 
 constexpr std::string_view kUsage =
-    "orbitrelle-sims sourcedata [--measure cosine|pearson|jaccard] [--users FILE] [--items FILE]"
-    " [--digits N]\n"
-    "                [--undefined zero|empty]\n"
-    "  sourcedata: input file name of source data matrix (users x items)\n"
+    "orbitrelle-sims sourcedata [--measure cosine|pearson|jaccard] [--lists] [--users FILE]\n"
+    "                [--items FILE] [--digits N] [--undefined zero|empty] [--top K [--min S]]\n"
+    "  sourcedata: input file name of source data matrix (users x items), or with --lists\n"
+    "              of a rating list (user, item, value on each line)\n"
+    "  --lists: sourcedata is a rating list\n"
     "  --measure: similarity measure, cosine when not given\n"
     "  --users: output file of users' similarities, sourcedata's stem + .users_sims.csv\n"
-    "           when not given\n"
+    "           (with --top .users_top.csv) when not given\n"
     "  --items: output file of items' similarities, sourcedata's stem + .items_sims.csv\n"
-    "           when not given\n"
+    "           (with --top .items_top.csv) when not given\n"
     "  --digits: significant digits of the similarities, 1 to 17; when not given, the\n"
     "            shortest text that reads back as the same number\n"
     "  --undefined: how an undefined similarity is written: zero, as 0, or empty, as an\n"
-    "               empty cell; zero when not given\n"
+    "               empty cell; zero when not given (not with --top, which leaves it out)\n"
+    "  --top: for each user and each item its K most similar others, as lines\n"
+    "         a,b,similarity, in place of the matrices\n"
+    "  --min: with --top, only the similarities above S\n"
     "  --help: prints this text; --version: prints the version\n";
 
 constexpr std::string_view kNotDone =
@@ -60,13 +67,16 @@ struct TArguments {
     std::optional<std::string> Items;
     std::optional<std::string> Digits;
     std::optional<std::string> Undefined;
+    std::optional<std::string> Top;
+    std::optional<std::string> Min;
+    bool Lists = false;
 };
 
 enum class TCommand { Run, Usage, Help, Version };
 
 // Usage for a command line that does not fit it: no source data or two, an unknown option, an
-// option given twice or without its value. --help and --version are answered wherever an
-// option may stand, whatever follows them.
+// option given twice or without its value, --min without --top or --undefined with it. --help and
+// --version are answered wherever an option may stand, whatever follows them.
 TCommand ParseArguments(const std::vector<std::string>& arguments, TArguments& parsed) {
     bool haveSource = false;
     for (std::size_t k = 0; k < arguments.size(); ++k) {
@@ -74,6 +84,11 @@ TCommand ParseArguments(const std::vector<std::string>& arguments, TArguments& p
         if (argument == "--help") return TCommand::Help;
         if (argument == "--version") return TCommand::Version;
         std::optional<std::string>* option = nullptr;
+        if (argument == "--lists") {
+            if (parsed.Lists) return TCommand::Usage;
+            parsed.Lists = true;
+            continue;
+        }
         if (argument == "--measure")
             option = &parsed.Measure;
         else if (argument == "--users")
@@ -84,6 +99,10 @@ TCommand ParseArguments(const std::vector<std::string>& arguments, TArguments& p
             option = &parsed.Digits;
         else if (argument == "--undefined")
             option = &parsed.Undefined;
+        else if (argument == "--top")
+            option = &parsed.Top;
+        else if (argument == "--min")
+            option = &parsed.Min;
         else if (argument.starts_with("--") || haveSource)
             return TCommand::Usage;
         if (option == nullptr) {
@@ -94,6 +113,7 @@ TCommand ParseArguments(const std::vector<std::string>& arguments, TArguments& p
         if (option->has_value() || k + 1 == arguments.size()) return TCommand::Usage;
         *option = arguments[++k];
     }
+    if ((parsed.Min && !parsed.Top) || (parsed.Undefined && parsed.Top)) return TCommand::Usage;
     return haveSource ? TCommand::Run : TCommand::Usage;
 }
 
@@ -123,16 +143,38 @@ int ConvertDigits(const std::optional<std::string>& text) {
     return digits;
 }
 
+std::optional<TTopChoice> ConvertTop(const TArguments& arguments) {
+    if (!arguments.Top) return std::nullopt;
+    TTopChoice choice;
+    if (!TryStrToInt(*arguments.Top, choice.Top) || choice.Top < 1)
+        throw EConvertError("top " + Quoted(*arguments.Top) +
+                            " is not a whole number from 1 to 2147483647");
+    if (arguments.Min) {
+        double above = 0;
+        if (!TryStrToFloat(*arguments.Min, DecimalSeparator(), above))
+            throw EConvertError("min " + Quoted(*arguments.Min) + " is not a number");
+        choice.Above = above;
+    }
+    return choice;
+}
+
 void ComputeStep(std::string_view step, std::string_view kind, TMeasure measure,
-                 TUndefined undefined, const TSparseMatrix& byFeature,
-                 const TSparseMatrix& byEntity, const THashedStringList& names,
-                 const TSimilarityFrame& frame, int digits, TFileWriter& writer,
-                 TConsole& console) {
+                 TUndefined undefined, const std::optional<TTopChoice>& top,
+                 const TSparseMatrix& byFeature, const TSparseMatrix& byEntity,
+                 const THashedStringList& names, const TSimilarityFrame& frame, int digits,
+                 TFileWriter& writer, TConsole& console) {
     const std::string similarities = "the " + std::string(kind) + "' similarities";
     InStep("", "out of memory while computing " + similarities, [&] {
         console.Write(std::string(step) + " Computing " + similarities + ":  0.00%");
-        const TSimilarityRows rows(measure, undefined, byFeature, byEntity);
-        WriteSimilarityFile(writer, rows, names, frame, digits, DecimalSeparator(), console);
+        if (top) {
+            // Undefined similarities are NaN, which the list leaves out.
+            const TSimilarityRows rows(measure, TUndefined::Empty, byFeature, byEntity);
+            WriteTopList(writer, rows, names, frame.Corner, *top, digits, DecimalSeparator(),
+                         console);
+        } else {
+            const TSimilarityRows rows(measure, undefined, byFeature, byEntity);
+            WriteSimilarityFile(writer, rows, names, frame, digits, DecimalSeparator(), console);
+        }
     });
 }
 
@@ -161,10 +203,11 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
     const TMeasure measure = ConvertMeasure(arguments.Measure);
     const int digits = ConvertDigits(arguments.Digits);
     const TUndefined undefined = ConvertUndefined(arguments.Undefined);
-    const std::string usersPath =
-        arguments.Users.value_or(ChangeFileExt(sourceData, ".users_sims.csv"));
-    const std::string itemsPath =
-        arguments.Items.value_or(ChangeFileExt(sourceData, ".items_sims.csv"));
+    const std::optional<TTopChoice> top = ConvertTop(arguments);
+    const std::string usersPath = arguments.Users.value_or(
+        ChangeFileExt(sourceData, top ? ".users_top.csv" : ".users_sims.csv"));
+    const std::string itemsPath = arguments.Items.value_or(
+        ChangeFileExt(sourceData, top ? ".items_top.csv" : ".items_sims.csv"));
     RefuseOverwritingInputs({usersPath, itemsPath}, {sourceData});
     if (SamePath(usersPath, itemsPath))
         throw Exception("output file " + Quoted(itemsPath) + " would overwrite the output file " +
@@ -175,6 +218,10 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
     // The lines are freed once the ratings are made of them.
     const TRatings ratings =
         InStep(sourceData, "out of memory while loading " + Quoted(sourceData), [&] {
+            if (arguments.Lists) {
+                const TByteBuffer bytes = ReadWholeFile(sourceData);
+                return TRatings(TRatingList(bytes.View(), sourceData));
+            }
             TStringList lines;
             lines.LoadFromFile(sourceData);
             return TRatings(lines);
@@ -186,10 +233,10 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
     // its path; the users' file is flushed while the items' similarities are computed.
     TFileWriter usersFile(usersPath);
     TFileWriter itemsFile(itemsPath);
-    ComputeStep("(2/4)", "users", measure, undefined, ratings.ByItem(), ratings.ByUser(),
+    ComputeStep("(2/4)", "users", measure, undefined, top, ratings.ByItem(), ratings.ByUser(),
                 ratings.Users(), {"users", "user", sourceData}, digits, usersFile, console);
     std::future<void> usersFinished = FinishAside(usersFile);
-    ComputeStep("(3/4)", "items", measure, undefined, ratings.ByUser(), ratings.ByItem(),
+    ComputeStep("(3/4)", "items", measure, undefined, top, ratings.ByUser(), ratings.ByItem(),
                 ratings.Items(), {"items", "item", sourceData}, digits, itemsFile, console);
     console.Write("\n");
 
@@ -204,7 +251,8 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
     });
     console.Write("    ..... completed.\n");
     console.Write("\n");
-    console.Write("Orbitrelle-sims successfully completed the similarity matrices.\n");
+    console.Write(top ? "Orbitrelle-sims successfully completed the similarity lists.\n"
+                      : "Orbitrelle-sims successfully completed the similarity matrices.\n");
     console.Write("\n");
     console.Write(kRule);
 }

@@ -354,6 +354,57 @@ TEST_F(RunSimsTest, ReadsOddSourceDataAsItsCleanEquivalent) {
     }
 }
 
+// A rating list gives the files its users x items matrix gives when that lists users and items
+// in the list's order: the matrices and the top lists, under each measure.
+TEST_F(RunSimsTest, ARatingListGivesWhatItsDensePivotGives) {
+    static const std::vector<std::string> options[] = {
+        {}, {"--top", "2"}, {"--top", "100", "--min", "0"}};
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const auto [list, pivot] =
+            sims_testing::ListAndPivot(sims_testing::RandomGrid(seed, 12, 9), seed);
+        for (const char* measure : {"cosine", "pearson", "jaccard"}) {
+            for (const auto& option : options) {
+                SCOPED_TRACE(std::string(measure) + " seed " + std::to_string(seed) + " " +
+                             (option.empty() ? "" : option[1]));
+                std::vector<std::string> arguments = {
+                    "ratings.csv", "--measure", measure, "--users", "u.csv", "--items", "i.csv"};
+                arguments.insert(arguments.end(), option.begin(), option.end());
+                WriteBytes("ratings.csv", pivot);
+                ASSERT_EQ(0, Sims(arguments).Status);
+                const std::string users = ReadBytes("u.csv");
+                const std::string items = ReadBytes("i.csv");
+                WriteBytes("ratings.csv", list);
+                arguments.push_back("--lists");
+                const TResult result = Sims(arguments);
+                ASSERT_EQ(0, result.Status) << result.Console;
+                EXPECT_EQ(users, ReadBytes("u.csv"));
+                EXPECT_EQ(items, ReadBytes("i.csv"));
+            }
+        }
+    }
+}
+
+// The top lists go beside the source data under names of their own.
+TEST_F(RunSimsTest, WritesTopListsBesideTheRatingList) {
+    WriteBytes("ratings.dat", "U1::I1::3\nU1::I2::4\nU2::I2::3\nU2::I3::4\nU3::I1::4\nU3::I2::3\n");
+    const TResult result = Sims({"ratings.dat", "--lists", "--top", "1", "--digits", "3"});
+    EXPECT_EQ(0, result.Status) << result.Console;
+    EXPECT_TRUE(result.Console.ends_with(
+        "(4/4) Saving the following files.\n"
+        "  \"ratings.users_top.csv\"\n"
+        "  \"ratings.items_top.csv\"\n"
+        "    ..... completed.\n"
+        "\n"
+        "Orbitrelle-sims successfully completed the similarity lists.\n"
+        "\n"
+        "======================================================================\n"))
+        << result.Console;
+    EXPECT_EQ("user,neighbour,similarity\r\nU1,U3,0.96\r\nU2,U1,0.48\r\nU3,U1,0.96\r\n",
+              ReadBytes("ratings.users_top.csv"));
+    EXPECT_EQ("item,neighbour,similarity\r\nI1,I2,0.823\r\nI2,I1,0.823\r\nI3,I2,0.514\r\n",
+              ReadBytes("ratings.items_top.csv"));
+}
+
 // An output that would replace the source data, or both outputs at one path: nothing is
 // written.
 TEST_F(RunSimsTest, RefusesToWriteOverTheInputOrOneOutputOverTheOther) {
@@ -418,6 +469,9 @@ TEST_F(RunSimsTest, UsageOnACommandLineThatDoesNotFitIt) {
         {"ratings.csv", "-h"},
         {"ratings.csv", "--undefined"},
         {"--users", "u.csv"},
+        {"ratings.csv", "--lists", "--lists"},
+        {"ratings.csv", "--min", "0.5"},
+        {"ratings.csv", "--top", "3", "--undefined", "zero"},
     };
     for (const auto& arguments : cases) {
         const TResult result = Sims(arguments);
@@ -475,6 +529,11 @@ TEST_F(RunSimsTest, BadSettingsAreErrors) {
          "Error: digits \"2.5\" is not a whole number from 1 to 17\n"},
         {{"ratings.csv", "--undefined", "nan"},
          "Error: undefined \"nan\" is none of zero, empty\n"},
+        {{"ratings.csv", "--top", "0"},
+         "Error: top \"0\" is not a whole number from 1 to 2147483647\n"},
+        {{"ratings.csv", "--top", "1.5"},
+         "Error: top \"1.5\" is not a whole number from 1 to 2147483647\n"},
+        {{"ratings.csv", "--top", "2", "--min", "high"}, "Error: min \"high\" is not a number\n"},
     };
     for (const auto& c : cases) {
         const TResult result = Sims(c.Arguments);

@@ -183,4 +183,18 @@ TRatings::TRatings(std::span<const std::string> users, std::span<const std::stri
     FByItem = FByUser.transpose();
 }
 
+TRatings::TRatings(const TRatingList& list) {
+    for (int u = 0; u < list.Users().Count(); ++u) FUsers.Add(list.Users()[u]);
+    for (int k = 0; k < list.Items().Count(); ++k) FItems.Add(list.Items()[k]);
+    const auto ratings = static_cast<int>(list.RatingCount());
+    const TCompressedRows& byUser = list.ByUser();
+    const TCompressedRows& byItem = list.ByItem();
+    FByUser = Eigen::Map<const TSparseMatrix>(FItems.Count(), FUsers.Count(), ratings,
+                                              byUser.Starts.data(), byUser.Indices.data(),
+                                              byUser.Values.data());
+    FByItem = Eigen::Map<const TSparseMatrix>(FUsers.Count(), FItems.Count(), ratings,
+                                              byItem.Starts.data(), byItem.Indices.data(),
+                                              byItem.Values.data());
+}
+
 }  // namespace orbitrelle

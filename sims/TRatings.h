@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "lists/TRatingList.h"
 #include "platform/THashedStringList.h"
 #include "platform/TStringList.h"
 
@@ -32,6 +33,9 @@ class TRatings {
     TRatings(std::span<const std::string> users, std::span<const std::string> items,
              std::span<const int> userOf, std::span<const int> itemOf,
              std::span<const double> values);
+    // The ratings of a rating list, users and items in its order; the same as the lines of the
+    // users x items matrix that lists them in that order give.
+    explicit TRatings(const TRatingList& list);
     TRatings(const TRatings&) = delete;
     TRatings& operator=(const TRatings&) = delete;
 

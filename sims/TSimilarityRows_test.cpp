@@ -17,6 +17,7 @@ namespace orbitrelle {
 namespace {
 
 using sims_testing::FastMatrix;
+using sims_testing::RandomGrid;
 using sims_testing::SourceText;
 using sims_testing::TGrid;
 using sims_testing::Transposed;
@@ -103,23 +104,6 @@ struct TPlain {
         return std::isfinite(value) ? value : kNaN;
     }
 };
-
-// Ratings with ties (few distinct values), empty cells, zeros and values that do not add up
-// exactly in doubles; user 0 without ratings, item 0 rated by one user only, the last item by
-// nobody, the last user with one rating.
-TGrid RandomGrid(unsigned seed, std::size_t users, std::size_t items) {
-    std::mt19937 random(seed);
-    const double values[] = {1, 2, 2, 3, 3, 4, 5, 0, 0.1, 0.7, 2.5, -1.25, 1e-3, 3.3};
-    std::uniform_int_distribution<std::size_t> pick(0, std::size(values) - 1);
-    std::bernoulli_distribution rated(0.45);
-    TGrid grid(users, std::vector<std::optional<double>>(items));
-    for (std::size_t u = 1; u + 1 < users; ++u)
-        for (std::size_t k = 1; k + 1 < items; ++k)
-            if (rated(random)) grid[u][k] = values[pick(random)];
-    grid[2][0] = 4.0;
-    grid[users - 1][1] = 5.0;
-    return grid;
-}
 
 const char* NameOf(TMeasure measure) { return MeasureName(measure).data(); }
 

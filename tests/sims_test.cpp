@@ -10,6 +10,7 @@
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -155,6 +156,51 @@ TEST(SimsPipelineTest, HelpOnTheStandardOutput) {
     EXPECT_EQ("Error: cannot write the standard output: Broken pipe\n", closed.Stderr);
 }
 
+// What is no rating list, given as one, and a rating list given as a users x items matrix: one
+// error line that says where, status 2, and the folder as it was, earlier outputs included.
+TEST(SimsListTest, RefusesWhatDoesNotFitTheForm) {
+    using std::string_view_literals::operator""sv;
+    const std::vector<std::string> lists = {"ratings.csv", "--lists", "--top", "5"};
+    static const struct {
+        const char* Name;
+        std::string Ratings;
+        std::vector<std::string> Arguments;
+        const char* Error;
+    } cases[] = {
+        {"NotANumber", "userId,movieId,rating\n1,31,2.5\n1,29,high\n", lists,
+         "Error: ratings.csv:3: Field 3 (the value) \"high\" is not a number.\n"},
+        {"MissingField", "1::31::2.5::1\n2::31\n", lists,
+         "Error: ratings.csv:2: The line has 2 fields, but a rating needs three: user, item and "
+         "value.\n"},
+        {"RepeatedPair", "1\t31\t2.5\n2\t31\t3\n1\t31\t4\n", lists,
+         "Error: ratings.csv:3: The pair of user \"1\" and item \"31\" stands on line 1 "
+         "already.\n"},
+        {"Empty", "", lists, "Error: ratings.csv: The file holds no rating.\n"},
+        {"Nul", std::string("1,31,2.5\n1,2\0\n"sv), lists,
+         "Error: ratings.csv:2: The line holds a NUL byte.\n"},
+        {"DenseMatrixAsList", "user,I1,I2,I3\nU1,3,4,\nU2,,3,4\n", lists,
+         "Error: ratings.csv:3: Field 2 (the item) is empty: a rating list names a user, an item "
+         "and a value on every line.\n"},
+        {"ListAsDenseMatrix",
+         "userId,movieId,rating\n1,31,2.5\n1,29,3\n",
+         {"ratings.csv"},
+         "Error: ratings.csv:3: The row named \"1\" was already existing.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TTempDir folder;
+        WriteBytes(folder.Path() / "ratings.csv", c.Ratings);
+        WriteBytes(folder.Path() / "ratings.users_top.csv", "earlier users\n");
+        WriteBytes(folder.Path() / "ratings.items_sims.csv", "earlier items\n");
+        const TSnapshot before = Snapshot(folder.Path());
+        const TRunResult result =
+            TStartedProgram(folder.Path(), c.Arguments, {}, "C", ORBITRELLE_SIMS_BINARY).Wait();
+        EXPECT_EQ(2, result.ExitStatus);
+        EXPECT_EQ(c.Error, LastLine(result.Stderr));
+        EXPECT_EQ(before, Snapshot(folder.Path()));
+    }
+}
+
 // Named so that the ThreadSanitizer stage, whose shadow memory leaves no room under the limit,
 // leaves it out with the main program's.
 TEST(SimsOutOfMemoryTest, NamesTheFileBeingLoadedAsTheMainProgramDoes) {
@@ -170,34 +216,71 @@ TEST(SimsOutOfMemoryTest, NamesTheFileBeingLoadedAsTheMainProgramDoes) {
     const TRunResult main = RunProgramWithLimits(
         folder.Path(), {"ratings.csv", "users.csv", "items.csv", "0.5", "0", "show"}, limits);
     EXPECT_EQ(LastLine(main.Stderr), LastLine(sims.Stderr));
+    const TRunResult list = TStartedProgram(folder.Path(), {"ratings.csv", "--lists", "--top", "3"},
+                                            limits, "C", ORBITRELLE_SIMS_BINARY)
+                                .Wait();
+    EXPECT_EQ(LastLine(main.Stderr), LastLine(list.Stderr));
     EXPECT_EQ(1u, Snapshot(folder.Path()).size());
 }
 
-// Stopped while it computes and writes, the run leaves the earlier files as they were and
-// nothing else.
-TEST(SimsPipelineTest, InterruptedLeavesTheEarlierFiles) {
-    TTempDir folder;
-    WriteBytes(folder.Path() / "ratings.csv", Ratings(1500, 1500, '.'));
-    int interrupted = 0;
-    for (const int signal : {SIGTERM, SIGINT}) {
-        WriteBytes(folder.Path() / "ratings.users_sims.csv", "earlier users\n");
-        WriteBytes(folder.Path() / "ratings.items_sims.csv", "earlier items\n");
-        const TSnapshot before = Snapshot(folder.Path());
-        TStartedProgram program(folder.Path(), {"ratings.csv"}, {}, "C", ORBITRELLE_SIMS_BINARY);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-        while (program.Stderr().find("(2/4)") == std::string::npos) {
-            if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("no step 2");
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+// A rating list of users x items, about a fifth rated, one user's ratings after another.
+std::string RatingList(int users, int items) {
+    std::mt19937 random(4);
+    std::string text = "userId,movieId,rating\n";
+    for (int u = 1; u <= users; ++u) {
+        for (int k = 1; k <= items; ++k) {
+            if (random() % 5 != 0) continue;
+            text += std::to_string(u) + "," + std::to_string(k) + "," +
+                    std::to_string(1 + random() % 5) + "\n";
         }
-        program.Signal(signal);
-        const TRunResult result = program.Wait();
-        if (result.ExitStatus == 0) continue;  // ended before the signal came
-        ++interrupted;
-        EXPECT_EQ(128 + signal, result.ExitStatus);
-        EXPECT_EQ("Error: interrupted\n", LastLine(result.Stderr));
-        EXPECT_EQ(before, Snapshot(folder.Path()));
     }
-    EXPECT_GT(interrupted, 0) << "every run ended before the signal";
+    return text;
+}
+
+// Stopped while it computes and writes, the run leaves the earlier files as they were and
+// nothing else: the matrices from a matrix, the top lists from a rating list.
+TEST(SimsPipelineTest, InterruptedLeavesTheEarlierFiles) {
+    const struct {
+        std::string Ratings;
+        std::vector<std::string> Arguments;
+        const char* Users;
+        const char* Items;
+    } forms[] = {
+        {Ratings(1500, 1500, '.'),
+         {"ratings.csv"},
+         "ratings.users_sims.csv",
+         "ratings.items_sims.csv"},
+        {RatingList(6000, 2000),
+         {"ratings.csv", "--lists", "--top", "20"},
+         "ratings.users_top.csv",
+         "ratings.items_top.csv"},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.Users);
+        TTempDir folder;
+        WriteBytes(folder.Path() / "ratings.csv", form.Ratings);
+        int interrupted = 0;
+        for (const int signal : {SIGTERM, SIGINT}) {
+            WriteBytes(folder.Path() / form.Users, "earlier users\n");
+            WriteBytes(folder.Path() / form.Items, "earlier items\n");
+            const TSnapshot before = Snapshot(folder.Path());
+            TStartedProgram program(folder.Path(), form.Arguments, {}, "C", ORBITRELLE_SIMS_BINARY);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+            while (program.Stderr().find("(2/4)") == std::string::npos) {
+                if (std::chrono::steady_clock::now() > deadline)
+                    throw std::runtime_error("no step 2");
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+            program.Signal(signal);
+            const TRunResult result = program.Wait();
+            if (result.ExitStatus == 0) continue;  // ended before the signal came
+            ++interrupted;
+            EXPECT_EQ(128 + signal, result.ExitStatus);
+            EXPECT_EQ("Error: interrupted\n", LastLine(result.Stderr));
+            EXPECT_EQ(before, Snapshot(folder.Path()));
+        }
+        EXPECT_GT(interrupted, 0) << "every run ended before the signal";
+    }
 }
 
 }  // namespace
