@@ -11,6 +11,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/FileVersion.h"
 #include "platform/Paths.h"
+#include "program/ProgramRun.h"
 #include "view/Communities.h"
 #include "view/EViewError.h"
 #include "view/GraphLayout.h"
@@ -248,6 +249,7 @@ int RunView(const std::vector<std::string>& arguments, std::ostream& log, TConso
         for (auto file = files.begin() + 1; file != files.end(); ++file) {
             outputs.push_back({.Path = *file, .Kind = FormatOf(*file)});
         }
+        RefuseOverwritingInputs({files.begin() + 1, files.end()}, {input});
         Convert(input, outputs, options, limits, log, activity);
         return 0;
     } catch (const std::bad_alloc&) {

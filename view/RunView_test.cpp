@@ -125,6 +125,24 @@ TEST_F(RunViewTest, ReportsErrorsWithStatus2) {
     EXPECT_FALSE(fs::exists(html));
 }
 
+// An output that names the input, as text, by another path or through a link, is refused
+// before anything is read or written.
+TEST_F(RunViewTest, RefusesToWriteOverItsInput) {
+    const fs::path input = dir / "same.html";
+    fs::copy_file(sample, input);
+    fs::create_hard_link(input, dir / "hard.html");
+    fs::create_symlink(input, dir / "soft.html");
+    const std::string before = ReadViewFile(input.string());
+    for (const std::string& output : {input.string(), (dir / "." / "same.html").string(),
+                                      (dir / "hard.html").string(), (dir / "soft.html").string()}) {
+        EXPECT_EQ(Run({input.string(), output}), 2) << output;
+        EXPECT_EQ(log, "Error: output file \"" + output + "\" would overwrite the input file \"" +
+                           input.string() + "\"\n");
+        EXPECT_EQ(ReadViewFile(input.string()), before);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "soft.html"));
+}
+
 TEST_F(RunViewTest, ShowsTheUsageForAWrongArgumentCountOrAnUnknownOption) {
     EXPECT_EQ(Run({}), 1);
     EXPECT_THAT(log, StartsWith("Usage: orbitrelle-view [OPTION]... GRAPH.xml [OUTPUT]...\n"));
