@@ -22,7 +22,7 @@ class Progress:
             self.close()
             self._phase = phase
             self._bar = self._tqdm(total=100, desc=phase, unit="%", leave=False,
-                                   bar_format="{desc}: {percentage:3.0f}%|{bar}|")
+                                   bar_format="{desc}: {percentage:3.0f}%|{bar}|", delay=0.5)
         self._bar.n = min(percent, 100.0)
         self._bar.refresh()
 

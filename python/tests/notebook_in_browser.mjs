@@ -1,0 +1,50 @@
+// Opens the HTML of an executed notebook in headless Chromium and checks that the graph's page
+// is drawn inside the notebook's output frame, with no request and no console error anywhere.
+//   node notebook_in_browser.mjs NOTEBOOK.html SCREENSHOT.png
+// Prints one line per failed check and ends with status 1 when any failed.
+import { launchBrowser, nodeColours, whenPainted } from '../../page/browser/page_tools.mjs';
+import { pathToFileURL } from 'node:url';
+
+const [notebook, screenshot] = process.argv.slice(2);
+const url = pathToFileURL(notebook).href;
+const failures = [];
+const check = (ok, what) => {
+  if (!ok) failures.push(what);
+};
+
+const browser = await launchBrowser();
+try {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1000 } });
+  const page = await context.newPage();
+  const problems = [];
+  const requests = [];
+  page.on('console', (message) => {
+    if (message.type() === 'error') problems.push(message.text());
+  });
+  page.on('pageerror', (error) => problems.push(String(error)));
+  context.on('request', (request) => {
+    if (request.url() !== url) requests.push(request.url());
+  });
+  await page.goto(url, { waitUntil: 'load' });
+
+  const frames = await page.$$('iframe.orbitrelle-graph');
+  check(frames.length === 1, `one graph frame in the output, not ${frames.length}`);
+  const element = frames[0];
+  await element.scrollIntoViewIfNeeded();
+  const graph = await element.contentFrame();
+  await graph.waitForSelector('#stage[data-frames]', { timeout: 30000 });
+  await whenPainted(graph);
+  check(await graph.evaluate(() => Number(document.getElementById('stage').dataset.frames)) > 0,
+    'the page in the frame drew a frame');
+  const shot = await element.screenshot({ path: screenshot });
+  const scratch = await browser.newPage();
+  const coloured = await scratch.evaluate(nodeColours.count,
+    { png: shot.toString('base64'), colours: nodeColours.groups });
+  check(coloured > 100, `the nodes show in their groups' colours (${coloured} pixels)`);
+  check(requests.length === 0, `no request: ${requests.join(' ')}`);
+  check(problems.length === 0, `no console error: ${problems.join(' | ')}`);
+} finally {
+  await browser.close();
+}
+for (const failure of failures) console.log(`not ok - ${failure}`);
+process.exit(failures.length === 0 ? 0 : 1);
