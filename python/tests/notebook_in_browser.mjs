@@ -2,7 +2,7 @@
 // is drawn inside the notebook's output frame, with no request and no console error anywhere.
 //   node notebook_in_browser.mjs NOTEBOOK.html SCREENSHOT.png
 // Prints one line per failed check and ends with status 1 when any failed.
-import { launchBrowser, nodeColours, whenPainted } from '../../page/browser/page_tools.mjs';
+import { countPixels, launchBrowser, readPagePayload, whenPainted } from '../../page/browser/page_tools.mjs';
 import { pathToFileURL } from 'node:url';
 
 const [notebook, screenshot] = process.argv.slice(2);
@@ -38,8 +38,9 @@ try {
     'the page in the frame drew a frame');
   const shot = await element.screenshot({ path: screenshot });
   const scratch = await browser.newPage();
-  const coloured = await scratch.evaluate(nodeColours.count,
-    { png: shot.toString('base64'), colours: nodeColours.groups });
+  const { palette } = readPagePayload(await element.getAttribute('srcdoc'));
+  const coloured = await scratch.evaluate(countPixels,
+    { png: shot.toString('base64'), colours: palette.groups.flat() });
   check(coloured > 100, `the nodes show in their groups' colours (${coloured} pixels)`);
   check(requests.length === 0, `no request: ${requests.join(' ')}`);
   check(problems.length === 0, `no console error: ${problems.join(' | ')}`);
