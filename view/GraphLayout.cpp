@@ -1,56 +1,202 @@
 #include "view/GraphLayout.h"
 
-#include <graphviz/gvc.h>
-
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
-#include "view/GraphvizGraph.h"
+#include "view/ForceLayout.h"
 #include "view/LayoutEdges.h"
+#include "view/NodeSize.h"
+#include "view/OverlapRemoval.h"
 
 namespace orbitrelle {
 
 namespace {
 
 constexpr double kMarginPoints = 8;
-constexpr double kPointsPerInch = 72;
+// The pulls of edges that do not show likeness, against 1 for a similarity edge.
+constexpr double kUserItemPull = 0.1;
+constexpr double kJoiningPull = 0.5;
+// The usual distance between a node and its nearest, the least room between two nodes, and the
+// rounds spent on keeping nodes apart.
+constexpr double kNearestPoints = 50;
+constexpr double kGapPoints = 2;
+constexpr int kOverlapRounds = 300;
+// Rows left empty between the drawing and the nodes without an edge.
+constexpr double kMarginRows = 2;
+
+// How strongly an edge of each kind pulls its ends together: similar nodes most; a user and
+// an item it rated less, so that the groups of similar nodes show.
+double PullOf(EdgeKind kind) {
+    switch (kind) {
+        case EdgeKind::UserItem:
+            return kUserItemPull;
+        case EdgeKind::Joining:
+            return kJoiningPull;
+        default:
+            return 1;
+    }
+}
+
+// The scale that puts the usual linked node kNearestPoints from its nearest neighbour: the
+// median of those distances, each found in a grid of about one node a cell among the nodes of
+// its own and the eight cells around (none there: the node is passed over).
+double PointsPerUnit(const std::vector<LayoutPoint>& points, const std::vector<bool>& linked) {
+    std::vector<LayoutPoint> at;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (linked[i]) at.push_back(points[i]);
+    }
+    if (at.size() < 2) return 1;
+    double minX = at[0].X;
+    double minY = at[0].Y;
+    double maxX = minX;
+    double maxY = minY;
+    for (const LayoutPoint& p : at) {
+        minX = std::min(minX, p.X);
+        minY = std::min(minY, p.Y);
+        maxX = std::max(maxX, p.X);
+        maxY = std::max(maxY, p.Y);
+    }
+    const double n = static_cast<double>(at.size());
+    const double cell = std::max(std::sqrt((maxX - minX) * (maxY - minY) / n),
+                                 std::max(maxX - minX, maxY - minY) / n) +
+                        std::numeric_limits<double>::min();
+    const auto columns = static_cast<std::size_t>((maxX - minX) / cell) + 1;
+    const auto rows = static_cast<std::size_t>((maxY - minY) / cell) + 1;
+    const auto column = [&](const LayoutPoint& p) {
+        return std::min(columns - 1, static_cast<std::size_t>((p.X - minX) / cell));
+    };
+    const auto row = [&](const LayoutPoint& p) {
+        return std::min(rows - 1, static_cast<std::size_t>((p.Y - minY) / cell));
+    };
+    std::vector<std::size_t> start(columns * rows + 1, 0);
+    for (const LayoutPoint& p : at) ++start[row(p) * columns + column(p) + 1];
+    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    std::vector<std::size_t> inCell(at.size());
+    {
+        std::vector<std::size_t> cursor(start.begin(), start.end() - 1);
+        for (std::size_t i = 0; i < at.size(); ++i)
+            inCell[cursor[row(at[i]) * columns + column(at[i])]++] = i;
+    }
+    std::vector<double> nearest;
+    for (std::size_t i = 0; i < at.size(); ++i) {
+        const std::size_t cx = column(at[i]);
+        const std::size_t cy = row(at[i]);
+        double best = std::numeric_limits<double>::infinity();
+        for (std::size_t y = cy > 0 ? cy - 1 : 0; y <= std::min(rows - 1, cy + 1); ++y) {
+            for (std::size_t x = cx > 0 ? cx - 1 : 0; x <= std::min(columns - 1, cx + 1); ++x) {
+                const std::size_t c = y * columns + x;
+                for (std::size_t k = start[c]; k < start[c + 1]; ++k) {
+                    const LayoutPoint& q = at[inCell[k]];
+                    if (inCell[k] == i) continue;
+                    best = std::min(best, std::hypot(q.X - at[i].X, q.Y - at[i].Y));
+                }
+            }
+        }
+        if (best > 0 && best < std::numeric_limits<double>::infinity()) nearest.push_back(best);
+    }
+    if (nearest.empty()) return 1;
+    const auto middle = nearest.begin() + static_cast<std::ptrdiff_t>(nearest.size() / 2);
+    std::nth_element(nearest.begin(), middle, nearest.end());
+    return kNearestPoints / *middle;
+}
+
+// Nodes without an edge in rows under the drawing, users first, then items, then the others,
+// each in document order, the rows as wide as the drawing or as the nodes need to make a block
+// about half again as wide as high.
+void PlaceInMargin(const ViewGraph& graph, const std::vector<bool>& linked,
+                   std::vector<NodeBox>& boxes) {
+    double minX = 0;
+    double maxX = 0;
+    double maxY = 0;
+    bool first = true;
+    double area = 0;
+    double rowHeight = 0;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const NodeBox& box = boxes[i];
+        if (!linked[i]) {
+            area += (box.Width + kGapPoints) * (box.Height + kGapPoints);
+            rowHeight = std::max(rowHeight, box.Height + kGapPoints);
+            continue;
+        }
+        minX = first ? box.X - box.Width / 2 : std::min(minX, box.X - box.Width / 2);
+        maxX = first ? box.X + box.Width / 2 : std::max(maxX, box.X + box.Width / 2);
+        maxY = first ? box.Y + box.Height / 2 : std::max(maxY, box.Y + box.Height / 2);
+        first = false;
+    }
+    if (area == 0) return;
+    const double rowWidth = std::max(maxX - minX, std::sqrt(area * 1.5));
+    double x = minX;
+    double y = first ? 0 : maxY + kMarginRows * rowHeight;
+    for (const NodeKind kind : {NodeKind::User, NodeKind::Item, NodeKind::Other}) {
+        for (std::size_t i = 0; i < boxes.size(); ++i) {
+            if (linked[i] || graph.Nodes[i].Kind != kind) continue;
+            NodeBox& box = boxes[i];
+            if (x > minX && x + box.Width > minX + rowWidth) {
+                x = minX;
+                y += rowHeight;
+            }
+            box.X = x + box.Width / 2;
+            box.Y = y + rowHeight / 2;
+            x += box.Width + kGapPoints;
+        }
+    }
+}
 
 }  // namespace
 
 GraphPlacement LayOutGraph(const ViewGraph& graph) {
-    TGraphvizGraph g(graph);
+    const std::size_t n = graph.Nodes.size();
     const std::vector<bool> laidOut = EdgesForLayout(graph, kUserItemEdgesPerNode);
+    std::vector<LayoutEdge> edges;
+    std::vector<bool> linked(n, false);
     for (std::size_t e = 0; e < graph.Edges.size(); ++e) {
-        if (!laidOut[e]) continue;
         const ViewEdge& edge = graph.Edges[e];
-        g.AddEdge(edge.Source, edge.Target);
+        if (!laidOut[e] || edge.Source == edge.Target) continue;
+        edges.push_back(
+            {static_cast<int>(edge.Source), static_cast<int>(edge.Target), PullOf(edge.Kind)});
+        linked[edge.Source] = true;
+        linked[edge.Target] = true;
     }
-    // A coarser approximation of the far forces: a third of the time, the same picture.
-    g.Declare(AGRAPH, "quadtree", "fast");
-    if (graph.Nodes.size() <= kFullOverlapRemovalUpTo) {
-        g.Declare(AGRAPH, "overlap", "prism");
-    } else {
-        // Full overlap removal takes ten seconds at 10,000 nodes; twenty rounds from a wider
-        // start leave a few slight overlaps in a third of the time.
-        g.Declare(AGRAPH, "overlap", "prism20");
-        g.Declare(AGRAPH, "overlap_scaling", "-8");
-    }
-    g.LayOut(LayoutEngineFor(graph.Nodes.size()));
+    const std::vector<LayoutPoint> points = ForceLayout(n, edges);
 
-    // The last bits of a layout differ from run to run (Graphviz orders some of its sums by
-    // address); a thousandth of a point, far below what is drawn, keeps every output the same.
-    const auto rounded = [](double points) { return std::round(points * 1000) / 1000; };
-    const boxf bb = GD_bb(g.Graph());
     GraphPlacement placement;
-    placement.Width = rounded(bb.UR.x - bb.LL.x + 2 * kMarginPoints);
-    placement.Height = rounded(bb.UR.y - bb.LL.y + 2 * kMarginPoints);
-    placement.Boxes.reserve(g.Nodes().size());
-    for (Agnode_t* n : g.Nodes()) {
-        placement.Boxes.push_back({.X = rounded(ND_coord(n).x - bb.LL.x + kMarginPoints),
-                                   .Y = rounded(bb.UR.y - ND_coord(n).y + kMarginPoints),
-                                   .Width = rounded(ND_width(n) * kPointsPerInch),
-                                   .Height = rounded(ND_height(n) * kPointsPerInch)});
+    placement.Boxes.reserve(n);
+    for (const ViewNode& node : graph.Nodes) placement.Boxes.push_back(NodeSizeFor(node.Label));
+    const double scale = PointsPerUnit(points, linked);
+    std::vector<NodeBox> drawn;
+    std::vector<std::size_t> unlinked;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!linked[i]) continue;
+        NodeBox box = placement.Boxes[i];
+        box.X = points[i].X * scale;
+        box.Y = points[i].Y * scale;
+        drawn.push_back(box);
     }
+    RemoveOverlaps(drawn, kGapPoints, kOverlapRounds);
+    for (std::size_t i = 0, k = 0; i < n; ++i) {
+        if (linked[i]) placement.Boxes[i] = drawn[k++];
+    }
+    PlaceInMargin(graph, linked, placement.Boxes);
+
+    double minX = std::numeric_limits<double>::infinity();
+    double minY = minX;
+    double maxX = -minX;
+    double maxY = -minX;
+    for (const NodeBox& box : placement.Boxes) {
+        minX = std::min(minX, box.X - box.Width / 2);
+        minY = std::min(minY, box.Y - box.Height / 2);
+        maxX = std::max(maxX, box.X + box.Width / 2);
+        maxY = std::max(maxY, box.Y + box.Height / 2);
+    }
+    if (n == 0) minX = minY = maxX = maxY = 0;
+    for (NodeBox& box : placement.Boxes) {
+        box.X += kMarginPoints - minX;
+        box.Y += kMarginPoints - minY;
+    }
+    placement.Width = maxX - minX + 2 * kMarginPoints;
+    placement.Height = maxY - minY + 2 * kMarginPoints;
     return placement;
 }
 

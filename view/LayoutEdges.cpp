@@ -4,19 +4,16 @@
 #include <cstdint>
 #include <limits>
 
+#include "view/HashMix.h"
+
 namespace orbitrelle {
 
 namespace {
 
-// A well-mixed 64-bit hash (splitmix64's finaliser) of the unordered pair of ends, so that the
-// sample spreads over each node's partners instead of favouring those written first.
+// A hash of the unordered pair of ends, so that the sample spreads over each node's partners
+// instead of favouring those written first.
 std::uint64_t PairHash(std::uint32_t a, std::uint32_t b) {
-    const std::uint32_t low = std::min(a, b);
-    const std::uint32_t high = std::max(a, b);
-    std::uint64_t x = (std::uint64_t{high} << 32 | low) + 0x9E3779B97F4A7C15u;
-    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9u;
-    x = (x ^ (x >> 27)) * 0x94D049BB133111EBu;
-    return x ^ (x >> 31);
+    return HashMix(std::uint64_t{std::max(a, b)} << 32 | std::min(a, b));
 }
 
 }  // namespace

@@ -190,7 +190,7 @@ void Convert(const std::string& input, const std::vector<TOutput>& outputs, cons
     grouping.Done(GroupCounts(graph));
 
     activity = "laying out the graph";
-    TPhase laying(progress, "Laying out with " + std::string(LayoutEngineFor(graph.Nodes.size())));
+    TPhase laying(progress, "Laying out the graph");
     const GraphPlacement placement = LayOutGraph(graph);
     laying.Done();
 

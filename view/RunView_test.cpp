@@ -332,8 +332,8 @@ TEST_F(RunViewTest, SaysOutOfMemoryAsOutOfMemory) {
 }
 
 TEST_F(RunViewTest, WritesTheSameBytesInEveryRun) {
-    // 600 users in groups of similar ones, laid out by sfdp, in runs of their own (each process
-    // has its own addresses).
+    // 600 users in groups of similar ones, in runs of their own (each process has its own
+    // addresses and threads), every output.
     std::string text = "<GraphXML><graph id=\"same\">\n";
     for (int u = 0; u < 600; ++u) text += "<node name=\"row_" + std::to_string(u) + "\"/>\n";
     for (int u = 1; u < 600; ++u) {
@@ -344,7 +344,7 @@ TEST_F(RunViewTest, WritesTheSameBytesInEveryRun) {
         }
     }
     WriteViewFile((dir / "same.xml").string(), text + "</graph></GraphXML>\n");
-    for (const char* output : {"same.html", "same.svg"}) {
+    for (const char* output : {"same.html", "same.svg", "same.png", "same.graphml"}) {
         ASSERT_EQ(
             RunLimited(dir, {"same.xml", "first-" + std::string(output)}, RLIM_INFINITY).first, 0);
         ASSERT_EQ(RunLimited(dir, {"same.xml", output}, RLIM_INFINITY).first, 0);
@@ -412,7 +412,7 @@ TEST_F(RunViewTest, DrawsA5000NodeGraphShowingProgress) {
     EXPECT_THAT(log, MatchesRegex("Reading .* \\.\\.\\. 5000 nodes, 50000 edges, [0-9.]+ s\n"
                                   "Finding groups of similar nodes \\.\\.\\. [0-9]+ of users, "
                                   "[0-9]+ of items, [0-9.]+ s\n"
-                                  "Laying out with sfdp \\.\\.\\. [0-9.]+ s\n"
+                                  "Laying out the graph \\.\\.\\. [0-9.]+ s\n"
                                   "Writing .* \\.\\.\\. [0-9.]+ s\n"
                                   "Wrote .*\n"));
     const std::string page = ReadViewFile(output);
