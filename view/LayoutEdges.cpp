@@ -19,12 +19,15 @@ std::uint64_t PairHash(std::uint32_t a, std::uint32_t b) {
 }  // namespace
 
 std::vector<bool> EdgesForLayout(const ViewGraph& graph, std::size_t perNode) {
-    std::vector<bool> laidOut(graph.Edges.size(), true);
     const auto userItem = static_cast<std::size_t>(
         std::count_if(graph.Edges.begin(), graph.Edges.end(),
                       [](const ViewEdge& edge) { return edge.Kind == EdgeKind::UserItem; }));
-    if (userItem <= kAllUserItemEdgesUpTo) return laidOut;
+    if (userItem <= kAllUserItemEdgesUpTo) return std::vector<bool>(graph.Edges.size(), true);
+    return FewUserItemEdgesOfEachNode(graph, perNode);
+}
 
+std::vector<bool> FewUserItemEdgesOfEachNode(const ViewGraph& graph, std::size_t perNode) {
+    std::vector<bool> chosen(graph.Edges.size(), true);
     // Each node's perNode lowest (hash, edge) so far, in ascending order.
     struct TPick {
         std::uint64_t Hash = std::numeric_limits<std::uint64_t>::max();
@@ -42,15 +45,15 @@ std::vector<bool> EdgesForLayout(const ViewGraph& graph, std::size_t perNode) {
     for (std::size_t e = 0; e < graph.Edges.size(); ++e) {
         const ViewEdge& edge = graph.Edges[e];
         if (edge.Kind != EdgeKind::UserItem) continue;
-        laidOut[e] = false;
+        chosen[e] = false;
         const TPick pick{PairHash(edge.Source, edge.Target), e};
         offer(edge.Source, pick);
         offer(edge.Target, pick);
     }
     for (const TPick& pick : picks) {
-        if (pick.Edge < laidOut.size()) laidOut[pick.Edge] = true;
+        if (pick.Edge < chosen.size()) chosen[pick.Edge] = true;
     }
-    return laidOut;
+    return chosen;
 }
 
 }  // namespace orbitrelle

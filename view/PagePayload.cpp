@@ -7,9 +7,12 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <numeric>
+#include <utility>
 #include <vector>
 
 #include "view/GroupPalette.h"
+#include "view/LayoutEdges.h"
 
 namespace orbitrelle {
 
@@ -140,7 +143,8 @@ void AppendBase64(std::string& out, std::string_view bytes) {
     }
 }
 
-void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlacement& placement) {
+void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlacement& placement,
+                       std::size_t mostUserItemEdges) {
     out += '{';
     AppendKey(out, "id");
     AppendScriptSafeJsonString(out, graph.Id);
@@ -188,41 +192,71 @@ void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlac
     }
     out += ']';
 
-    std::vector<float> weights(graph.Edges.size());
-    std::array<std::vector<std::size_t>, kDrawnEdgeKinds.size()> byKind;
-    for (std::size_t e = 0; e < graph.Edges.size(); ++e) {
-        const ViewEdge& edge = graph.Edges[e];
-        const auto at = std::find(kDrawnEdgeKinds.begin(), kDrawnEdgeKinds.end(), edge.Kind);
-        if (at == kDrawnEdgeKinds.end()) continue;
-        byKind[static_cast<std::size_t>(at - kDrawnEdgeKinds.begin())].push_back(e);
-        if (edge.Kind == EdgeKind::AmongUsers || edge.Kind == EdgeKind::AmongItems) {
-            weights[e] = static_cast<float>(
-                graph.WeightOf(edge).value_or(-std::numeric_limits<double>::infinity()));
-        }
+    // Of more user-item edges than a page can carry, the same few of each user's and item's.
+    std::vector<std::uint32_t> userItemLinks(graph.Nodes.size());
+    for (const ViewEdge& edge : graph.Edges) {
+        if (edge.Kind != EdgeKind::UserItem) continue;
+        ++userItemLinks[edge.Source];
+        ++userItemLinks[edge.Target];
     }
+    const std::size_t userItemEdges =
+        std::accumulate(userItemLinks.begin(), userItemLinks.end(), std::size_t{0}) / 2;
+    std::vector<bool> carried;
+    std::size_t perNode = 0;
+    if (userItemEdges > mostUserItemEdges) {
+        const auto linked =
+            static_cast<std::size_t>(std::count_if(userItemLinks.begin(), userItemLinks.end(),
+                                                   [](std::uint32_t links) { return links > 0; }));
+        perNode = std::max<std::size_t>(1, mostUserItemEdges / linked);
+        carried = FewUserItemEdgesOfEachNode(graph, perNode);
+    }
+
     std::string ends;
     std::string packedWeights;
     AppendKey(out, "edgeCounts");
     out += '[';
+    std::vector<std::pair<float, std::uint32_t>> similar;
+    const auto appendEnds = [&](const ViewEdge& edge) {
+        AppendRaw(ends, edge.Source);
+        AppendRaw(ends, edge.Target);
+    };
     for (std::size_t k = 0; k < kDrawnEdgeKinds.size(); ++k) {
-        std::vector<std::size_t>& edges = byKind[k];
-        const bool similarity = kDrawnEdgeKinds[k] == EdgeKind::AmongUsers ||
-                                kDrawnEdgeKinds[k] == EdgeKind::AmongItems;
-        if (similarity) {
-            std::stable_sort(edges.begin(), edges.end(),
-                             [&](std::size_t a, std::size_t b) { return weights[a] < weights[b]; });
-        }
-        for (const std::size_t e : edges) {
-            AppendRaw(ends, graph.Edges[e].Source);
-            AppendRaw(ends, graph.Edges[e].Target);
-            if (similarity) AppendRaw(packedWeights, weights[e]);
+        const EdgeKind kind = kDrawnEdgeKinds[k];
+        const std::size_t before = ends.size();
+        if (kind == EdgeKind::AmongUsers || kind == EdgeKind::AmongItems) {
+            similar.clear();
+            for (std::size_t e = 0; e < graph.Edges.size(); ++e) {
+                const ViewEdge& edge = graph.Edges[e];
+                if (edge.Kind != kind) continue;
+                similar.emplace_back(static_cast<float>(graph.WeightOf(edge).value_or(
+                                         -std::numeric_limits<double>::infinity())),
+                                     static_cast<std::uint32_t>(e));
+            }
+            std::stable_sort(similar.begin(), similar.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            for (const auto& [weight, e] : similar) {
+                appendEnds(graph.Edges[e]);
+                AppendRaw(packedWeights, weight);
+            }
+        } else {
+            for (std::size_t e = 0; e < graph.Edges.size(); ++e) {
+                const ViewEdge& edge = graph.Edges[e];
+                if (edge.Kind == kind && (carried.empty() || carried[e])) appendEnds(edge);
+            }
         }
         if (k > 0) out += ',';
-        out += std::to_string(edges.size());
+        out += std::to_string((ends.size() - before) / (2 * sizeof(std::uint32_t)));
     }
     out += ']';
     AppendPacked(out, "ends", ends);
     AppendPacked(out, "weights", packedWeights);
+    if (!carried.empty()) {
+        AppendNumber(out, "userItemEdges", static_cast<double>(userItemEdges));
+        AppendNumber(out, "userItemPerNode", static_cast<double>(perNode));
+        std::string links;
+        for (const std::uint32_t count : userItemLinks) AppendRaw(links, count);
+        AppendPacked(out, "userItemLinks", links);
+    }
     AppendNumber(out, "leftOutEdges", static_cast<double>(graph.LeftOutEdges));
     out += '}';
 }

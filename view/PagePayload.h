@@ -8,6 +8,10 @@
 
 namespace orbitrelle {
 
+// A page carries at most this many user-item edges (12 MB of its arrays), enough for every
+// rating of the ml1m shape.
+inline constexpr std::size_t kMostPageUserItemEdges = 1'500'000;
+
 // Appends the graph as the page's script reads it: one JSON object whose arrays are packed
 // little-endian in base64 (names as the script knows them):
 //   id, width, height     the graph id and the canvas of the placement, in points
@@ -29,9 +33,15 @@ namespace orbitrelle {
 //                         out
 //   weights               Float32 per similarity edge, in the order of ends
 //   leftOutEdges          ViewGraph::LeftOutEdges
+// and when the graph has more than mostUserItemEdges user-item edges, of which ends then carries
+// only FewUserItemEdgesOfEachNode (view/LayoutEdges.h), as many of each node's as keeps to it:
+//   userItemEdges         the user-item edges of the graph
+//   userItemPerNode       how many of each user's and each item's the page carries at most
+//   userItemLinks         Uint32 per node: its user-item edges in the graph
 // The text is safe inside a <script type="application/json"> element: no label can close it
-// or open a comment there.
-void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlacement& placement);
+// or open a comment there. Time and memory grow with the nodes and edges.
+void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlacement& placement,
+                       std::size_t mostUserItemEdges = kMostPageUserItemEdges);
 
 // Appends text as a JSON string, quotes included, with < > & U+2028 U+2029 and every control
 // character as \u escapes, so that it is inert in an HTML script element; other bytes as they

@@ -195,6 +195,44 @@ TEST_F(PagePayloadTest, CarriesThePaletteOfThePictures) {
                            R"(","kinds":["#ec6f9d","#5b8def","#9a9fa8"]})");
 }
 
+// Four users and three items, every user linked to every item.
+TEST_F(PagePayloadTest, CarriesAFewOfEachNodesUserItemEdgesWhenThereAreMoreThanItTakes) {
+    ViewGraph graph;
+    for (int u = 0; u < 4; ++u) graph.Nodes.push_back({.Kind = NodeKind::User});
+    for (int i = 0; i < 3; ++i) graph.Nodes.push_back({.Kind = NodeKind::Item});
+    for (std::uint32_t u = 0; u < 4; ++u) {
+        for (std::uint32_t i = 4; i < 7; ++i) graph.AddEdge(u, i, "", EdgeKind::UserItem);
+    }
+    GraphPlacement placement;
+    placement.Boxes.resize(7);
+
+    std::string all;
+    AppendPagePayload(all, graph, placement, 12);
+    EXPECT_EQ(Field(all, "edgeCounts"), "[0,0,12,0]");
+    EXPECT_EQ(Field(all, "userItemLinks"), "");
+
+    // At most one of each node's: at most 7 edges, at least one at every node.
+    std::string few;
+    AppendPagePayload(few, graph, placement, 7);
+    EXPECT_EQ(Field(few, "userItemEdges"), "12");
+    EXPECT_EQ(Field(few, "userItemPerNode"), "1");
+    EXPECT_THAT(Array<std::uint32_t>(few, "userItemLinks"), ElementsAre(3, 3, 3, 3, 4, 4, 4));
+    const std::vector<std::uint32_t> ends = Array<std::uint32_t>(few, "ends");
+    EXPECT_EQ(Field(few, "edgeCounts"), "[0,0," + std::to_string(ends.size() / 2) + ",0]");
+    EXPECT_LE(ends.size(), 14u);
+    std::vector<int> carried(7);
+    for (std::size_t at = 0; at < ends.size(); at += 2) {
+        EXPECT_LT(ends[at], 4u);
+        EXPECT_GE(ends[at + 1], 4u);
+        ++carried[ends[at]];
+        ++carried[ends[at + 1]];
+    }
+    for (int v = 0; v < 7; ++v) EXPECT_GE(carried[static_cast<std::size_t>(v)], 1) << v;
+    std::string again;
+    AppendPagePayload(again, graph, placement, 7);
+    EXPECT_EQ(again, few);
+}
+
 TEST_F(PagePayloadTest, AnEmptyGraphIsAnEmptyPayload) {
     std::string payload;
     AppendPagePayload(payload, ViewGraph{}, GraphPlacement{});

@@ -1,16 +1,16 @@
 // Writes a GraphXML document of the shape orbitrelle writes, large enough to try the page at
-// real sizes: users and items in taste groups, similarity edges within the groups, and about a
-// million user-item edges. A few labels hold markup that must stay text in the page. The same
+// real sizes: users and items in taste groups, similarity edges within the groups (four
+// similar neighbours a node unless told), and about a million user-item edges unless told. A few labels hold markup that must stay text in the page. The same
 // arguments give the same bytes.
 //
-//   node make_large_graph.mjs OUTPUT.xml [USERS ITEMS USER_ITEM_EDGES]
+//   node make_large_graph.mjs OUTPUT.xml [USERS ITEMS USER_ITEM_EDGES [NEIGHBOURS]]
 
 import { createWriteStream, mkdirSync } from 'node:fs';
 import { dirname } from 'node:path';
 
-const [output, users = 6000, items = 4000, links = 966000] = process.argv.slice(2);
+const [output, users = 6000, items = 4000, links = 966000, neighbours = 4] = process.argv.slice(2);
 if (!output) {
-  console.error('usage: node make_large_graph.mjs OUTPUT.xml [USERS ITEMS USER_ITEM_EDGES]');
+  console.error('usage: node make_large_graph.mjs OUTPUT.xml [USERS ITEMS USER_ITEM_EDGES [NEIGHBOURS]]');
   process.exit(2);
 }
 const userCount = Number(users);
@@ -67,11 +67,11 @@ write('');
 
 const edge = (source, target, label, colour) => write(`    <edge source="${source}" target ="${target}">` +
   `<label>${label}</label><style><line linewidth="1" linestyle="line" colour="${colour}" /></style></edge>`);
-// Four similar neighbours a node, within its group (the group is the index modulo groups).
+// Similar neighbours within a node's group (the group is the index modulo groups).
 const similarity = (count, prefix, colour) => {
   const seen = new Set();
   for (let i = 0; i < count; i += 1) {
-    for (let k = 0; k < 4; k += 1) {
+    for (let k = 0; k < Number(neighbours); k += 1) {
       const j = (pick(Math.floor(count / groups)) * groups + (i % groups)) % count;
       const key = i < j ? `${i} ${j}` : `${j} ${i}`;
       if (i === j || seen.has(key)) continue;

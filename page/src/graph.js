@@ -25,6 +25,11 @@ export class Graph {
     this.edgeKinds = payload.edgeKinds.map((key) =>
       ({ key, name: EDGE_KIND_NAMES[key] ?? key, similarity: key.startsWith('among-') }));
     this.userItem = payload.edgeKinds.indexOf('user-item');
+    // When the page carries only some of the user-item edges: how many there are, how many of
+    // each node's it carries at most, and each node's count.
+    this.userItemEdges = payload.userItemEdges ?? null;
+    this.userItemPerNode = payload.userItemPerNode;
+    this.allUserItemLinks = payload.userItemLinks;
     this.nodeCount = labels.length;
     this.positions = positions;
     this.kinds = kinds;
@@ -121,7 +126,9 @@ export class Graph {
     return list.sort((a, b) => b.weight - a.weight);
   }
 
+  // Its user-item edges, those the page does not carry too.
   userItemLinks(v) {
+    if (this.allUserItemLinks) return this.allUserItemLinks[v];
     let count = 0;
     this.forEachIncident(v, (e) => {
       if (e >= this.kindStart[this.userItem] && e < this.kindStart[this.userItem + 1]) count += 1;

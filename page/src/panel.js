@@ -48,6 +48,11 @@ export const buildEdgeToggles = (graph, shown, onChange) => {
   if (userItem >= 0 && !shown[userItem] && graph.kindSize(userItem) > 0) {
     notes.push(`User-item edges start hidden: there are more than ${formatCount(graph.userItemHiddenAbove)} of them.`);
   }
+  if (graph.userItemEdges !== null) {
+    notes.push(`This page carries ${formatCount(graph.kindSize(userItem))} of the ` +
+      `${formatCount(graph.userItemEdges)} user-item edges: at most ${formatCount(graph.userItemPerNode)} ` +
+      "of each user's and each item's, the same ones every time; a node's details count all of its own.");
+  }
   if (graph.leftOutEdges > 0) {
     notes.push(`${plural(graph.leftOutEdges, 'weaker similarity edge was', 'weaker similarity edges were')} ` +
       'left out of this page to keep it light; orbitrelle-view --all-edges keeps them.');

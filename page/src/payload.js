@@ -25,5 +25,8 @@ export const readPayload = (element) => {
     ends: new Uint32Array(bytesOf(data.ends).buffer),
     weights: new Float32Array(bytesOf(data.weights).buffer),
     leftOutEdges: data.leftOutEdges,
+    userItemEdges: data.userItemEdges ?? null,
+    userItemPerNode: data.userItemPerNode ?? null,
+    userItemLinks: data.userItemLinks ? new Uint32Array(bytesOf(data.userItemLinks).buffer) : null,
   };
 };
