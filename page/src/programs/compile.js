@@ -24,10 +24,3 @@ export const compile = (gl, vertex, fragment) => {
   return { program, uniforms };
 };
 
-// Binds a buffer of per-instance values to an attribute of the bound vertex array.
-export const instanced = (gl, location, buffer, size, type, normalised) => {
-  gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-  gl.enableVertexAttribArray(location);
-  gl.vertexAttribPointer(location, size, type, normalised, 0, 0);
-  gl.vertexAttribDivisor(location, 1);
-};

@@ -1,8 +1,11 @@
-// Nodes as instanced quads shaded as discs (users, other nodes) and rounded squares (items),
-// with a darker rim.
+// Nodes as points shaded as discs (users, other nodes) and rounded squares (items), with a
+// darker rim.
 
-import { compile, instanced } from './compile.js';
+import { compile } from './compile.js';
 
+// One point a node, as large as its shape with a pixel and a half of rim to spare: a software
+// renderer draws points far faster than instanced quads, which it sets up one instance at a
+// time.
 const VERTEX = `#version 300 es
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec4 fill;
@@ -10,31 +13,31 @@ layout(location = 2) in float radius;
 layout(location = 3) in float shape;
 uniform vec2 scale;
 uniform vec2 offset;
-uniform vec2 pixel;
 uniform float grow;
-out vec2 local;
+uniform float dpr;
 out vec4 vFill;
 out float vRadius;
+out float vReach;
 out float vShape;
 void main() {
-  vec2 corner = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)) * 2.0 - 1.0;
-  float r = radius * grow + 1.5;
-  local = corner * r;
-  vFill = fill;
   vRadius = radius * grow;
+  vReach = vRadius + 1.5;
+  vFill = fill;
   vShape = shape;
-  gl_Position = vec4(position * scale + offset + corner * r * pixel, 0.0, 1.0);
+  gl_Position = vec4(position * scale + offset, 0.0, 1.0);
+  gl_PointSize = 2.0 * vReach * dpr;
 }`;
 
 const FRAGMENT = `#version 300 es
 precision mediump float;
-in vec2 local;
 in vec4 vFill;
 in float vRadius;
+in float vReach;
 in float vShape;
-uniform float dpr;
+uniform highp float dpr;
 out vec4 result;
 void main() {
+  vec2 local = (gl_PointCoord * 2.0 - 1.0) * vReach;
   float d;
   if (vShape > 0.5 && vShape < 1.5) {
     float corner = vRadius * 0.3;
@@ -59,24 +62,28 @@ export class Nodes {
     this.program = compile(gl, VERTEX, FRAGMENT);
     this.array = gl.createVertexArray();
     gl.bindVertexArray(this.array);
-    instanced(gl, 0, positions, 2, gl.FLOAT, false);
-    instanced(gl, 1, colours, 4, gl.UNSIGNED_BYTE, true);
-    instanced(gl, 2, radii, 1, gl.FLOAT, false);
-    instanced(gl, 3, shapes, 1, gl.UNSIGNED_BYTE, false);
+    const attribute = (location, buffer, size, type, normalised) => {
+      gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+      gl.enableVertexAttribArray(location);
+      gl.vertexAttribPointer(location, size, type, normalised, 0, 0);
+    };
+    attribute(0, positions, 2, gl.FLOAT, false);
+    attribute(1, colours, 4, gl.UNSIGNED_BYTE, true);
+    attribute(2, radii, 1, gl.FLOAT, false);
+    attribute(3, shapes, 1, gl.UNSIGNED_BYTE, false);
     gl.bindVertexArray(null);
   }
 
   // The first `count` nodes, their radii times `grow`.
-  draw({ scale, offset, pixel }, dpr, grow, count) {
+  draw({ scale, offset }, dpr, grow, count) {
     const { gl, program: { program, uniforms } } = this;
     gl.useProgram(program);
     gl.uniform2fv(uniforms.scale, scale);
     gl.uniform2fv(uniforms.offset, offset);
-    gl.uniform2fv(uniforms.pixel, pixel);
     gl.uniform1f(uniforms.dpr, dpr);
     gl.uniform1f(uniforms.grow, grow);
     gl.bindVertexArray(this.array);
-    gl.drawArraysInstanced(gl.TRIANGLE_STRIP, 0, 4, count);
+    gl.drawArrays(gl.POINTS, 0, count);
     gl.bindVertexArray(null);
   }
 }
