@@ -1,6 +1,6 @@
 # Installs the build into a fresh prefix, runs the installed orbitrelle on a copy of the
 # installed examples and the installed orbitrelle-view on its graph, and renders every man page
-# of man/ as installed; a failure, a missing file or a warning of man or groff fails.
+# of man/ as installed (compressed); a failure, a missing file or a warning of man or groff fails.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DMAN_SOURCES=... -DVIEWER=ON|OFF -P InstalledTree.cmake
 function(run)
   cmake_parse_arguments(R "" "DIR" "COMMAND" ${ARGN})
@@ -44,9 +44,11 @@ foreach(source ${sources})
   get_filename_component(name ${source} NAME)
   get_filename_component(title ${source} NAME_WE)
   string(TOUPPER "${title}(1)" title)
-  set(page ${PREFIX}/share/man/man1/${name})
+  # Installed compressed, as Debian keeps man pages.
+  set(page ${PREFIX}/share/man/man1/${name}.gz)
   expect_files(${page})
-  execute_process(COMMAND groff -ww -z -man ${page} RESULT_VARIABLE status ERROR_VARIABLE warnings)
+  execute_process(COMMAND gzip -dc ${page} COMMAND groff -ww -z -man RESULT_VARIABLE status
+                  ERROR_VARIABLE warnings)
   if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
     message(FATAL_ERROR "groff on ${name} (${status}):\n${warnings}")
   endif()
