@@ -1,72 +1,197 @@
 #include "view/PngWriter.h"
 
-#include <cstdio>
+#include <cairo.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <new>
 #include <string_view>
 
-#include "view/GraphvizGraph.h"
+#include "view/PictureScene.h"
 
 namespace orbitrelle {
 
 namespace {
 
-// A PNG of a large graph stays within what image viewers open quickly (at 96 dpi, at most
-// 3,840 pixels a side).
-constexpr std::string_view kPngMaxInches = "40,40";
-constexpr double kPointsPerInch = 72;
+struct TRgb {
+    double R = 0, G = 0, B = 0;
+};
 
-std::string_view GraphvizStyle(std::string_view lineStyle) {
-    if (lineStyle == "dotted" || lineStyle == "dashed") return lineStyle;
-    return "solid";
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
 }
 
-std::string Number(double value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.3f", value);
-    return buffer;
+TRgb ColourOf(std::string_view text) {
+    if (text.starts_with('#') && (text.size() == 7 || text.size() == 4)) {
+        const bool shorter = text.size() == 4;
+        std::array<double, 3> channels{};
+        for (std::size_t c = 0; c < 3; ++c) {
+            const int high = HexDigit(text[1 + (shorter ? c : 2 * c)]);
+            const int low = HexDigit(text[shorter ? 1 + c : 2 + 2 * c]);
+            if (high < 0 || low < 0) return {};
+            channels[c] = (high * 16 + low) / 255.0;
+        }
+        return {channels[0], channels[1], channels[2]};
+    }
+    static const struct {
+        std::string_view Name;
+        TRgb Colour;
+    } kNames[] = {{"white", {1, 1, 1}},      {"red", {1, 0, 0}},       {"green", {0, 0.5, 0}},
+                  {"blue", {0, 0, 1}},       {"yellow", {1, 1, 0}},    {"grey", {0.5, 0.5, 0.5}},
+                  {"gray", {0.5, 0.5, 0.5}}, {"orange", {1, 0.65, 0}}, {"purple", {0.5, 0, 0.5}}};
+    for (const auto& named : kNames) {
+        if (named.Name == text) return named.Colour;
+    }
+    return {};
+}
+
+struct TSurfaceDeleter {
+    void operator()(cairo_surface_t* surface) const noexcept { cairo_surface_destroy(surface); }
+};
+struct TContextDeleter {
+    void operator()(cairo_t* context) const noexcept { cairo_destroy(context); }
+};
+
+void SetColour(cairo_t* g, std::string_view colour, double alpha = 1) {
+    const TRgb rgb = ColourOf(colour);
+    cairo_set_source_rgba(g, rgb.R, rgb.G, rgb.B, alpha);
+}
+
+void SetDashes(cairo_t* g, std::string_view dashes) {
+    if (dashes == "1 3") {
+        const double pattern[] = {1, 3};
+        cairo_set_dash(g, pattern, 2, 0);
+    } else if (dashes == "5 3") {
+        const double pattern[] = {5, 3};
+        cairo_set_dash(g, pattern, 2, 0);
+    } else {
+        cairo_set_dash(g, nullptr, 0, 0);
+    }
+}
+
+void ShapePath(cairo_t* g, SceneShape shape, double x, double y, double r) {
+    if (shape == SceneShape::Square) {
+        cairo_rectangle(g, x - r, y - r, 2 * r, 2 * r);
+    } else {
+        cairo_new_sub_path(g);
+        cairo_arc(g, x, y, r, 0, 2 * M_PI);
+    }
+}
+
+void DrawShape(cairo_t* g, SceneShape shape, double x, double y, double r, std::string_view fill) {
+    ShapePath(g, shape, x, y, r);
+    SetColour(g, fill);
+    cairo_fill_preserve(g);
+    cairo_set_source_rgba(g, 0.23, 0.25, 0.28, 0.75);
+    cairo_stroke(g);
+}
+
+// Runs of edges of one look go into one path, a few thousand at a time, so that a million
+// edges are a few hundred strokes; within a run a pixel is covered once, which keeps the densest
+// places from turning into one dark mass.
+void DrawEdges(cairo_t* g, const TPictureScene& scene) {
+    constexpr std::size_t kSegmentsAStroke = 2000;
+    cairo_set_line_cap(g, CAIRO_LINE_CAP_ROUND);
+    std::size_t inPath = 0;
+    const TSceneEdge* look = nullptr;
+    const auto stroke = [&] {
+        if (inPath == 0) return;
+        SetColour(g, look->Colour, scene.Opacity[static_cast<std::size_t>(look->Kind)]);
+        // A document may ask for any width; wider than the picture draws the same.
+        cairo_set_line_width(g, std::min(look->Width, 4 * kMostDrawingPixels));
+        SetDashes(g, look->Dashes);
+        cairo_stroke(g);
+        inPath = 0;
+    };
+    for (const TSceneEdge& edge : scene.Edges) {
+        if (look == nullptr || edge.Colour != look->Colour || edge.Kind != look->Kind ||
+            edge.Width != look->Width || edge.Dashes != look->Dashes ||
+            inPath == kSegmentsAStroke) {
+            stroke();
+            look = &edge;
+        }
+        cairo_move_to(g, edge.X1, edge.Y1);
+        cairo_line_to(g, edge.X2, edge.Y2);
+        ++inPath;
+    }
+    stroke();
+    cairo_set_dash(g, nullptr, 0, 0);
+}
+
+void DrawText(cairo_t* g, double x, double y, std::string_view text, bool halo) {
+    const std::string zeroEnded(text);
+    cairo_text_extents_t extents;
+    cairo_text_extents(g, "Xg", &extents);
+    // The middle of the letters on y, as SVG's central baseline puts it.
+    const double baseline = y - extents.y_bearing / 2 - (extents.height + extents.y_bearing) / 2;
+    cairo_move_to(g, x, baseline);
+    if (halo) {
+        cairo_text_path(g, zeroEnded.c_str());
+        cairo_set_source_rgba(g, 1, 1, 1, 0.9);
+        cairo_set_line_width(g, 3);
+        cairo_set_line_join(g, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke(g);
+        cairo_move_to(g, x, baseline);
+    }
+    cairo_set_source_rgb(g, 0x1f / 255.0, 0x23 / 255.0, 0x28 / 255.0);
+    cairo_show_text(g, zeroEnded.c_str());
+}
+
+cairo_status_t Append(void* bytes, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(bytes)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
 
 std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement) {
-    TGraphvizGraph g(graph);
-    g.Declare(AGRAPH, "outputorder", "edgesfirst");
-    g.Declare(AGRAPH, "bgcolor", "white");
-    g.Declare(AGRAPH, "pad", "0.1");
-    g.Declare(AGRAPH, "dpi", "96");
-    g.Declare(AGRAPH, "size", kPngMaxInches);
-    g.Declare(AGRAPH, "splines", "false");
-    g.Declare(AGNODE, "style", "filled");
-    g.Declare(AGNODE, "fixedsize", "true");
-    Agsym_t* pos = g.Declare(AGNODE, "pos", "");
-    Agsym_t* width = g.Declare(AGNODE, "width", "0.3");
-    Agsym_t* height = g.Declare(AGNODE, "height", "0.25");
-    Agsym_t* fill = g.Declare(AGNODE, "fillcolor", "white");
-    Agsym_t* outline = g.Declare(AGNODE, "color", "black");
-    Agsym_t* colour = g.Declare(AGEDGE, "color", "black");
-    Agsym_t* style = g.Declare(AGEDGE, "style", "solid");
-    Agsym_t* penWidth = g.Declare(AGEDGE, "penwidth", "1");
+    const TPictureScene scene = SceneOf(graph, placement);
+    const std::unique_ptr<cairo_surface_t, TSurfaceDeleter> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::ceil(scene.Width)),
+                                   static_cast<int>(std::ceil(scene.Height))));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) throw std::bad_alloc();
+    const std::unique_ptr<cairo_t, TContextDeleter> context(cairo_create(surface.get()));
+    cairo_t* g = context.get();
+    cairo_set_source_rgb(g, 1, 1, 1);
+    cairo_paint(g);
 
-    for (std::size_t i = 0; i < graph.Nodes.size(); ++i) {
-        const ViewNode& node = graph.Nodes[i];
-        const NodeBox& box = placement.Boxes[i];
-        Agnode_t* n = g.Nodes()[i];
-        g.Set(n, pos, Number(box.X) + ',' + Number(placement.Height - box.Y) + '!');
-        g.Set(n, width, Number(box.Width / kPointsPerInch));
-        g.Set(n, height, Number(box.Height / kPointsPerInch));
-        if (!node.FillColour.empty()) g.Set(n, fill, node.FillColour);
-        if (!node.LineColour.empty()) g.Set(n, outline, node.LineColour);
+    DrawEdges(g, scene);
+    cairo_set_line_width(g, 0.8);
+    for (const TSceneNode& node : scene.Nodes) {
+        DrawShape(g, node.Shape, node.X, node.Y, node.Radius, node.Fill);
     }
-    for (const ViewEdge& edge : graph.Edges) {
-        if (edge.Kind == EdgeKind::Joining) continue;
-        Agedge_t* e = g.AddEdge(edge.Source, edge.Target);
-        const EdgeLook& look = graph.LookOf(edge);
-        if (!look.Colour.empty()) g.Set(e, colour, look.Colour);
-        g.Set(e, style, GraphvizStyle(look.LineStyle));
-        g.Set(e, penWidth, std::to_string(look.LineWidth));
+    cairo_select_font_face(g, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(g, kLabelFontPixels);
+    for (const TSceneLabel& label : scene.Labels) DrawText(g, label.X, label.Y, label.Text, true);
+
+    const double x = scene.LegendX;
+    for (const TLegendRow& row : scene.Legend) {
+        if (row.Swatch == SceneShape::Line) {
+            SetColour(g, row.Colour);
+            cairo_set_line_width(g, 2);
+            cairo_move_to(g, x, row.Y);
+            cairo_line_to(g, x + 14, row.Y);
+            cairo_stroke(g);
+        } else if (row.Swatch != SceneShape::None) {
+            cairo_set_line_width(g, 0.8);
+            DrawShape(g, row.Swatch, x + 7, row.Y, 5, row.Colour);
+        }
+        const bool heading = row.Swatch == SceneShape::None;
+        cairo_select_font_face(g, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL,
+                               heading ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+        DrawText(g, heading ? x : x + 20, row.Y, row.Text, false);
     }
-    // The positions are given: nop2 keeps them and draws the edges straight between them.
-    g.LayOut("nop2");
-    return g.Render("png:cairo");
+
+    std::string png;
+    if (cairo_surface_write_to_png_stream(surface.get(), Append, &png) != CAIRO_STATUS_SUCCESS) {
+        throw std::bad_alloc();
+    }
+    return png;
 }
 
 }  // namespace orbitrelle

@@ -7,10 +7,11 @@
 
 namespace orbitrelle {
 
-// The graph drawn at the placement as PNG bytes by Graphviz's cairo renderer at 96 dpi, shrunk to
-// at most 3,840 pixels a side: every edge but the joining ones, in its colour, width and style,
-// under the nodes, which are filled and outlined in their colours and show their labels.
-// REQUIRES: placement.Boxes holds a box for every node. Raises EViewError when Graphviz fails.
+// The picture graph (PictureOf) drawn at the placement as PNG bytes, with cairo: its scene
+// (SceneOf, view/PictureScene.h) as the SVG writer draws it, at one pixel a scene unit, on white.
+// Colours are "#rrggbb", "#rgb" or a plain name (white, black, red, ...); others draw black.
+// Costs time linear in the nodes and edges and the pixels. REQUIRES: placement.Boxes holds a box
+// for every node. Raises std::bad_alloc when cairo has no memory for the picture.
 std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement);
 
 }  // namespace orbitrelle

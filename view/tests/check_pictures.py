@@ -1,5 +1,7 @@
-"""Draws a graph document as SVG and as PNG with orbitrelle-view: the SVG has one node shape per
-node and one line per drawn edge, the PNG is a real picture with more than a background.
+"""Draws a graph document as SVG and as PNG in one run of orbitrelle-view: the SVG has one node
+shape per node, users as circles and items as squares, one line per drawn edge, labels only as
+the nodes' own and a legend that names every group colour the nodes show; a user group and an
+item group never share a colour; the PNG shows each node in the colour the SVG gives it.
 
     python3 check_pictures.py VIEWER GRAPH.xml OUTPUT_DIR
 """
@@ -59,32 +61,70 @@ def main():
     os.makedirs(output_dir, exist_ok=True)
     svg_file = os.path.join(output_dir, "graph.svg")
     png_file = os.path.join(output_dir, "graph.png")
-    subprocess.run([viewer, graph_file, svg_file], check=True)
-    subprocess.run([viewer, graph_file, png_file], check=True)
+    subprocess.run([viewer, graph_file, svg_file, png_file], check=True)
 
     nodes, edges = read_graph_document(graph_file)
     drawn = sum(1 for *_, width in edges if width != 0)
     results = []
 
-    def check(ok, what):
-        print(("ok - " if ok else "not ok - ") + what)
+    def check(ok, what, detail=""):
+        print(("ok - " if ok else "not ok - ") + what + (f": {detail}" if detail and not ok else ""))
         results.append(ok)
 
     svg = ElementTree.parse(svg_file).getroot()
     groups = [g for g in svg.iter(SVG + "g") if g.get("class", "").split()[:1] == ["node"]]
     check(len(groups) == len(nodes), f"the SVG has {len(groups)} node groups for {len(nodes)} nodes")
-    shapes = sum(1 for _ in svg.iter(SVG + "ellipse"))
-    check(shapes == len(nodes), f"the SVG has {shapes} node shapes for {len(nodes)} nodes")
-    texts = [t.text or "" for t in svg.iter(SVG + "text")]
-    check(texts == [label for _, label in nodes], "the SVG shows every label as written")
-    lines = sum(1 for _ in svg.iter(SVG + "line"))
+    shapes = []
+    for group in groups:
+        kind = group.get("class").split()[1]
+        shape = [e for e in group if e.tag in (SVG + "circle", SVG + "rect")]
+        shapes.append((kind, shape[0] if len(shape) == 1 else None))
+    check(all(shape is not None for _, shape in shapes), "every node has one shape")
+    check(all(shape.tag == SVG + "circle" for kind, shape in shapes if kind == "user") and
+          all(shape.tag == SVG + "rect" and shape.get("width") == shape.get("height")
+              for kind, shape in shapes if kind == "item"), "users are circles and items squares")
+    layer = next(g for g in svg.iter(SVG + "g") if g.get("class") == "labels")
+    labels = [(int(t.get("data-node")), t.text or "") for t in layer]
+    check(0 < len(labels) and all(text == nodes[v][1] or (text.endswith("\u2026") and
+                                                         nodes[v][1].startswith(text[:-1]))
+                                  for v, text in labels),
+          f"{len(labels)} of {len(nodes)} labels shown, each its node's own as written or cut")
+    lines = sum(1 for line in svg.iter(SVG + "line") if "edge" in line.get("class", "").split())
     check(lines == drawn, f"the SVG has {lines} lines for {drawn} drawn edges")
+
+    fills = {kind: {shape.get("fill") for k, shape in shapes if k == kind} for kind in ("user", "item")}
+    shared = (fills["user"] & fills["item"]) - {"#ffffff"}
+    check(not shared, f"no user group shares a colour with an item group {sorted(shared)}")
+    legend = next(g for g in svg.iter(SVG + "g") if g.get("class") == "legend")
+    swatches = {e.get("fill") for e in legend.iter() if e.tag in (SVG + "circle", SVG + "rect")}
+    check(fills["user"] | fills["item"] <= swatches, "the legend shows every colour the nodes take")
+    legend_text = " ".join(t.text or "" for t in legend.iter(SVG + "text"))
+    check("circles" in legend_text and "squares" in legend_text and "group 1" in legend_text,
+          "the legend names the shapes and the groups")
 
     with open(png_file, "rb") as file:
         width, height, rows, bpp = png_pixels(file.read())
-    colours = {bytes(row[x:x + 3]) for row in rows[::2] for x in range(0, len(row), bpp * 2)}
-    check(width > 100 and height > 100, f"the PNG is {width} x {height} pixels")
-    check(len(colours) >= 8, f"the PNG shows {len(colours)} colours, more than a background")
+    check((width, height) == (int(float(svg.get("width"))), int(float(svg.get("height")))),
+          f"the PNG is {width} x {height} pixels, as large as the SVG")
+
+    def pixel(x, y):
+        row = rows[int(y)]
+        return "#" + bytes(row[int(x) * bpp:int(x) * bpp + 3]).hex()
+    # A node's middle may be under a later node's shape: only those no other shape covers.
+    wrong, seen = [], 0
+    for index, (kind, shape) in enumerate(shapes):
+        x = float(shape.get("cx") or float(shape.get("x")) + float(shape.get("width")) / 2)
+        y = float(shape.get("cy") or float(shape.get("y")) + float(shape.get("height")) / 2)
+        later = [s for _, s in shapes[index + 1:]
+                 if abs(float(s.get("cx") or s.get("x")) - x) < 40 and
+                 abs(float(s.get("cy") or s.get("y")) - y) < 40]
+        if later:
+            continue
+        seen += 1
+        if pixel(x, y) != shape.get("fill"):
+            wrong.append((index, pixel(x, y), shape.get("fill")))
+    check(seen > len(shapes) // 2 and not wrong,
+          f"the PNG shows each of {seen} uncovered nodes in its colour in the SVG", str(wrong[:5]))
 
     print(f"{results.count(True)} passed, {results.count(False)} failed")
     return 0 if all(results) else 1
