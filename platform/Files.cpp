@@ -1,16 +1,21 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <new>
+#include <string_view>
 
 #include "platform/Exceptions.h"
 #include "platform/ParallelFor.h"
@@ -72,6 +77,42 @@ bool CanNameUnnamedFiles() {
 // The errors with which a file system, or an old kernel, refuses O_TMPFILE.
 bool RefusesUnnamedFiles(int error) {
     return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
+}
+
+// Whether name is that of a temporary file for fileName: its own name, ".tmp-" and six letters
+// or digits.
+bool IsTemporaryNameOf(std::string_view name, std::string_view fileName) {
+    constexpr std::string_view kMark = ".tmp-";
+    constexpr std::size_t kRandom = 6;
+    if (name.size() != fileName.size() + kMark.size() + kRandom || !name.starts_with(fileName) ||
+        name.substr(fileName.size(), kMark.size()) != kMark)
+        return false;
+    return std::all_of(name.end() - kRandom, name.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
+}
+
+// Removes the temporary files of fileName that a run killed outright (SIGKILL, a power cut) left
+// beside it. A run that is writing one holds it locked from before it has its name until after
+// it is renamed, so an unlocked one has no writer left. Nothing here is an error of the run.
+void RemoveLeftovers(const std::string& fileName) {
+    const std::string own = ExtractFileName(fileName);
+    const std::unique_ptr<DIR, int (*)(DIR*)> folder(opendir(FolderOf(fileName).c_str()), closedir);
+    if (!folder) return;
+    while (const dirent* entry = readdir(folder.get())) {
+        if (!IsTemporaryNameOf(entry->d_name, own)) continue;
+        const int fd = openat(dirfd(folder.get()), entry->d_name,
+                              O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat opened {};
+        struct stat named {};
+        // Still the same file under the name, once locked: then nobody writes it.
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0 && fstat(fd, &opened) == 0 &&
+            S_ISREG(opened.st_mode) &&
+            fstatat(dirfd(folder.get()), entry->d_name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+            named.st_ino == opened.st_ino && named.st_dev == opened.st_dev)
+            unlinkat(dirfd(folder.get()), entry->d_name, 0);
+        close(fd);
+    }
 }
 
 constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
@@ -157,9 +198,12 @@ TFileWriter::TFileWriter(std::string fileName) : FFileName(std::move(fileName)) 
     }
 
     // Created with 0666 less the umask, as any new file; an existing one's mode is kept.
+    RemoveLeftovers(FFileName);
     if (CanNameUnnamedFiles()) {
         FFd = open(FolderOf(FFileName).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (FFd < 0 && !RefusesUnnamedFiles(errno)) Fail(Reason(errno));
+        // Locked before it has a name, so that no later run takes it for a leftover.
+        if (FFd >= 0 && flock(FFd, LOCK_EX | LOCK_NB) != 0) Fail(Reason(errno));
     }
     if (FFd < 0) OpenNamedTemporary();
     if (exists && fchmod(FFd, existing.st_mode & 07777) != 0) Fail(Reason(errno));
@@ -173,7 +217,7 @@ TFileWriter::~TFileWriter() {
 void TFileWriter::OpenNamedTemporary() {
     MakeUnderTemporaryName([this](const std::string& name) {
         FFd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        return FFd >= 0;
+        return FFd >= 0 && flock(FFd, LOCK_EX | LOCK_NB) == 0;
     });
 }
 
@@ -233,13 +277,15 @@ void TFileWriter::Finish() {
 void TFileWriter::Commit() {
     if (!FFinished) Finish();
     if (FTempName.empty() && !FInPlace) NameUnnamedFile();
+    // The temporary name is renamed while the file is still open, and so locked: no other run
+    // can take it for a leftover in between.
+    if (!FTempName.empty() && rename(FTempName.c_str(), FFileName.c_str()) != 0)
+        Fail(Reason(errno));
+    FTempName.clear();
+    FRemoval.Release();
     const int fd = FFd;
     FFd = -1;
     if (close(fd) != 0) Fail(Reason(errno));
-    if (FTempName.empty()) return;
-    if (rename(FTempName.c_str(), FFileName.c_str()) != 0) Fail(Reason(errno));
-    FTempName.clear();
-    FRemoval.Release();
 }
 
 void TFileWriter::NameUnnamedFile() {

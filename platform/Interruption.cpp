@@ -2,7 +2,9 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <pthread.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -25,6 +27,7 @@ struct TSlot {
 std::array<TSlot, 32> gSlots;
 std::atomic<bool> gStderrLineEnded{true};
 std::atomic<bool> gStopping{false};
+std::atomic<int> gUninterrupted{0};  // TUninterrupted objects alive
 
 static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_always_lock_free);
 
@@ -43,10 +46,18 @@ void WriteStderr(const char* text, std::size_t length) noexcept {
     fcntl(STDERR_FILENO, F_SETFL, flags);
 }
 
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
 extern "C" void OnInterruption(int signal) {
     // A second signal, in another thread, waits for the first to end the program.
     if (gStopping.exchange(true)) {
         for (;;) pause();
+    }
+    // A step that must not be split ends first; it runs in a thread that blocks these signals,
+    // so it is never this one.
+    while (gUninterrupted.load() > 0) {
+        const timespec pause{0, 1'000'000};
+        nanosleep(&pause, nullptr);
     }
     for (TSlot& slot : gSlots)
         if (slot.State.load() == kHeld) unlink(slot.Path);
@@ -62,8 +73,8 @@ void StopOnInterruption() {
     struct sigaction action {};
     action.sa_handler = OnInterruption;
     sigemptyset(&action.sa_mask);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signal);
-    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+    for (const int signal : kStopSignals) sigaddset(&action.sa_mask, signal);
+    for (const int signal : kStopSignals) {
         struct sigaction previous {};
         if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
             sigaction(signal, &action, nullptr);
@@ -71,6 +82,25 @@ void StopOnInterruption() {
 }
 
 void NoteStderrLineEnded(bool ended) noexcept { gStderrLineEnded.store(ended); }
+
+TUninterrupted::TUninterrupted() {
+    sigset_t stops;
+    sigemptyset(&stops);
+    for (const int signal : kStopSignals) sigaddset(&stops, signal);
+    pthread_sigmask(SIG_BLOCK, &stops, &FSaved);
+    gUninterrupted.fetch_add(1);
+    // A stop that began before the step did not see it: it must end the program before the step
+    // begins, so the step waits for it.
+    if (gStopping.load()) {
+        gUninterrupted.fetch_sub(1);
+        for (;;) pause();
+    }
+}
+
+TUninterrupted::~TUninterrupted() {
+    gUninterrupted.fetch_sub(1);
+    pthread_sigmask(SIG_SETMASK, &FSaved, nullptr);
+}
 
 bool TRemovedOnInterruption::Hold(const std::string& path) noexcept {
     Release();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <signal.h>
+
 #include <string>
 
 namespace orbitrelle {
@@ -15,6 +17,20 @@ void StopOnInterruption();
 // Records whether what has been written to stderr so far ends with a complete line.
 // Async-signal-safe; TConsole calls it on every write.
 void NoteStderrLineEnded(bool ended) noexcept;
+
+// While an object lives, SIGINT, SIGTERM and SIGHUP wait: the program stops once the last one
+// goes. For a few system calls that must not be split, such as the renames that give a pair of
+// files their names. Cheap: two system calls.
+class TUninterrupted {
+  public:
+    TUninterrupted();
+    ~TUninterrupted();
+    TUninterrupted(const TUninterrupted&) = delete;
+    TUninterrupted& operator=(const TUninterrupted&) = delete;
+
+  private:
+    sigset_t FSaved;  // the thread's signal mask before
+};
 
 // Holds a file name that an interruption removes, until it is released or the object goes (the
 // file itself is left alone then). For temporary files that must not outlive the program.

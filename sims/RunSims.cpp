@@ -11,6 +11,7 @@
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/Interruption.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/TByteBuffer.h"
@@ -246,6 +247,8 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
         WriteNameLine(console, itemsPath);
         usersFinished.get();
         itemsFile.Finish();
+        // The two names are given in one step that no interruption splits.
+        const TUninterrupted pair;
         usersFile.Commit();
         itemsFile.Commit();
     });

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -656,6 +657,28 @@ TEST(InterruptedSaveTest, KilledLeavesTheOldOrTheWholeNewFileAndNothingElse) {
         runs.CheckOutputs(folder.Path(), OffersUnnamedFiles(folder.Path()));
     }
     EXPECT_GT(killed, 0) << "every run ended before the kill";
+}
+
+// What a run killed outright leaves (a whole temporary file under its own name, beside the
+// output) the next run that writes the output removes; a temporary file that a running writer
+// holds, and names that only look like temporary ones, it leaves.
+TEST(InterruptedSaveTest, ALaterRunRemovesTheLeftoversOfAKilledRun) {
+    TTempDir folder;
+    WriteInputs(folder.Path(), {});
+    const std::vector<std::string> leftovers = {"ratings.xml.tmp-Ab12Cd",
+                                                "ratings.html.tmp-zzzzzz"};
+    const std::vector<std::string> kept = {"ratings.xml.tmp-live00", "ratings.xml.tmp-abcde",
+                                           "ratings.xml.tmp-abc.ef", "other.xml.tmp-abcdef"};
+    for (const std::string& name : leftovers) WriteBytes(folder.Path() / name, "a whole file");
+    for (const std::string& name : kept) WriteBytes(folder.Path() / name, "kept");
+    const int live = open((folder.Path() / kept[0]).c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(0, flock(live, LOCK_EX));
+
+    const TRunResult result = RunProgram(folder.Path(), Args());
+    close(live);
+    EXPECT_EQ(0, result.ExitStatus) << result.Stderr;
+    for (const std::string& name : leftovers) EXPECT_FALSE(fs::exists(folder.Path() / name));
+    for (const std::string& name : kept) EXPECT_EQ("kept", ReadBytes(folder.Path() / name));
 }
 
 // Interrupted by SIGINT, SIGTERM or SIGHUP at a random moment of each step, the run stops at

@@ -283,5 +283,42 @@ TEST(SimsPipelineTest, InterruptedLeavesTheEarlierFiles) {
     }
 }
 
+// SIGTERM sent as the users' file takes its name, with a moment to act before the items' file
+// takes its own: the two files are both old or both new, never one of each, whether the files
+// are named from nothing or from a temporary name.
+TEST(SimsPipelineTest, ASignalBetweenTheTwoRenamesSplitsNoPair) {
+    TTempDir reference;
+    WriteBytes(reference.Path() / "ratings.csv", Ratings(40, 30, '.'));
+    ASSERT_EQ(0, TStartedProgram(reference.Path(), {"ratings.csv"}, {}, "C", ORBITRELLE_SIMS_BINARY)
+                     .Wait()
+                     .ExitStatus);
+    const std::string newUsers = ReadBytes(reference.Path() / "ratings.users_sims.csv");
+    const std::string newItems = ReadBytes(reference.Path() / "ratings.items_sims.csv");
+
+    for (const std::string preload : {ORBITRELLE_SIGNAL_ON_RENAME, ORBITRELLE_SIGNAL_ON_RENAME
+                                      ":" ORBITRELLE_NO_UNNAMED_FILES}) {
+        SCOPED_TRACE(preload);
+        TTempDir folder;
+        WriteBytes(folder.Path() / "ratings.csv", Ratings(40, 30, '.'));
+        WriteBytes(folder.Path() / "ratings.users_sims.csv", "earlier users\n");
+        WriteBytes(folder.Path() / "ratings.items_sims.csv", "earlier items\n");
+        const TLimits limits = {.Environment = {"LD_PRELOAD=" + preload,
+                                                "ORBITRELLE_SIGNAL_ON_RENAME=users_sims.csv",
+                                                "ASAN_OPTIONS=verify_asan_link_order=0"}};
+        const TRunResult result =
+            TStartedProgram(folder.Path(), {"ratings.csv"}, limits, "C", ORBITRELLE_SIMS_BINARY)
+                .Wait();
+        EXPECT_EQ(128 + SIGTERM, result.ExitStatus) << result.Stderr;
+        const std::string users = ReadBytes(folder.Path() / "ratings.users_sims.csv");
+        const std::string items = ReadBytes(folder.Path() / "ratings.items_sims.csv");
+        EXPECT_TRUE((users == newUsers && items == newItems) ||
+                    (users == "earlier users\n" && items == "earlier items\n"))
+            << "users' file " << (users == newUsers ? "new" : "old") << ", items' file "
+            << (items == newItems ? "new" : "old");
+        EXPECT_EQ(3,
+                  std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()));
+    }
+}
+
 }  // namespace
 }  // namespace orbitrelle::e2e
