@@ -20,7 +20,9 @@
 #include "platform/TextEncoding.h"
 #include "view/EViewError.h"
 #include "view/EdgeWeight.h"
+#include "view/GraphLineReader.h"
 #include "view/StrongestSimilarityEdges.h"
+#include "view/ViewFiles.h"
 
 namespace orbitrelle {
 
@@ -56,16 +58,6 @@ struct TPendingEnds {
     std::optional<std::string> Target;
     int Line = 0;
 };
-
-double LineWidthOf(std::string_view text) {
-    double width = 1;
-    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), width);
-    // "inf" reads as a number, but no output can draw it.
-    return error == std::errc() && stop == text.data() + text.size() && width >= 0 &&
-                   std::isfinite(width)
-               ? width
-               : 1;
-}
 
 const char* AttributeOf(const XML_Char** attributes, const char* name) {
     for (; attributes[0] != nullptr; attributes += 2) {
@@ -442,6 +434,18 @@ ViewGraph ReadGraphXml(const DocumentSource& source, std::size_t maxSimilarityEd
         reader.Parse(converted, false);
     });
     return reader.Finish();
+}
+
+ViewGraph ReadGraphXmlFile(const std::string& path, std::size_t maxSimilarityEdges) {
+    const TDocumentFile file(path);
+    if (std::optional<ViewGraph> graph = ReadGraphLines(file)) {
+        // The edges' room, reserved at once, stays: what was never written costs no memory,
+        // and a smaller copy would for a while.
+        TakeOutWeakestSimilarityEdges(*graph, maxSimilarityEdges);
+        return std::move(*graph);
+    }
+    return ReadGraphXml([&](const auto& piece) { file.ReadInChunks(0, piece); },
+                        maxSimilarityEdges);
 }
 
 ViewGraph ReadGraphXml(std::string_view text, std::size_t maxSimilarityEdges) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <functional>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "view/ViewGraph.h"
@@ -28,6 +29,12 @@ inline constexpr std::size_t kEverySimilarityEdge = std::numeric_limits<std::siz
 // raises.
 ViewGraph ReadGraphXml(const DocumentSource& source,
                        std::size_t maxSimilarityEdges = kEverySimilarityEdge);
+
+// The same, of the file at path: a document in the main program's own form is read on every
+// processor (view/GraphLineReader.h), any other through the streaming reader; a pipe is read
+// once (ViewFiles.h: TDocumentFile). Raises also what reading the file raises.
+ViewGraph ReadGraphXmlFile(const std::string& path,
+                           std::size_t maxSimilarityEdges = kEverySimilarityEdge);
 
 // The same, of a document in memory.
 ViewGraph ReadGraphXml(std::string_view text,

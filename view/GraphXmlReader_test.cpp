@@ -2,14 +2,19 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <pugixml.hpp>
 #include <string>
+#include <thread>
 #include <unordered_map>
 
+#include "testing/TTempDir.h"
 #include "view/EViewError.h"
+#include "view/GraphLineReader.h"
 #include "view/ViewFiles.h"
 
 namespace orbitrelle {
@@ -67,6 +72,31 @@ ViewGraph ReadWithDom(const std::string& text) {
     return graph;
 }
 
+// A graph read, or the error of the reading with its line.
+struct TReading {
+    std::optional<ViewGraph> Graph;
+    std::string Error;
+    int Line = 0;
+};
+
+template <typename Read>
+TReading Reading(Read read) {
+    try {
+        return {.Graph = read(), .Error = {}, .Line = 0};
+    } catch (const EViewError& error) {
+        return {.Graph = std::nullopt, .Error = error.what(), .Line = error.Line()};
+    }
+}
+
+void ExpectSameGraph(const ViewGraph& read, const ViewGraph& expected);
+
+void ExpectSameReading(const TReading& read, const TReading& expected) {
+    EXPECT_EQ(read.Error, expected.Error);
+    EXPECT_EQ(read.Line, expected.Line);
+    ASSERT_EQ(read.Graph.has_value(), expected.Graph.has_value());
+    if (read.Graph) ExpectSameGraph(*read.Graph, *expected.Graph);
+}
+
 void ExpectSameGraph(const ViewGraph& read, const ViewGraph& expected) {
     EXPECT_EQ(read.Id, expected.Id);
     ASSERT_EQ(read.Nodes.size(), expected.Nodes.size());
@@ -109,6 +139,176 @@ TEST(GraphXmlReader, ReadsInPiecesWhatTheWholeDocumentHolds) {
             EXPECT_EQ(plays, 1) << size;
         }
     }
+}
+
+// The main program's document of three users, two items, their edges and the frame, with
+// line breaks of the given kind.
+std::string OwnDocument(std::string_view lineBreak) {
+    const std::string lines[] = {
+        "<?xml version=\"1.0\"?>",
+        "",
+        "<!DOCTYPE GraphXML SYSTEM \"GraphXML.dtd\">",
+        "",
+        "<GraphXML>",
+        "  <graph id=\"own\">",
+        "",
+        "    <node name=\"row_0\"><label>U1</label><style><line colour=\"#000000\" /><fill "
+        "colour=\"#ffdddd\" xlink:href=\"row_image.png\" /></style></node>",
+        "    <node name=\"row_1\"><label>  </label><style><line colour=\"\" /><fill "
+        "xlink:href=\"i.png\" /></style><dataref><ref xlink:show=\"new\" "
+        "xlink:href=\"base/U2/\" /></dataref></node>",
+        "    <node name=\"row_2\"><label>Zo\xC3\xAB</label><style><line colour=\"#000000\" "
+        "/></style></node>",
+        "",
+        "    <node name=\"column_0\"><label>I 1</label><style><line colour=\"#000000\" /><fill "
+        "colour=\"#ddddff\" /></style></node>",
+        "    <node name=\"x\"><label></label><style><line colour=\"#000000\" /></style></node>",
+        "",
+        "    <edge source=\"row_0\" target =\"row_1\"><label>0.90</label><style><line "
+        "linewidth=\"1\" linestyle=\"line\" colour=\"#ff0000\" /></style></edge>",
+        "    <edge source=\"row_1\" target=\"row_2\"><label></label><style><line "
+        "linewidth=\"0\" linestyle=\"dotted\" colour=\"white\" /></style></edge>",
+        "",
+        "  ",
+        "    <edge source=\"row_2\" target =\"column_0\"><label></label><style><line "
+        "linewidth=\"1\" linestyle=\"line\" colour=\"#bbbbbb\" /></style></edge>",
+        "    <edge source=\"x\" target =\"row_0\"><label>-1,00</label><style><line "
+        "linewidth=\"2.5\" linestyle=\"line\" colour=\"#bbbbbb\" /></style></edge>",
+        "",
+        "  </graph>",
+        "</GraphXML>"};
+    std::string text;
+    for (const std::string& line : lines) text += line + std::string(lineBreak);
+    return text;
+}
+
+TEST(GraphLineReader, ReadsTheMainProgramsDocumentsInAnyPiecesAsTheStreamingReaderDoes) {
+    testing_support::TTempDir dir;
+    std::vector<std::string> texts = {OwnDocument("\r\n"), OwnDocument("\n")};
+    for (const auto& entry :
+         std::filesystem::directory_iterator(ORBITRELLE_VIEW_FIXTURES "/../../tests/fixtures")) {
+        if (std::filesystem::exists(entry.path() / "expected.xml")) {
+            texts.push_back(ReadViewFile((entry.path() / "expected.xml").string()));
+        }
+    }
+    std::size_t plain = 0;
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 200));
+        const std::string path = (dir.Path() / "doc.xml").string();
+        WriteViewFile(path, text);
+        const TDocumentFile file(path);
+        const ViewGraph expected = ReadGraphXml(text);
+        // Pieces that split lines anywhere, at their breaks, and none at all (a byte a piece
+        // and a few bytes only in the small documents: each piece costs a read).
+        std::vector<std::size_t> sizes = {141, 142, 4099, text.size()};
+        if (text.size() < 5000) sizes.insert(sizes.begin(), {1, 2, 13});
+        for (const std::size_t size : sizes) {
+            const std::optional<ViewGraph> read = ReadGraphLines(file, size);
+            if (!read) break;
+            ExpectSameGraph(*read, expected);
+            plain += size == text.size();
+        }
+        ExpectSameGraph(ReadGraphXmlFile(path), expected);
+    }
+    // Every document the main program wrote is of its own form (some fixtures hold markup in
+    // their names, which only the streaming reader takes).
+    EXPECT_GE(plain, texts.size() - 3);
+    EXPECT_TRUE(ReadGraphLines(TDocumentFile((dir.Path() / "doc.xml").string()), 100));
+}
+
+TEST(GraphLineReader, LeavesWhatIsNotOfTheFormToTheStreamingReaderWithItsErrors) {
+    const std::string own = OwnDocument("\r\n");
+    const auto replaced = [&](std::string_view what, std::string_view by) {
+        std::string text = own;
+        const std::size_t at = text.find(what);
+        EXPECT_NE(at, std::string::npos) << what;
+        return text.replace(at, what.size(), by);
+    };
+    const std::string edge =
+        "    <edge source=\"row_0\" target =\"row_1\"><label>0.90</label><style><line "
+        "linewidth=\"1\" linestyle=\"line\" colour=\"#ff0000\" /></style></edge>\r\n";
+    const std::string cases[] = {
+        replaced("<label>U1<", "<label>U&amp;1<"),            // an entity
+        replaced("<label>U1<", "<label>U&1<"),                // malformed
+        replaced("<label>U1<", "<label>U<b/>1<"),             // an element in a label
+        replaced("<label>U1<", "<label>U\t1<"),               // a tab
+        replaced("<label>U1<", "<label>Andr\xE9<"),           // Windows-1252
+        replaced("<label>U1<", "<label>\xEF\xBF\xBE<"),       // U+FFFE
+        replaced("name=\"row_1\"", "name=\"row_0\""),         // a name given twice
+        replaced("target =\"row_1\"", "target =\"row_9\""),   // an end that names no node
+        replaced("target =\"row_1\"", "target =\"row_01\""),  // the same
+        replaced("  </graph>", edge + "    <node name=\"late\"/>\r\n  </graph>"),
+        replaced("</GraphXML>\r\n", "</GraphXML>\r\n<!-- after -->\r\n"),
+        replaced("</GraphXML>\r\n", "</GraphXML>"),
+        replaced("  </graph>\r\n", ""),
+        replaced("<?xml version=\"1.0\"?>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"),
+        replaced(" colour=\"#ff0000\" />", " colour=\"#ff0000\" extra=\"1\" />"),
+        replaced("linewidth=\"1\" linestyle", "linewidth=\"1\"  linestyle"),
+        replaced("\r\n    <edge source=\"row_1\"", "\r    <edge source=\"row_1\""),
+    };
+    testing_support::TTempDir dir;
+    const std::string path = (dir.Path() / "doc.xml").string();
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text);
+        WriteViewFile(path, text);
+        for (const std::size_t size : {std::size_t{1}, std::size_t{50}, text.size()}) {
+            EXPECT_FALSE(ReadGraphLines(TDocumentFile(path), size)) << size;
+        }
+        ExpectSameReading(Reading([&] { return ReadGraphXmlFile(path); }),
+                          Reading([&] { return ReadGraphXml(text); }));
+    }
+}
+
+TEST(GraphLineReader, ReadsAPipeOnceWhateverItsEncoding) {
+    // Not UTF-8: the document is read a second time, from the copy of what the pipe gave.
+    const std::string text = Document("<node name=\"row_0\"><label>Andr\xE9</label></node>\r\n");
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    std::thread writer([&] {
+        for (std::size_t at = 0; at < text.size();) {
+            const ssize_t put = write(ends[1], text.data() + at, text.size() - at);
+            if (put <= 0) break;
+            at += static_cast<std::size_t>(put);
+        }
+        close(ends[1]);
+    });
+    const ViewGraph graph = ReadGraphXmlFile("/dev/fd/" + std::to_string(ends[0]));
+    writer.join();
+    close(ends[0]);
+    ASSERT_EQ(graph.Nodes.size(), 1u);
+    EXPECT_EQ(graph.Nodes[0].Label, "Andr\xC3\xA9");
+}
+
+TEST(GraphLineReader, HoldsAtMost40BytesAnEdge) {
+    // The main program's form, 200 users, 100 items, 50,000 edges of a few labels.
+    std::string text = OwnDocument("\r\n");
+    const std::size_t tail = text.rfind("  </graph>");
+    std::string body;
+    for (int u = 0; u < 200; ++u) {
+        body += "    <node name=\"row_" + std::to_string(u) +
+                "\"><label>U</label><style><line colour=\"#000000\" /></style></node>\r\n";
+    }
+    body +=
+        "    <node name=\"column_0\"><label>I</label><style><line colour=\"#000000\" "
+        "/></style></node>\r\n";
+    text = text.substr(0, text.find("    <node ")) + body + "\r\n";
+    for (int e = 0; e < 50'000; ++e) {
+        text += "    <edge source=\"row_" + std::to_string(e % 200) + "\" target =\"row_" +
+                std::to_string(e % 199) + "\"><label>0." + std::to_string(50 + e % 50) +
+                "</label><style><line linewidth=\"1\" linestyle=\"line\" "
+                "colour=\"#ff0000\" /></style></edge>\r\n";
+    }
+    text += OwnDocument("\r\n").substr(tail);
+    testing_support::TTempDir dir;
+    const std::string path = (dir.Path() / "doc.xml").string();
+    WriteViewFile(path, text);
+    ASSERT_TRUE(ReadGraphLines(TDocumentFile(path)));
+    const ViewGraph graph = ReadGraphXmlFile(path);
+    ASSERT_EQ(graph.Edges.size(), 50'000u);
+    std::size_t bytes = graph.Edges.capacity() * sizeof(ViewEdge);
+    for (const EdgeLabel& label : graph.Labels) bytes += sizeof label + label.Text.capacity();
+    for (const EdgeLook& look : graph.Looks) bytes += sizeof look + look.Colour.capacity();
+    EXPECT_LE(bytes / graph.Edges.size(), 40u);
 }
 
 TEST(GraphXmlReader, DecidesTheEncodingOnTheWholeDocumentWhateverThePieces) {

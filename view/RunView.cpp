@@ -168,8 +168,7 @@ void Convert(const std::string& input, const std::vector<TOutput>& outputs, cons
     TPhase reading(progress, "Reading " + input);
     ViewGraph graph;
     try {
-        graph = ReadGraphXml([&](const auto& piece) { ReadViewFileInChunks(input, piece); },
-                             graphMl ? kEverySimilarityEdge : mostSimilarityEdges);
+        graph = ReadGraphXmlFile(input, graphMl ? kEverySimilarityEdge : mostSimilarityEdges);
     } catch (const EViewError& error) {
         if (error.Line() == 0) throw EViewError(input + ": " + error.what());
         throw EViewError(input + ':' + std::to_string(error.Line()) + ": " + error.what());

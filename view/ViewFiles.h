@@ -21,6 +21,31 @@ std::uint64_t ViewFileSize(const std::string& path);
 void ReadViewFileInChunks(const std::string& path,
                           const std::function<void(std::string_view)>& chunk);
 
+// A document open for reading at any place, from any thread. A regular file is read where it
+// is; anything else (a pipe, a device) is copied once into an unnamed temporary file, so that its
+// bytes can be read again. Raises EViewError naming the file and the reason when it cannot be
+// opened, read, or copied (a full temporary folder).
+class TDocumentFile {
+  public:
+    explicit TDocumentFile(const std::string& path);
+    ~TDocumentFile();
+    TDocumentFile(const TDocumentFile&) = delete;
+    TDocumentFile& operator=(const TDocumentFile&) = delete;
+
+    const std::string& Path() const noexcept { return FPath; }
+    std::uint64_t Size() const noexcept { return FSize; }
+    // Reads up to size bytes at offset into buffer; fewer only at the end of the file.
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const;
+    // Calls chunk with the bytes from offset to the end in order, a few megabytes at a time.
+    void ReadInChunks(std::uint64_t offset,
+                      const std::function<void(std::string_view)>& chunk) const;
+
+  private:
+    std::string FPath;
+    int FFd = -1;
+    std::uint64_t FSize = 0;
+};
+
 // Writes the bytes as the file's new content, all or nothing (a temporary file beside it is
 // renamed over it): a failed write leaves an existing file as it was. Raises EViewError naming
 // the file and the reason.

@@ -1,6 +1,8 @@
 #include "view/ViewGraph.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 
 #include "view/EdgeWeight.h"
 
@@ -21,6 +23,16 @@ void ViewGraph::AddEdge(std::uint32_t source, std::uint32_t target, std::string_
     }
     if (lookAt == Looks.end()) Looks.push_back(look);
     Edges.push_back(edge);
+}
+
+double LineWidthOf(std::string_view text) {
+    double width = 1;
+    const auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), width);
+    // "inf" reads as a number, but no output can draw it.
+    return error == std::errc() && stop == text.data() + text.size() && width >= 0 &&
+                   std::isfinite(width)
+               ? width
+               : 1;
 }
 
 NodeKind NodeKindOfName(std::string_view name) {

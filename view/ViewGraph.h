@@ -96,6 +96,10 @@ struct ViewGraph {
 // The kind of a node by its name's prefix (row_ users, column_ items).
 NodeKind NodeKindOfName(std::string_view name);
 
+// An edge's line width as the document's text gives it: 1 for a text that is not wholly a finite
+// number of 0 or more, since no output can draw it.
+double LineWidthOf(std::string_view text);
+
 // The kind of an edge by its line width and the kinds of its ends.
 EdgeKind EdgeKindOf(double lineWidth, NodeKind source, NodeKind target);
 

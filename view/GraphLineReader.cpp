@@ -1,0 +1,580 @@
+#include "view/GraphLineReader.h"
+
+#include <sched.h>
+
+#include <algorithm>
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "view/EdgeWeight.h"
+
+namespace orbitrelle {
+
+namespace {
+
+constexpr std::string_view kHead[] = {
+    "<?xml version=\"1.0\"?>", "", "<!DOCTYPE GraphXML SYSTEM \"GraphXML.dtd\">", "", "<GraphXML>"};
+constexpr std::string_view kTails[] = {"  </graph>\r\n</GraphXML>\r\n",
+                                       "  </graph>\n</GraphXML>\n"};
+// No edge line is shorter, which bounds the edges a stretch of the document can hold.
+constexpr std::string_view kShortestEdgeLine =
+    "    <edge source=\"\" target=\"\"><label></label><style><line linewidth=\"\" "
+    "linestyle=\"\" colour=\"\" /></style></edge>\n";
+constexpr std::uint32_t kNone = UINT32_MAX;
+
+// Bytes that stand for themselves in an attribute value and in text: printable ASCII but the
+// markup characters.
+constexpr std::array<bool, 256> kPlainByte = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = true;
+    for (const char c : {'<', '>', '&', '"'}) plain[static_cast<unsigned char>(c)] = false;
+    return plain;
+}();
+
+// True when XML reads the value as these very bytes: plain ASCII, or UTF-8 of characters that
+// XML allows (no surrogates, U+FFFE or U+FFFF, no longer form than needed).
+bool IsPlainValue(std::string_view value) {
+    const auto* at = reinterpret_cast<const unsigned char*>(value.data());
+    const unsigned char* end = at + value.size();
+    while (at < end) {
+        const unsigned char c = *at;
+        if (c < 0x80) {
+            if (!kPlainByte[c]) return false;
+            ++at;
+            continue;
+        }
+        std::size_t length = 0;
+        std::uint32_t code = 0;
+        if ((c & 0xE0) == 0xC0) {
+            length = 2;
+            code = c & 0x1Fu;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3;
+            code = c & 0x0Fu;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4;
+            code = c & 0x07u;
+        } else {
+            return false;
+        }
+        if (static_cast<std::size_t>(end - at) < length) return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((at[k] & 0xC0) != 0x80) return false;
+            code = code << 6 | (at[k] & 0x3Fu);
+        }
+        static constexpr std::uint32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < kLeast[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF) ||
+            code == 0xFFFE || code == 0xFFFF) {
+            return false;
+        }
+        at += length;
+    }
+    return true;
+}
+
+// Text of spaces alone is no label.
+std::string_view LabelText(std::string_view text) {
+    return text.find_first_not_of(' ') == std::string_view::npos ? std::string_view() : text;
+}
+
+// One line, taken apart piece by piece.
+class TLine {
+  public:
+    explicit TLine(std::string_view text) : FRest(text) {}
+
+    bool Take(std::string_view literal) {
+        if (!FRest.starts_with(literal)) return false;
+        FRest.remove_prefix(literal.size());
+        return true;
+    }
+    // The plain value up to the stop byte, which is taken too.
+    bool Value(char stop, std::string_view& value) {
+        const std::size_t end = FRest.find(stop);
+        if (end == std::string_view::npos) return false;
+        value = FRest.substr(0, end);
+        FRest.remove_prefix(end + 1);
+        return IsPlainValue(value);
+    }
+    bool AtEnd() const noexcept { return FRest.empty(); }
+
+  private:
+    std::string_view FRest;
+};
+
+bool IsBlank(std::string_view line) {
+    return line.find_first_not_of(' ') == std::string_view::npos;
+}
+
+// Lines one after another from a stretch of the file, read in parts of at most 256 kB; the
+// lines wanted end soon after `until`, so less is read at a time near it.
+class TLines {
+  public:
+    TLines(const TDocumentFile& file, std::uint64_t from, std::uint64_t to, std::uint64_t until)
+        : FFile(file), FAt(from), FTo(to), FUntil(until) {}
+
+    // The next line without its line break, or false at the end of the stretch (or at a last
+    // line without a line break, which no document of this form has).
+    bool Next(std::string_view& line, std::uint64_t& offset) {
+        for (;;) {
+            const std::size_t end = FBuffer.find('\n', FStart);
+            if (end != std::string::npos) {
+                offset = FAt - (FBuffer.size() - FStart);
+                line = std::string_view(FBuffer).substr(FStart, end - FStart);
+                if (line.ends_with('\r')) line.remove_suffix(1);
+                FStart = end + 1;
+                return true;
+            }
+            if (FAt >= FTo) return false;
+            FBuffer.erase(0, FStart);
+            FStart = 0;
+            const std::size_t old = FBuffer.size();
+            const std::uint64_t near = FUntil > FAt ? FUntil - FAt + 256 : 4096;
+            const auto want =
+                static_cast<std::size_t>(std::min<std::uint64_t>({kRead, near, FTo - FAt}));
+            FBuffer.resize(old + want);
+            const std::size_t got = FFile.ReadAt(FAt, FBuffer.data() + old, want);
+            FBuffer.resize(old + got);
+            FAt += got;
+            if (got < want) FTo = FAt;
+        }
+    }
+
+  private:
+    static constexpr std::size_t kRead = std::size_t{256} << 10;
+    const TDocumentFile& FFile;
+    std::uint64_t FAt;
+    std::uint64_t FTo;
+    std::uint64_t FUntil;
+    std::string FBuffer;
+    std::size_t FStart = 0;
+};
+
+// Node names to their numbers: the main program's names (row_ or column_ and a number without
+// leading zeros) in arrays, others in a hash table; read from many threads at once.
+class TNameIndex {
+  public:
+    // False when a name is given twice.
+    bool Build(const std::vector<ViewNode>& nodes) {
+        FLimit = 2 * nodes.size() + 16;
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            const auto number = static_cast<std::uint32_t>(i);
+            std::uint32_t* slot = Slot(nodes[i].Name, true);
+            if (slot != nullptr) {
+                if (*slot != kNone) return false;
+                *slot = number;
+            } else if (!FOthers.emplace(nodes[i].Name, number).second) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    std::uint32_t Find(std::string_view name) const {
+        if (const std::uint32_t* slot = const_cast<TNameIndex*>(this)->Slot(name, false)) {
+            return *slot;
+        }
+        const auto found = FOthers.find(name);
+        return found == FOthers.end() ? kNone : found->second;
+    }
+
+  private:
+    // The array slot of a name of the main program's form, grown when adding; null for other
+    // names, and for names of that form beyond the arrays when finding.
+    std::uint32_t* Slot(std::string_view name, bool adding) {
+        std::vector<std::uint32_t>* numbers = nullptr;
+        if (name.starts_with("row_")) {
+            numbers = &FRows;
+            name.remove_prefix(4);
+        } else if (name.starts_with("column_")) {
+            numbers = &FColumns;
+            name.remove_prefix(7);
+        } else {
+            return nullptr;
+        }
+        if (name.empty() || name.size() > 9 || (name[0] == '0' && name.size() > 1)) return nullptr;
+        std::size_t index = 0;
+        for (const char c : name) {
+            if (c < '0' || c > '9') return nullptr;
+            index = index * 10 + static_cast<std::size_t>(c - '0');
+        }
+        if (index >= FLimit) return nullptr;
+        if (index >= numbers->size()) {
+            if (!adding) return &FMissing;
+            numbers->resize(index + 1, kNone);
+        }
+        return &(*numbers)[index];
+    }
+
+    std::size_t FLimit = 0;
+    std::vector<std::uint32_t> FRows;
+    std::vector<std::uint32_t> FColumns;
+    std::uint32_t FMissing = kNone;
+    std::unordered_map<std::string_view, std::uint32_t> FOthers;
+};
+
+// Texts numbered in the order they are first met.
+class TTexts {
+  public:
+    std::uint32_t Intern(std::string_view text) {
+        if (FLast < FTexts.size() && FTexts[FLast] == text) return FLast;
+        const auto found = FIndex.find(text);
+        if (found != FIndex.end()) return FLast = found->second;
+        const auto id = static_cast<std::uint32_t>(FTexts.size());
+        FIndex.emplace(FTexts.emplace_back(text), id);
+        return FLast = id;
+    }
+    const std::deque<std::string>& Texts() const noexcept { return FTexts; }
+
+  private:
+    std::deque<std::string> FTexts;  // stable, so the index may view them
+    std::unordered_map<std::string_view, std::uint32_t> FIndex;
+    std::uint32_t FLast = kNone;
+};
+
+// The line style, colour and width texts of a look, each ended by a zero byte.
+std::string LookKey(std::string_view style, std::string_view colour, std::string_view width) {
+    std::string key;
+    key.reserve(style.size() + colour.size() + width.size() + 3);
+    for (const std::string_view text : {style, colour, width}) {
+        key += text;
+        key += '\0';
+    }
+    return key;
+}
+
+EdgeLook LookOfKey(std::string_view key) {
+    const std::size_t colour = key.find('\0') + 1;
+    const std::size_t width = key.find('\0', colour) + 1;
+    return {.LineStyle = std::string(key.substr(0, colour - 1)),
+            .Colour = std::string(key.substr(colour, width - 1 - colour)),
+            .LineWidth = LineWidthOf(key.substr(width, key.size() - 1 - width))};
+}
+
+// The edges of one piece, their labels and looks numbered within the piece.
+struct TPiece {
+    std::vector<ViewEdge> Edges;
+    TTexts Labels;
+    TTexts Looks;
+    bool Plain = true;  // false: some line is not of the form
+};
+
+class TReader {
+  public:
+    TReader(const TDocumentFile& file, std::size_t pieceBytes)
+        : FFile(file), FPieceBytes(std::max<std::size_t>(pieceBytes, 1)) {}
+
+    std::optional<ViewGraph> Read();
+
+  private:
+    bool ReadHeadAndNodes();
+    bool ReadNode(std::string_view line);
+    TPiece ReadPiece(std::size_t piece) const;
+    bool ReadEdge(std::string_view line, TPiece& piece, std::string& key) const;
+    void Merge(TPiece&& piece);
+    bool ReadEdges();
+
+    const TDocumentFile& FFile;
+    std::size_t FPieceBytes;
+    std::uint64_t FEdgesFrom = 0;  // where the edge lines begin
+    std::uint64_t FEdgesTo = 0;    // where the tail begins
+    ViewGraph FGraph;
+    TNameIndex FNames;
+    TTexts FLabels;
+    TTexts FLooks;
+};
+
+bool TReader::ReadHeadAndNodes() {
+    const std::uint64_t size = FFile.Size();
+    bool tailFound = false;
+    for (const std::string_view tail : kTails) {
+        if (size < tail.size() + 1) continue;
+        std::string end(tail.size() + 1, '\0');
+        if (FFile.ReadAt(size - end.size(), end.data(), end.size()) != end.size()) return false;
+        if (end.ends_with(tail) && end[0] == '\n') {
+            FEdgesTo = size - tail.size();
+            tailFound = true;
+            break;
+        }
+    }
+    if (!tailFound) return false;
+
+    TLines lines(FFile, 0, FEdgesTo, FEdgesTo);
+    std::string_view line;
+    std::uint64_t offset = 0;
+    for (const std::string_view head : kHead) {
+        if (!lines.Next(line, offset) || line != head) return false;
+    }
+    std::string_view id;
+    if (!lines.Next(line, offset)) return false;
+    TLine graph(line);
+    if (!graph.Take("  <graph id=\"") || !graph.Value('"', id) || !graph.Take(">") ||
+        !graph.AtEnd()) {
+        return false;
+    }
+    FGraph.Id = id;
+    FEdgesFrom = FEdgesTo;
+    while (lines.Next(line, offset)) {
+        if (IsBlank(line)) continue;
+        if (!ReadNode(line)) {
+            FEdgesFrom = offset;
+            break;
+        }
+    }
+    return FNames.Build(FGraph.Nodes);
+}
+
+bool TReader::ReadNode(std::string_view text) {
+    TLine line(text);
+    std::string_view name;
+    std::string_view label;
+    std::string_view lineColour;
+    std::string_view fill;
+    std::string_view image;
+    std::string_view reference;
+    if (!line.Take("    <node name=\"") || !line.Value('"', name) || !line.Take("><label>") ||
+        !line.Value('<', label) || !line.Take("/label><style><line colour=\"") ||
+        !line.Value('"', lineColour) || !line.Take(" />")) {
+        return false;
+    }
+    if (line.Take("<fill ")) {
+        if (line.Take("colour=\"")) {
+            if (!line.Value('"', fill)) return false;
+            if (line.Take(" xlink:href=\"") && !line.Value('"', image)) return false;
+        } else if (!line.Take("xlink:href=\"") || !line.Value('"', image)) {
+            return false;
+        }
+        if (!line.Take(" />")) return false;
+    }
+    if (!line.Take("</style>")) return false;
+    if (line.Take("<dataref><ref xlink:show=\"new\" xlink:href=\"") &&
+        (!line.Value('"', reference) || !line.Take(" /></dataref>"))) {
+        return false;
+    }
+    if (!line.Take("</node>") || !line.AtEnd()) return false;
+    FGraph.Nodes.push_back({.Name = std::string(name),
+                            .Label = std::string(LabelText(label)),
+                            .LineColour = std::string(lineColour),
+                            .FillColour = std::string(fill),
+                            .Image = std::string(image),
+                            .Kind = NodeKindOfName(name)});
+    return true;
+}
+
+bool TReader::ReadEdge(std::string_view text, TPiece& piece, std::string& key) const {
+    TLine line(text);
+    std::string_view source;
+    std::string_view target;
+    std::string_view label;
+    std::string_view width;
+    std::string_view style;
+    std::string_view colour;
+    if (!line.Take("    <edge source=\"") || !line.Value('"', source) || !line.Take(" target")) {
+        return false;
+    }
+    line.Take(" ");
+    if (!line.Take("=\"") || !line.Value('"', target) || !line.Take("><label>") ||
+        !line.Value('<', label) || !line.Take("/label><style><line linewidth=\"") ||
+        !line.Value('"', width) || !line.Take(" linestyle=\"") || !line.Value('"', style) ||
+        !line.Take(" colour=\"") || !line.Value('"', colour) || !line.Take(" /></style></edge>") ||
+        !line.AtEnd()) {
+        return false;
+    }
+    const std::uint32_t from = FNames.Find(source);
+    const std::uint32_t to = FNames.Find(target);
+    if (from == kNone || to == kNone) return false;
+    key.clear();
+    for (const std::string_view part : {style, colour, width}) {
+        key += part;
+        key += '\0';
+    }
+    piece.Edges.push_back(
+        {.Source = from,
+         .Target = to,
+         .Label = piece.Labels.Intern(LabelText(label)),
+         .Look = piece.Looks.Intern(key),
+         .Kind = EdgeKindOf(LineWidthOf(width), FGraph.Nodes[from].Kind, FGraph.Nodes[to].Kind)});
+    return true;
+}
+
+TPiece TReader::ReadPiece(std::size_t index) const {
+    // The piece holds the lines that start in its stretch: it begins after the first line
+    // break at or after the byte before the stretch.
+    const std::uint64_t start = FEdgesFrom + std::uint64_t{index} * FPieceBytes;
+    const std::uint64_t end = std::min<std::uint64_t>(start + FPieceBytes, FEdgesTo);
+    TPiece piece;
+    std::uint64_t from = start;
+    if (start > FEdgesFrom) {
+        from = FEdgesTo;
+        std::array<char, 4096> buffer;
+        for (std::uint64_t at = start - 1; at < FEdgesTo;) {
+            const std::size_t got = FFile.ReadAt(
+                at, buffer.data(),
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), FEdgesTo - at)));
+            if (got == 0) break;
+            if (const void* found = std::memchr(buffer.data(), '\n', got)) {
+                from = at +
+                       static_cast<std::uint64_t>(static_cast<const char*>(found) - buffer.data()) +
+                       1;
+                break;
+            }
+            at += got;
+        }
+    }
+    if (from >= end) return piece;
+    TLines lines(FFile, from, FEdgesTo, end);
+    std::string_view line;
+    std::uint64_t offset = 0;
+    std::string key;
+    piece.Edges.reserve(static_cast<std::size_t>((end - from) / kShortestEdgeLine.size() + 1));
+    while (lines.Next(line, offset) && offset < end) {
+        if (IsBlank(line)) continue;
+        if (!ReadEdge(line, piece, key)) {
+            piece.Plain = false;
+            return piece;
+        }
+    }
+    return piece;
+}
+
+void TReader::Merge(TPiece&& piece) {
+    std::vector<std::uint32_t> labels;
+    for (const std::string& text : piece.Labels.Texts()) labels.push_back(FLabels.Intern(text));
+    std::vector<std::uint32_t> looks;
+    for (const std::string& key : piece.Looks.Texts()) looks.push_back(FLooks.Intern(key));
+    for (ViewEdge edge : piece.Edges) {
+        edge.Label = labels[edge.Label];
+        edge.Look = looks[edge.Look];
+        FGraph.Edges.push_back(edge);
+    }
+    piece = TPiece();
+}
+
+// The processors this thread may run on.
+unsigned Processors() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) {
+        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+    }
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+bool TReader::ReadEdges() {
+    if (FEdgesFrom >= FEdgesTo) return true;
+    const std::uint64_t bytes = FEdgesTo - FEdgesFrom;
+    const auto pieces = static_cast<std::size_t>((bytes + FPieceBytes - 1) / FPieceBytes);
+    // Room for as many edges as the stretch can hold, so that the edges never move while they
+    // grow; what is never written costs no memory.
+    FGraph.Edges.reserve(static_cast<std::size_t>(bytes / kShortestEdgeLine.size() + 1));
+
+    // Workers parse the pieces a few ahead of the merge, which takes them in order.
+    const std::size_t window = 2 * std::size_t{Processors()};
+    struct TSlot {
+        TPiece Piece;
+        std::exception_ptr Error;
+        bool Done = false;
+    };
+    std::vector<TSlot> slots(window);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::size_t next = 0;
+    std::size_t merged = 0;
+    bool stop = false;
+    const auto work = [&] {
+        for (;;) {
+            std::size_t index = 0;
+            {
+                std::unique_lock lock(mutex);
+                changed.wait(lock,
+                             [&] { return stop || next >= pieces || next < merged + window; });
+                if (stop || next >= pieces) return;
+                index = next++;
+            }
+            TSlot slot;
+            try {
+                slot.Piece = ReadPiece(index);
+            } catch (...) {
+                slot.Error = std::current_exception();
+            }
+            slot.Done = true;
+            {
+                const std::lock_guard lock(mutex);
+                slots[index % window] = std::move(slot);
+            }
+            changed.notify_all();
+        }
+    };
+    std::vector<std::thread> workers;
+    struct TJoin {
+        std::vector<std::thread>& Workers;
+        std::mutex& Mutex;
+        bool& Stop;
+        std::condition_variable& Changed;
+        ~TJoin() {
+            {
+                const std::lock_guard lock(Mutex);
+                Stop = true;
+            }
+            Changed.notify_all();
+            for (std::thread& worker : Workers) worker.join();
+        }
+    } join{workers, mutex, stop, changed};
+    // Under a tight address-space limit fewer threads start, or none: then this one reads.
+    for (unsigned t = 0; t < Processors(); ++t) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;
+        }
+    }
+    for (std::size_t index = 0; index < pieces; ++index) {
+        TSlot slot;
+        if (workers.empty()) {
+            slot.Piece = ReadPiece(index);
+        } else {
+            std::unique_lock lock(mutex);
+            changed.wait(lock, [&] { return slots[index % window].Done; });
+            slot = std::move(slots[index % window]);
+            slots[index % window] = TSlot();
+            merged = index + 1;
+        }
+        changed.notify_all();
+        if (slot.Error) std::rethrow_exception(slot.Error);
+        if (!slot.Piece.Plain) return false;
+        Merge(std::move(slot.Piece));
+    }
+    return true;
+}
+
+std::optional<ViewGraph> TReader::Read() {
+    FLabels.Intern("");
+    FLooks.Intern(LookKey("", "", ""));
+    if (!ReadHeadAndNodes() || !ReadEdges()) return std::nullopt;
+    FGraph.Labels.clear();
+    for (const std::string& text : FLabels.Texts()) {
+        FGraph.Labels.push_back({.Text = text, .Weight = EdgeWeightOf(text)});
+    }
+    FGraph.Looks.clear();
+    for (const std::string& key : FLooks.Texts()) FGraph.Looks.push_back(LookOfKey(key));
+    return std::move(FGraph);
+}
+
+}  // namespace
+
+std::optional<ViewGraph> ReadGraphLines(const TDocumentFile& file, std::size_t pieceBytes) {
+    return TReader(file, pieceBytes).Read();
+}
+
+}  // namespace orbitrelle

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+
+#include "view/ViewFiles.h"
+#include "view/ViewGraph.h"
+
+namespace orbitrelle {
+
+// Reads a graph document in the form the main program writes it: its frame of seven head lines
+// and two tail lines, then one node element a line, then one edge element a line, with CR LF or
+// LF. The node lines are read in order; the edge lines are split into pieces of about
+// pieceBytes at line breaks, parsed on every processor side by side and merged in order, so the
+// document is read at the speed of the disk. Gives the graph that ReadGraphXml gives of the same
+// document, every edge kept (LeftOutEdges 0); or nothing when some line is not of that form or
+// would read otherwise as XML (markup or control characters in a value, bytes that are not
+// UTF-8, a name given twice, an end that names no node, a node after the edges), for ReadGraphXml
+// to read it and give the error with its line. Memory: the graph, about 20 bytes an edge, and a
+// few pieces per processor. Raises std::bad_alloc when memory runs out and what the file's
+// reading raises.
+std::optional<ViewGraph> ReadGraphLines(const TDocumentFile& file,
+                                        std::size_t pieceBytes = std::size_t{4} << 20);
+
+}  // namespace orbitrelle
