@@ -390,7 +390,7 @@ TEST(ListsTest, UsageForAWrongArgumentCount) {
 }
 
 // A rating list far larger than the memory allowed: the run reports it and names the file.
-TEST(ListsTest, OutOfMemoryNamesTheFile) {
+TEST(ListsOutOfMemoryTest, NamesTheFile) {
     if (kAddressSanitizer) GTEST_SKIP() << "the address sanitizer reserves more than the limit";
     TTempDir folder;
     std::string ratings;
