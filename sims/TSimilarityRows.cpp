@@ -1,5 +1,6 @@
 #include "sims/TSimilarityRows.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -95,67 +96,119 @@ TSimilarityRows::TSimilarityRows(TMeasure measure, TUndefined undefined,
 
 void TSimilarityRows::Compute(int begin, int count, TScratch& scratch,
                               Eigen::MatrixXd& block) const {
+    block.resize(FCount, count);
+    StartTiles(begin, count, scratch);
+    ComputeTile(0, FCount, scratch, block.data());
+}
+
+void TSimilarityRows::StartTiles(int begin, int count, TScratch& scratch) const {
+    scratch.Begin = begin;
+    scratch.Count = count;
+    scratch.Columns.clear();
+    scratch.Places.clear();
+    scratch.Next.clear();
+    scratch.Ends.clear();
+    const int* entityStarts = FByEntity.outerIndexPtr();
+    const int* features = FByEntity.innerIndexPtr();
+    const int* featureStarts = FByFeature.outerIndexPtr();
+    for (int j = 0; j < count; ++j) {
+        for (int place = entityStarts[begin + j]; place < entityStarts[begin + j + 1]; ++place) {
+            const int k = features[place];
+            scratch.Columns.push_back(j);
+            scratch.Places.push_back(place);
+            scratch.Next.push_back(featureStarts[k]);
+            scratch.Ends.push_back(featureStarts[k + 1]);
+        }
+    }
+    scratch.Stops.resize(scratch.Next.size());
+}
+
+void TSimilarityRows::AddProducts(const double* lhs, const double* rhs, int rowBegin, int rowEnd,
+                                  bool findStops, TScratch& scratch, double* tile) const {
+    // As a sparse times sparse product into a dense block does: each column's features in
+    // their order, each adding its products to the cells from 0, so every sum runs over the
+    // features in the order of the formula; only the rows of the tile at a time.
+    const int* entities = FByFeature.innerIndexPtr();
+    const auto rows = static_cast<std::ptrdiff_t>(rowEnd - rowBegin);
+    for (std::size_t r = 0; r < scratch.Next.size(); ++r) {
+        double* const column = tile + scratch.Columns[r] * rows;
+        const double y = rhs[scratch.Places[r]];
+        int at = scratch.Next[r];
+        if (findStops) {
+            const int end = scratch.Ends[r];
+            for (; at < end && entities[at] < rowEnd; ++at)
+                column[entities[at] - rowBegin] += lhs[at] * y;
+            scratch.Stops[r] = at;
+        } else {
+            for (const int stop = scratch.Stops[r]; at < stop; ++at)
+                column[entities[at] - rowBegin] += lhs[at] * y;
+        }
+    }
+}
+
+void TSimilarityRows::ComputeTile(int rowBegin, int rowEnd, TScratch& scratch, double* tile) const {
+    const int rows = rowEnd - rowBegin;
+    const int count = scratch.Count;
+    const auto cells = static_cast<std::size_t>(rows) * static_cast<std::size_t>(count);
+    std::fill_n(tile, cells, 0.0);
+    const auto rowOf = [&](int i) { return static_cast<std::size_t>(i); };
     switch (FMeasure) {
-        case TMeasure::Cosine:
-            ComputeCosine(begin, count, block);
+        case TMeasure::Cosine: {
+            AddProducts(FByFeature.valuePtr(), FByEntity.valuePtr(), rowBegin, rowEnd, true,
+                        scratch, tile);
+            for (int j = 0; j < count; ++j) {
+                const double norm = FNorms[rowOf(scratch.Begin + j)];
+                double* column = tile + static_cast<std::ptrdiff_t>(j) * rows;
+                for (int i = rowBegin; i < rowEnd; ++i)
+                    column[i - rowBegin] = column[i - rowBegin] / (FNorms[rowOf(i)] * norm);
+            }
             break;
-        case TMeasure::Pearson:
-            ComputePearson(begin, count, scratch, block);
-            break;
-        case TMeasure::Jaccard:
-            ComputeJaccard(begin, count, block);
-            break;
-    }
-    for (int j = 0; j < count; ++j) {
-        const int self = begin + j;
-        const bool defined = FDefined[static_cast<std::size_t>(self)] != 0;
-        double* column = block.col(j).data();
-        for (int i = 0; i < FCount; ++i) {
-            if (!defined || !FDefined[static_cast<std::size_t>(i)] || !std::isfinite(column[i]))
-                column[i] = FUndefinedValue;
         }
-        column[self] = defined ? 1.0 : FUndefinedValue;
-    }
-}
-
-void TSimilarityRows::ComputeCosine(int begin, int count, Eigen::MatrixXd& block) const {
-    // A sparse times sparse product into a dense block adds each column's products from 0 in
-    // the order of the column's features: the sums of the formula, in its order.
-    block = FByFeature * FByEntity.middleCols(begin, count);
-    for (int j = 0; j < count; ++j) {
-        const double norm = FNorms[static_cast<std::size_t>(begin + j)];
-        double* column = block.col(j).data();
-        for (int i = 0; i < FCount; ++i)
-            column[i] = column[i] / (FNorms[static_cast<std::size_t>(i)] * norm);
-    }
-}
-
-void TSimilarityRows::ComputePearson(int begin, int count, TScratch& scratch,
-                                     Eigen::MatrixXd& block) const {
-    block = FCentredByFeature * FCentredByEntity.middleCols(begin, count);
-    // Sums over the features both rated: the squares of one side where the other has a rating.
-    scratch.LeftSquares = FSquaresByFeature * FPatternByEntity.middleCols(begin, count);
-    scratch.RightSquares = FPatternByFeature * FSquaresByEntity.middleCols(begin, count);
-    scratch.Common = FPatternByFeature * FPatternByEntity.middleCols(begin, count);
-    for (int j = 0; j < count; ++j) {
-        double* column = block.col(j).data();
-        const double* left = scratch.LeftSquares.col(j).data();
-        const double* right = scratch.RightSquares.col(j).data();
-        const double* common = scratch.Common.col(j).data();
-        for (int i = 0; i < FCount; ++i) {
-            column[i] = common[i] < 2.0 ? kUndefined
-                                        : column[i] / (std::sqrt(left[i]) * std::sqrt(right[i]));
+        case TMeasure::Pearson: {
+            scratch.LeftSquares.assign(cells, 0.0);
+            scratch.RightSquares.assign(cells, 0.0);
+            scratch.Common.assign(cells, 0.0);
+            AddProducts(FCentredByFeature.valuePtr(), FCentredByEntity.valuePtr(), rowBegin, rowEnd,
+                        true, scratch, tile);
+            // Sums over the features both rated: the squares of one side where the other has a
+            // rating.
+            AddProducts(FSquaresByFeature.valuePtr(), FPatternByEntity.valuePtr(), rowBegin, rowEnd,
+                        false, scratch, scratch.LeftSquares.data());
+            AddProducts(FPatternByFeature.valuePtr(), FSquaresByEntity.valuePtr(), rowBegin, rowEnd,
+                        false, scratch, scratch.RightSquares.data());
+            AddProducts(FPatternByFeature.valuePtr(), FPatternByEntity.valuePtr(), rowBegin, rowEnd,
+                        false, scratch, scratch.Common.data());
+            for (std::size_t c = 0; c < cells; ++c) {
+                tile[c] = scratch.Common[c] < 2.0 ? kUndefined
+                                                  : tile[c] / (std::sqrt(scratch.LeftSquares[c]) *
+                                                               std::sqrt(scratch.RightSquares[c]));
+            }
+            break;
+        }
+        case TMeasure::Jaccard: {
+            AddProducts(FPatternByFeature.valuePtr(), FPatternByEntity.valuePtr(), rowBegin, rowEnd,
+                        true, scratch, tile);
+            for (int j = 0; j < count; ++j) {
+                const double rated = FRated[rowOf(scratch.Begin + j)];
+                double* column = tile + static_cast<std::ptrdiff_t>(j) * rows;
+                for (int i = rowBegin; i < rowEnd; ++i)
+                    column[i - rowBegin] =
+                        column[i - rowBegin] / (FRated[rowOf(i)] + rated - column[i - rowBegin]);
+            }
+            break;
         }
     }
-}
-
-void TSimilarityRows::ComputeJaccard(int begin, int count, Eigen::MatrixXd& block) const {
-    block = FPatternByFeature * FPatternByEntity.middleCols(begin, count);
+    std::copy(scratch.Stops.begin(), scratch.Stops.end(), scratch.Next.begin());
     for (int j = 0; j < count; ++j) {
-        const double rated = FRated[static_cast<std::size_t>(begin + j)];
-        double* column = block.col(j).data();
-        for (int i = 0; i < FCount; ++i)
-            column[i] = column[i] / (FRated[static_cast<std::size_t>(i)] + rated - column[i]);
+        const int self = scratch.Begin + j;
+        const bool defined = FDefined[rowOf(self)] != 0;
+        double* column = tile + static_cast<std::ptrdiff_t>(j) * rows;
+        for (int i = rowBegin; i < rowEnd; ++i) {
+            if (!defined || !FDefined[rowOf(i)] || !std::isfinite(column[i - rowBegin]))
+                column[i - rowBegin] = FUndefinedValue;
+        }
+        if (self >= rowBegin && self < rowEnd)
+            column[self - rowBegin] = defined ? 1.0 : FUndefinedValue;
     }
 }
 

@@ -45,22 +45,35 @@ class TSimilarityRows {
     TUndefined Undefined() const noexcept { return FUndefined; }
     int Count() const noexcept { return FCount; }
 
-    // Work space of one thread.
+    // Work space of one thread: the columns' ratings, where each stands in the features'
+    // matrix, and the products of a tile.
     struct TScratch {
-        Eigen::MatrixXd Products;
-        Eigen::MatrixXd LeftSquares;
-        Eigen::MatrixXd RightSquares;
-        Eigen::MatrixXd Common;
+        int Begin = 0, Count = 0;
+        std::vector<int> Columns;  // per rating of the columns: its column, 0 .. Count - 1
+        std::vector<int> Places;   // its place in the entities' matrix
+        std::vector<int> Next;     // the place in the features' matrix of its next entity
+        std::vector<int> Stops;
+        std::vector<int> Ends;
+        std::vector<double> LeftSquares, RightSquares, Common;
     };
 
     // Rows begin .. begin + count - 1 of the matrix as the columns of block (Count() x count):
     // block(i, j) is the similarity of entity begin + j to entity i. REQUIRES: the rows exist.
     void Compute(int begin, int count, TScratch& scratch, Eigen::MatrixXd& block) const;
 
+    // The same a tile at a time, for entities too many for whole columns: StartTiles for the
+    // columns begin .. begin + count - 1, then ComputeTile for ranges of rows that rise from
+    // call to call, each filling tile[(i - rowBegin) + j * (rowEnd - rowBegin)] with the value
+    // that Compute gives block(i, j), bit for bit. A tile costs the products it adds up and
+    // the ratings of the columns. REQUIRES: the rows exist.
+    void StartTiles(int begin, int count, TScratch& scratch) const;
+    void ComputeTile(int rowBegin, int rowEnd, TScratch& scratch, double* tile) const;
+
   private:
-    void ComputeCosine(int begin, int count, Eigen::MatrixXd& block) const;
-    void ComputePearson(int begin, int count, TScratch& scratch, Eigen::MatrixXd& block) const;
-    void ComputeJaccard(int begin, int count, Eigen::MatrixXd& block) const;
+    // Adds the products of lhs (the features' matrix's values) and rhs (the entities') over
+    // the tile's rows into tile; with findStops it finds where each rating's rows end.
+    void AddProducts(const double* lhs, const double* rhs, int rowBegin, int rowEnd, bool findStops,
+                     TScratch& scratch, double* tile) const;
 
     TMeasure FMeasure;
     TUndefined FUndefined;

@@ -14,9 +14,14 @@ namespace orbitrelle {
 
 namespace {
 
-// Columns a processor takes at once, and columns between two progress figures at most.
-constexpr int kBatchColumns = 8;
-constexpr int kSlabBatches = 512;
+// Columns a processor takes at once: with kTopTileRows rows, the tile (a megabyte of doubles)
+// and the pieces of the features' columns it reads stay near the processor, and each piece is
+// read once for all the columns that rated its feature.
+constexpr int kBlockColumns = 32;
+// Progress figures in a run, each after a slab of the work.
+constexpr int kSlabs = 40;
+// The lists kept side by side may take this much memory, or else what one set of lists takes.
+constexpr std::size_t kListsBudget = std::size_t{1} << 30;
 
 struct TNeighbour {
     double Value;
@@ -28,75 +33,145 @@ bool Before(const TNeighbour& a, const TNeighbour& b) noexcept {
     return a.Value > b.Value || (a.Value == b.Value && a.Index < b.Index);
 }
 
-// The best of column (count values, self left out) into best, best first.
-void ChooseBest(const double* column, int count, int self, const TTopChoice& choice,
-                std::vector<TNeighbour>& best) {
-    best.clear();
-    const auto top = static_cast<std::size_t>(choice.Top);
-    // A heap whose front is the worst kept; indices rise, so an equal value never displaces.
-    for (int i = 0; i < count; ++i) {
-        const double value = column[i];
-        if (i == self || std::isnan(value)) continue;
-        if (choice.Above && !(value > *choice.Above)) continue;
-        if (best.size() == top) {
-            if (!(value > best.front().Value)) continue;
-            std::pop_heap(best.begin(), best.end(), Before);
-            best.back() = {value, i};
-        } else {
-            best.push_back({value, i});
+// The best neighbours met so far of every entity: a heap each, its front the worst kept.
+class TBestSoFar {
+  public:
+    TBestSoFar(int entities, int top)
+        : FTop(top),
+          FItems(static_cast<std::size_t>(entities) * static_cast<std::size_t>(top)),
+          FSizes(static_cast<std::size_t>(entities), 0) {}
+
+    void Offer(int entity, TNeighbour neighbour) noexcept {
+        TNeighbour* const heap = Heap(entity);
+        int& size = FSizes[static_cast<std::size_t>(entity)];
+        if (size < FTop) {
+            heap[size++] = neighbour;
+            std::push_heap(heap, heap + size, Before);
+        } else if (Before(neighbour, heap[0])) {
+            std::pop_heap(heap, heap + size, Before);
+            heap[size - 1] = neighbour;
+            std::push_heap(heap, heap + size, Before);
         }
-        std::push_heap(best.begin(), best.end(), Before);
     }
-    std::sort_heap(best.begin(), best.end(), Before);
-}
+    const TNeighbour* Begin(int entity) const noexcept {
+        return FItems.data() + static_cast<std::size_t>(entity) * static_cast<std::size_t>(FTop);
+    }
+    int Size(int entity) const noexcept { return FSizes[static_cast<std::size_t>(entity)]; }
+
+  private:
+    TNeighbour* Heap(int entity) noexcept {
+        return FItems.data() + static_cast<std::size_t>(entity) * static_cast<std::size_t>(FTop);
+    }
+
+    int FTop;
+    std::vector<TNeighbour> FItems;
+    std::vector<int> FSizes;
+};
 
 }  // namespace
 
 void WriteTopList(TFileWriter& writer, const TSimilarityRows& rows, const THashedStringList& names,
                   std::string_view corner, const TTopChoice& choice, int digits, char separator,
-                  TConsole& console) {
+                  TConsole& console, int tileRows) {
     writer.Write(std::string(corner) + ",neighbour,similarity\r\n");
     const int count = rows.Count();
-    const int batches = (count + kBatchColumns - 1) / kBatchColumns;
-    const unsigned processors = AvailableProcessors();
-    for (int firstBatch = 0; firstBatch < batches; firstBatch += kSlabBatches) {
-        const int slabBatches = std::min(kSlabBatches, batches - firstBatch);
-        std::vector<std::string> pieces(static_cast<std::size_t>(slabBatches));
-        std::atomic<int> next{0};
-        // Each thread takes the next batch as it is free: columns differ much in their work.
-        const std::size_t threads = std::min<std::size_t>(processors, pieces.size());
-        ParallelFor(threads, 1, [&](std::size_t, std::size_t) {
-            TSimilarityRows::TScratch scratch;
-            Eigen::MatrixXd block;
-            std::vector<TNeighbour> best;
-            std::string entity;
-            char number[kMaxNumberText];
-            for (int b = next++; b < slabBatches; b = next++) {
-                std::string& text = pieces[static_cast<std::size_t>(b)];
-                const int from = (firstBatch + b) * kBatchColumns;
-                const int columns = std::min(kBatchColumns, count - from);
-                for (int j = 0; j < columns; ++j) {
-                    const int self = from + j;
-                    rows.Compute(self, 1, scratch, block);
-                    ChooseBest(block.data(), count, self, choice, best);
-                    entity.clear();
-                    AppendListField(entity, names[self]);
-                    entity += ',';
-                    for (const TNeighbour& neighbour : best) {
-                        text += entity;
-                        AppendListField(text, names[neighbour.Index]);
-                        text += ',';
-                        text.append(number,
-                                    AppendNumber(number, neighbour.Value, digits, separator));
-                        text += "\r\n";
+    const int top = std::max(1, std::min(choice.Top, count - 1));
+    // The matrix is symmetric to the bit (its sums and quotients take the same numbers either
+    // way round), so only the pairs i < j are computed, each offered to the lists of both: j's
+    // while its column is computed, i's in the lists of the processor that computes it, merged
+    // at the end. The processors are as many as sets of lists fit.
+    const std::size_t listBytes =
+        static_cast<std::size_t>(count) * static_cast<std::size_t>(top) * sizeof(TNeighbour);
+    const std::size_t sets = std::clamp<std::size_t>(
+        kListsBudget / std::max<std::size_t>(listBytes, 1), 1, AvailableProcessors());
+    const int blocks = (count + kBlockColumns - 1) / kBlockColumns;
+    std::vector<TBestSoFar> best;
+    best.reserve(sets);
+    for (std::size_t s = 0; s < std::min<std::size_t>(sets, static_cast<std::size_t>(blocks)); ++s)
+        best.emplace_back(count, top);
+
+    // Blocks from the last, the largest (its rows are all those before it), so that the small
+    // ones even out the ends of the slabs.
+    const double totalWork = 0.5 * static_cast<double>(blocks) * (blocks + 1);
+    double doneWork = 0;
+    int nextBlock = blocks - 1;
+    for (int slab = 0; slab < kSlabs && nextBlock >= 0; ++slab) {
+        int last = nextBlock;
+        double slabWork = 0;
+        const double share = totalWork * (slab + 1) / kSlabs - doneWork;
+        while (last >= 0 && (slabWork < share || last == nextBlock)) slabWork += last-- + 1;
+        const int first = last + 1;
+        std::atomic<int> next{nextBlock};
+        ParallelFor(best.size(), 1, [&](std::size_t begin, std::size_t end) {
+            for (std::size_t set = begin; set < end; ++set) {
+                TBestSoFar& lists = best[set];
+                TSimilarityRows::TScratch scratch;
+                std::vector<double> tile;
+                for (int b = next--; b >= first; b = next--) {
+                    const int from = b * kBlockColumns;
+                    const int columns = std::min(kBlockColumns, count - from);
+                    rows.StartTiles(from, columns, scratch);
+                    const int rowEnd = from + columns;
+                    for (int rowBegin = 0; rowBegin < rowEnd; rowBegin += tileRows) {
+                        const int stop = std::min(rowEnd, rowBegin + tileRows);
+                        const int height = stop - rowBegin;
+                        tile.resize(static_cast<std::size_t>(height * columns));
+                        rows.ComputeTile(rowBegin, stop, scratch, tile.data());
+                        for (int j = 0; j < columns; ++j) {
+                            const int entity = from + j;
+                            const double* column =
+                                tile.data() + static_cast<std::ptrdiff_t>(j) * height;
+                            for (int i = rowBegin; i < std::min(stop, entity); ++i) {
+                                const double value = column[i - rowBegin];
+                                if (std::isnan(value) || (choice.Above && !(value > *choice.Above)))
+                                    continue;
+                                lists.Offer(entity, {value, i});
+                                lists.Offer(i, {value, entity});
+                            }
+                        }
                     }
                 }
             }
         });
-        for (const std::string& piece : pieces) writer.Write(piece);
-        const int done = std::min(count, (firstBatch + slabBatches) * kBatchColumns);
-        if (done < count) console.Progress(100.0 * done / count);
+        doneWork += slabWork;
+        nextBlock = last;
+        if (nextBlock >= 0) console.Progress(100.0 * doneWork / totalWork);
     }
+
+    // Each entity's list from the sets, in order, and its lines.
+    constexpr int kChunk = 4096;
+    const int chunks = (count + kChunk - 1) / kChunk;
+    std::vector<std::string> pieces(static_cast<std::size_t>(chunks));
+    ParallelFor(static_cast<std::size_t>(chunks), 1, [&](std::size_t begin, std::size_t end) {
+        std::vector<TNeighbour> merged;
+        std::string entityText;
+        char number[kMaxNumberText];
+        for (std::size_t c = begin; c < end; ++c) {
+            std::string& text = pieces[c];
+            const int last = std::min(count, static_cast<int>(c + 1) * kChunk);
+            for (int entity = static_cast<int>(c) * kChunk; entity < last; ++entity) {
+                merged.clear();
+                for (const TBestSoFar& lists : best)
+                    merged.insert(merged.end(), lists.Begin(entity),
+                                  lists.Begin(entity) + lists.Size(entity));
+                const auto kept = std::min(merged.size(), static_cast<std::size_t>(top));
+                std::partial_sort(merged.begin(),
+                                  merged.begin() + static_cast<std::ptrdiff_t>(kept), merged.end(),
+                                  Before);
+                entityText.clear();
+                AppendListField(entityText, names[entity]);
+                entityText += ',';
+                for (std::size_t k = 0; k < kept; ++k) {
+                    text += entityText;
+                    AppendListField(text, names[merged[k].Index]);
+                    text += ',';
+                    text.append(number, AppendNumber(number, merged[k].Value, digits, separator));
+                    text += "\r\n";
+                }
+            }
+        }
+    });
+    for (const std::string& piece : pieces) writer.Write(piece);
     console.FinalProgress();
 }
 

@@ -27,8 +27,11 @@ struct TTopChoice {
 // and a column of the matrix a processor, never with entities squared; the columns are
 // computed side by side, each processor taking the next few as it is free, and the progress
 // figures go to the console. The file is not committed. Raises what the writer raises.
+// tileRows: the rows of the matrix computed at once (the default fits a processor's cache;
+// tests make it small).
+inline constexpr int kTopTileRows = 4096;
 void WriteTopList(TFileWriter& writer, const TSimilarityRows& rows, const THashedStringList& names,
                   std::string_view corner, const TTopChoice& choice, int digits, char separator,
-                  TConsole& console);
+                  TConsole& console, int tileRows = kTopTileRows);
 
 }  // namespace orbitrelle

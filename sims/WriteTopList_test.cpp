@@ -53,15 +53,16 @@ std::string FromTheMatrix(const std::vector<std::vector<double>>& matrix,
 
 // Every measure, on ratings with many ties, users without ratings and items rated once, with
 // few and with more neighbours than there are, with and without a least value; computed side
-// by side in several ranges.
+// by side in several ranges, in tiles of a few rows, and (the last) in many blocks of columns.
 TEST(WriteTopListTest, HoldsTheBestOfEachDenseRowInOrder) {
     const TForcedRanges ranges(3);
     testing_support::TTempDir folder;
     const std::string path = (folder.Path() / "top.csv").string();
     const TTopChoice choices[] = {{1, {}}, {3, {}}, {1000, {}}, {2, 0.0}, {1000, 0.5}};
-    for (unsigned seed = 1; seed <= 4; ++seed) {
+    for (unsigned seed = 1; seed <= 5; ++seed) {
         TStringList lines;
-        lines.SetText(SourceText(RandomGrid(seed, 9 + seed * 5, 6 + seed * 3)));
+        lines.SetText(SourceText(seed < 5 ? RandomGrid(seed, 9 + seed * 5, 6 + seed * 3)
+                                          : RandomGrid(seed, 300, 12)));
         const TRatings ratings(lines);
         for (const TMeasure measure : {TMeasure::Cosine, TMeasure::Pearson, TMeasure::Jaccard}) {
             const TSimilarityRows rows(measure, TUndefined::Empty, ratings.ByItem(),
@@ -74,7 +75,7 @@ TEST(WriteTopListTest, HoldsTheBestOfEachDenseRowInOrder) {
                 std::string console;
                 TConsole out(&console);
                 TFileWriter writer(path);
-                WriteTopList(writer, rows, ratings.Users(), "user", choice, 0, '.', out);
+                WriteTopList(writer, rows, ratings.Users(), "user", choice, 0, '.', out, 7);
                 writer.Commit();
                 EXPECT_EQ(FromTheMatrix(matrix, ratings.Users(), choice),
                           testing_support::ReadBytes(path));
