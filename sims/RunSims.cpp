@@ -1,6 +1,8 @@
 #include "sims/RunSims.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <future>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/FreeSpace.h"
 #include "platform/Interruption.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
@@ -199,6 +202,41 @@ std::future<void> FinishAside(TFileWriter& file) {
     }
 }
 
+// The fewest bytes a similarity matrix of n names can take: every row its name, a separator
+// and at least one digit for each of its n cells, and its line break.
+std::uint64_t LeastMatrixBytes(std::uint64_t n) { return n * (2 * n + 2); }
+
+// "12.3 GB"
+std::string Gigabytes(std::uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / 1e9);
+    return text;
+}
+
+// Raises Exception before anything is written when the two matrices cannot fit the free space
+// where they go (both are written in full before either replaces an earlier file), so that a
+// run that must fail does not first fill the disk.
+void RefuseMatricesThatCannotFit(const std::string& usersPath, std::uint64_t users,
+                                 const std::string& itemsPath, std::uint64_t items) {
+    const std::optional<TFreeSpace> usersRoom = FreeSpaceFor(usersPath);
+    const std::optional<TFreeSpace> itemsRoom = FreeSpaceFor(itemsPath);
+    const auto refuse = [](const std::string& path, std::uint64_t need, std::uint64_t free) {
+        throw Exception("The similarity files need at least " + Gigabytes(need) + " (" +
+                        std::to_string(need) + " bytes), but the folder of " + Quoted(path) +
+                        " has " + Gigabytes(free) + " free; --top K writes only the K most " +
+                        "similar of each user and item.");
+    };
+    const std::uint64_t usersNeed = LeastMatrixBytes(users);
+    const std::uint64_t itemsNeed = LeastMatrixBytes(items);
+    if (usersRoom && itemsRoom && usersRoom->FileSystem == itemsRoom->FileSystem) {
+        if (usersNeed + itemsNeed > itemsRoom->Bytes)
+            refuse(itemsPath, usersNeed + itemsNeed, itemsRoom->Bytes);
+        return;
+    }
+    if (usersRoom && usersNeed > usersRoom->Bytes) refuse(usersPath, usersNeed, usersRoom->Bytes);
+    if (itemsRoom && itemsNeed > itemsRoom->Bytes) refuse(itemsPath, itemsNeed, itemsRoom->Bytes);
+}
+
 void RunSteps(const TArguments& arguments, TConsole& console) {
     const std::string& sourceData = arguments.SourceData;
     const TMeasure measure = ConvertMeasure(arguments.Measure);
@@ -230,6 +268,9 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
     console.Write("    ..... completed.\n");
     console.Write("\n");
 
+    if (!top)
+        RefuseMatricesThatCannotFit(usersPath, static_cast<std::uint64_t>(ratings.Users().Count()),
+                                    itemsPath, static_cast<std::uint64_t>(ratings.Items().Count()));
     // Both files are written and flushed to disk in full before either replaces what stands at
     // its path; the users' file is flushed while the items' similarities are computed.
     TFileWriter usersFile(usersPath);

@@ -1,10 +1,14 @@
 // orbitrelle-sims as a user runs it: its files taken by orbitrelle to a graph, in the C and in a
 // comma-decimal locale; out of memory and interruption reported as orbitrelle reports them.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/statvfs.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <random>
@@ -281,6 +285,39 @@ TEST(SimsPipelineTest, InterruptedLeavesTheEarlierFiles) {
         }
         EXPECT_GT(interrupted, 0) << "every run ended before the signal";
     }
+}
+
+// Matrices that cannot fit the free space of their folder are refused before anything is
+// written: one user with enough items that the items' matrix, at two bytes a cell, outgrows the
+// disk. (The file size limit stops a run that would start anyway long before the disk fills.)
+TEST(SimsPipelineTest, RefusesMatricesThatCannotFitBeforeWriting) {
+    TTempDir folder;
+    struct statvfs space {};
+    ASSERT_EQ(0, statvfs(folder.Path().c_str(), &space));
+    const double free = static_cast<double>(space.f_bavail) * static_cast<double>(space.f_frsize);
+    const int items = static_cast<int>(std::sqrt(free / 2) * 1.1) + 10;
+    std::string ratings = "user";
+    for (int k = 1; k <= items; ++k) ratings += ",I" + std::to_string(k);
+    ratings += "\nU1";
+    for (int k = 1; k <= items; ++k) ratings += ",1";
+    WriteBytes(folder.Path() / "ratings.csv", ratings + "\n");
+    const TSnapshot before = Snapshot(folder.Path());
+
+    const TRunResult result =
+        TStartedProgram(folder.Path(), {"ratings.csv"}, {.FileSize = rlim_t{64} << 20}, "C",
+                        ORBITRELLE_SIMS_BINARY)
+            .Wait();
+    EXPECT_EQ(2, result.ExitStatus);
+    const std::string need = std::to_string(2 * (std::uint64_t{1} + 1) +
+                                            std::uint64_t(items) * (2 * std::uint64_t(items) + 2));
+    EXPECT_THAT(
+        std::string(LastLine(result.Stderr)),
+        ::testing::MatchesRegex("Error: The similarity files need at least [0-9.]+ GB \\(" + need +
+                                " bytes\\), but the folder of \"ratings.items_sims.csv\" "
+                                "has [0-9.]+ GB free; --top K writes only the K most "
+                                "similar of each user and item.\n"));
+    EXPECT_EQ(std::string::npos, result.Stderr.find("(2/4)")) << result.Stderr;
+    EXPECT_EQ(before, Snapshot(folder.Path()));
 }
 
 // SIGTERM sent as the users' file takes its name, with a moment to act before the items' file
