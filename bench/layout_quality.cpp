@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
     }
     const std::string which = argc == 3 ? argv[2] : "both";
     ViewGraph graph =
-        ReadGraphXml([&](const auto& piece) { ReadViewFileInChunks(argv[1], piece); }, 1'000'000);
+        ReadGraphXml([&](const auto& piece) { ReadViewFileInChunks(argv[1], piece); });
     FindCommunities(graph);
     std::printf("%zu nodes, %zu edges\n", graph.Nodes.size(), graph.Edges.size());
     std::printf("%-6s %8s %11s %15s %9s %10s\n", "layout", "seconds", "neighbours",

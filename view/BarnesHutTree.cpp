@@ -15,22 +15,29 @@ constexpr int kDeepest = 24;
 
 }  // namespace
 
-void TBarnesHutTree::Build(const std::vector<double>& x, const std::vector<double>& y,
-                           const std::vector<double>& mass) {
-    const std::size_t n = x.size();
+void TBarnesHutTree::Build(std::span<const LayoutPoint> points, std::span<const double> mass) {
+    const std::size_t n = points.size();
     FCells.clear();
     FOrder.resize(n);
     std::iota(FOrder.begin(), FOrder.end(), 0);
     FScratch.resize(n);
     if (n == 0) return;
 
-    const auto [minX, maxX] = std::minmax_element(x.begin(), x.end());
-    const auto [minY, maxY] = std::minmax_element(y.begin(), y.end());
-    const double extent = std::max(*maxX - *minX, *maxY - *minY);
+    double minX = points[0].X;
+    double minY = points[0].Y;
+    double maxX = minX;
+    double maxY = minY;
+    for (const LayoutPoint& p : points) {
+        minX = std::min(minX, p.X);
+        minY = std::min(minY, p.Y);
+        maxX = std::max(maxX, p.X);
+        maxY = std::max(maxY, p.Y);
+    }
+    const double extent = std::max(maxX - minX, maxY - minY);
     // A little wider than the points, so that the largest lies inside.
     const double side = extent > 0 ? extent * (1 + 1e-9) + 1e-300 : 1;
     const double smallest = side / double(1 << kDeepest);
-    FCells.push_back({.MinX = *minX, .MinY = *minY, .Side = side, .End = static_cast<int>(n)});
+    FCells.push_back({.MinX = minX, .MinY = minY, .Side = side, .End = static_cast<int>(n)});
 
     // Children follow their parent, so the cells are split in the order they were made.
     for (std::size_t c = 0; c < FCells.size(); ++c) {
@@ -41,7 +48,7 @@ void TBarnesHutTree::Build(const std::vector<double>& x, const std::vector<doubl
         const double midY = cell.MinY + half;
         const auto quadrant = [&](int p) {
             const auto i = static_cast<std::size_t>(p);
-            return (x[i] >= midX ? 1 : 0) + (y[i] >= midY ? 2 : 0);
+            return (points[i].X >= midX ? 1 : 0) + (points[i].Y >= midY ? 2 : 0);
         };
         std::array<int, 5> start{};
         for (int k = cell.Begin; k < cell.End; ++k) {
@@ -68,13 +75,11 @@ void TBarnesHutTree::Build(const std::vector<double>& x, const std::vector<doubl
         }
     }
 
-    FX.resize(n);
-    FY.resize(n);
+    FPoints.resize(n);
     FMass.resize(n);
     for (std::size_t k = 0; k < n; ++k) {
         const auto i = static_cast<std::size_t>(FOrder[k]);
-        FX[k] = x[i];
-        FY[k] = y[i];
+        FPoints[k] = points[i];
         FMass[k] = mass[i];
     }
     for (std::size_t c = FCells.size(); c-- > 0;) {
@@ -86,8 +91,8 @@ void TBarnesHutTree::Build(const std::vector<double>& x, const std::vector<doubl
             for (auto k = static_cast<std::size_t>(cell.Begin);
                  k < static_cast<std::size_t>(cell.End); ++k) {
                 m += FMass[k];
-                mx += FMass[k] * FX[k];
-                my += FMass[k] * FY[k];
+                mx += FMass[k] * FPoints[k].X;
+                my += FMass[k] * FPoints[k].Y;
             }
         } else {
             for (int k = 0; k < cell.ChildCount; ++k) {
@@ -128,8 +133,8 @@ void TBarnesHutTree::AddRepulsion(std::size_t self, double px, double py, double
             for (auto k = static_cast<std::size_t>(cell.Begin);
                  k < static_cast<std::size_t>(cell.End); ++k) {
                 if (static_cast<std::size_t>(FOrder[k]) == self) continue;
-                const double ex = px - FX[k];
-                const double ey = py - FY[k];
+                const double ex = px - FPoints[k].X;
+                const double ey = py - FPoints[k].Y;
                 const double e2 = ex * ex + ey * ey;
                 if (e2 <= 0) continue;
                 const double f = FMass[k] / e2;

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <vector>
+
+#include "view/LayoutLevel.h"
 
 namespace orbitrelle {
 
@@ -15,10 +18,9 @@ class TBarnesHutTree {
     TBarnesHutTree(const TBarnesHutTree&) = delete;
     TBarnesHutTree& operator=(const TBarnesHutTree&) = delete;
 
-    // Builds the tree over points (x[i], y[i]) of mass[i]. REQUIRES: the three of one size, every
+    // Builds the tree over points[i] of mass[i]. REQUIRES: the two of one size, every
     // coordinate finite. Cost: O(n log n), or O(n * 24) for points that nearly coincide.
-    void Build(const std::vector<double>& x, const std::vector<double>& y,
-               const std::vector<double>& mass);
+    void Build(std::span<const LayoutPoint> points, std::span<const double> mass);
 
     // The push on point self, at (px, py), from every other point: the sum of
     // mass * (p - q) / |p - q|^2 (a repulsion falling as 1 / distance), a cell of side s at a
@@ -49,8 +51,7 @@ class TBarnesHutTree {
     std::vector<int> FOrder;
     std::vector<int> FScratch;
     // The points in leaf order, for the nearby cells' direct sums.
-    std::vector<double> FX;
-    std::vector<double> FY;
+    std::vector<LayoutPoint> FPoints;
     std::vector<double> FMass;
 };
 

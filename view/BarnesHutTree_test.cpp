@@ -12,8 +12,7 @@ namespace {
 
 // Points in clumps (several on one spot among them), so that cells of every depth occur.
 struct TPoints {
-    std::vector<double> X;
-    std::vector<double> Y;
+    std::vector<LayoutPoint> At;
     std::vector<double> Mass;
 };
 
@@ -22,13 +21,12 @@ TPoints Clumps() {
     for (std::uint64_t i = 0; i < 600; ++i) {
         const double unit = 0x1.0p-64;
         const double clump = static_cast<double>(i % 6) * 40;
-        points.X.push_back(clump + static_cast<double>(HashMix(2 * i)) * unit * (i % 5 + 1));
-        points.Y.push_back(clump / 2 + static_cast<double>(HashMix(2 * i + 1)) * unit * 3);
+        points.At.push_back({clump + static_cast<double>(HashMix(2 * i)) * unit * (i % 5 + 1),
+                             clump / 2 + static_cast<double>(HashMix(2 * i + 1)) * unit * 3});
         points.Mass.push_back(1 + static_cast<double>(i % 3));
     }
     for (std::size_t i = 590; i < 600; ++i) {
-        points.X[i] = 7;
-        points.Y[i] = 9;
+        points.At[i] = {7, 9};
     }
     return points;
 }
@@ -36,15 +34,15 @@ TPoints Clumps() {
 TEST(BarnesHutTree, PushesAsTheDirectSumOfEveryOtherPoint) {
     const TPoints points = Clumps();
     TBarnesHutTree tree;
-    tree.Build(points.X, points.Y, points.Mass);
+    tree.Build(points.At, points.Mass);
     double worst[2] = {0, 0};
-    for (std::size_t i = 0; i < points.X.size(); ++i) {
+    for (std::size_t i = 0; i < points.At.size(); ++i) {
         double ex = 0;
         double ey = 0;
         double scale = 0;  // the sum of the pushes' sizes, against which errors are measured
-        for (std::size_t j = 0; j < points.X.size(); ++j) {
-            const double dx = points.X[i] - points.X[j];
-            const double dy = points.Y[i] - points.Y[j];
+        for (std::size_t j = 0; j < points.At.size(); ++j) {
+            const double dx = points.At[i].X - points.At[j].X;
+            const double dy = points.At[i].Y - points.At[j].Y;
             if (j == i || dx * dx + dy * dy == 0) continue;
             ex += points.Mass[j] * dx / (dx * dx + dy * dy);
             ey += points.Mass[j] * dy / (dx * dx + dy * dy);
@@ -54,7 +52,7 @@ TEST(BarnesHutTree, PushesAsTheDirectSumOfEveryOtherPoint) {
         for (const int t : {0, 1}) {
             double fx = 0;
             double fy = 0;
-            tree.AddRepulsion(i, points.X[i], points.Y[i], t == 0 ? 0.0 : 0.8, fx, fy);
+            tree.AddRepulsion(i, points.At[i].X, points.At[i].Y, t == 0 ? 0.0 : 0.8, fx, fy);
             worst[t] = std::max(worst[t], std::hypot(fx - ex, fy - ey) / scale);
         }
     }
@@ -69,11 +67,12 @@ TEST(BarnesHutTree, PushesAsTheDirectSumOfEveryOtherPoint) {
 
 TEST(BarnesHutTree, PushesNothingWithoutOthersOrFromItsOwnSpot) {
     TBarnesHutTree tree;
-    tree.Build({}, {}, {});
+    tree.Build({}, {});
     double fx = 0;
     double fy = 0;
     tree.AddRepulsion(0, 1, 1, 1, fx, fy);
-    tree.Build({3, 3, 3}, {4, 4, 4}, {1, 1, 1});
+    const std::vector<LayoutPoint> spot(3, LayoutPoint{3, 4});
+    tree.Build(spot, std::vector<double>(3, 1.0));
     tree.AddRepulsion(1, 3, 4, 1, fx, fy);
     EXPECT_EQ(fx, 0);
     EXPECT_EQ(fy, 0);

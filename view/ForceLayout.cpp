@@ -1,5 +1,6 @@
 #include "view/ForceLayout.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -16,9 +17,13 @@ namespace {
 // Coarsening ends at this many nodes, or when a level hardly shrinks any more.
 constexpr std::size_t kCoarsest = 50;
 constexpr double kLeastShrinking = 0.9;
-// Steps at the coarsest level and at each finer one.
+// Steps at the coarsest level and at each finer one up to kFullyRefinedUpTo nodes; a larger
+// level, already close to its balance from the coarser ones, takes fewer, falling with the
+// square root of its size to kLeastRefiningSteps.
 constexpr int kCoarsestSteps = 400;
 constexpr int kRefiningSteps = 100;
+constexpr double kFullyRefinedUpTo = 20000;
+constexpr int kLeastRefiningSteps = 30;
 // The step, in node spacings: at the start of a level, and where the level ends.
 constexpr double kCoarsestStep = 2;
 constexpr double kRefiningStep = 0.4;
@@ -38,12 +43,6 @@ double Jitter(std::uint64_t key) {
     return static_cast<double>(HashMix(key) >> 11) * 0x1.0p-53 - 0.5;
 }
 
-// The positions of one level's nodes.
-struct TPlaces {
-    std::vector<double> X;
-    std::vector<double> Y;
-};
-
 double TotalMass(const LayoutLevel& level) {
     return std::accumulate(level.Mass.begin(), level.Mass.end(), 0.0);
 }
@@ -54,7 +53,8 @@ double SpacingOf(const LayoutLevel& level) {
 }
 
 // Moves the nodes of a level to where the forces on them balance, from where they are.
-void Relax(const LayoutLevel& level, TPlaces& places, int steps, double firstStep) {
+void Relax(const LayoutLevel& level, std::vector<LayoutPoint>& places, int steps,
+           double firstStep) {
     const std::size_t n = level.NodeCount();
     const double spacing = SpacingOf(level);
     const double gravity = kGravity * std::sqrt(TotalMass(level));
@@ -66,13 +66,13 @@ void Relax(const LayoutLevel& level, TPlaces& places, int steps, double firstSte
     double lastEnergy = std::numeric_limits<double>::infinity();
     int falls = 0;
     for (int s = 0; s < steps && step > kFinalStep * spacing; ++s) {
-        tree.Build(places.X, places.Y, level.Mass);
+        tree.Build(places, level.Mass);
         const std::vector<int>& order = tree.LeafOrder();
         ParallelFor(n, kNodesPerThread, [&](std::size_t begin, std::size_t end) {
             for (std::size_t k = begin; k < end; ++k) {
                 const auto i = static_cast<std::size_t>(order[k]);
-                const double x = places.X[i];
-                const double y = places.Y[i];
+                const double x = places[i].X;
+                const double y = places[i].Y;
                 double rx = 0;
                 double ry = 0;
                 tree.AddRepulsion(i, x, y, kTheta, rx, ry);
@@ -80,8 +80,8 @@ void Relax(const LayoutLevel& level, TPlaces& places, int steps, double firstSte
                 double ay = 0;
                 for (std::size_t e = level.RowStart[i]; e < level.RowStart[i + 1]; ++e) {
                     const auto j = static_cast<std::size_t>(level.Neighbour[e]);
-                    ax += level.Weight[e] * (places.X[j] - x);
-                    ay += level.Weight[e] * (places.Y[j] - y);
+                    ax += level.Weight[e] * (places[j].X - x);
+                    ay += level.Weight[e] * (places[j].Y - y);
                 }
                 const double m = level.Mass[i];
                 double gx = 0;
@@ -100,8 +100,8 @@ void Relax(const LayoutLevel& level, TPlaces& places, int steps, double firstSte
             for (std::size_t i = begin; i < end; ++i) {
                 if (energy[i] <= 0) continue;
                 const double scale = step / std::sqrt(energy[i]);
-                places.X[i] += scale * fx[i];
-                places.Y[i] += scale * fy[i];
+                places[i].X += scale * fx[i];
+                places[i].Y += scale * fy[i];
             }
         });
         if (total < lastEnergy) {
@@ -118,27 +118,25 @@ void Relax(const LayoutLevel& level, TPlaces& places, int steps, double firstSte
 }
 
 // The coarsest level's nodes spread over a square of the room they take, centred on 0.
-TPlaces Scattered(const LayoutLevel& level) {
+std::vector<LayoutPoint> Scattered(const LayoutLevel& level) {
     const std::size_t n = level.NodeCount();
     const double side = std::sqrt(TotalMass(level));
-    TPlaces places{std::vector<double>(n), std::vector<double>(n)};
-    for (std::size_t i = 0; i < n; ++i) {
-        places.X[i] = side * Jitter(2 * i);
-        places.Y[i] = side * Jitter(2 * i + 1);
-    }
+    std::vector<LayoutPoint> places(n);
+    for (std::size_t i = 0; i < n; ++i)
+        places[i] = {side * Jitter(2 * i), side * Jitter(2 * i + 1)};
     return places;
 }
 
 // Each node of the finer level where its group was, a little apart from the group's others.
-TPlaces Prolonged(const TPlaces& coarse, const std::vector<int>& parent, double spacing,
-                  std::uint64_t levelKey) {
+std::vector<LayoutPoint> Prolonged(const std::vector<LayoutPoint>& coarse,
+                                   const std::vector<int>& parent, double spacing,
+                                   std::uint64_t levelKey) {
     const std::size_t n = parent.size();
-    TPlaces places{std::vector<double>(n), std::vector<double>(n)};
+    std::vector<LayoutPoint> places(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const auto p = static_cast<std::size_t>(parent[i]);
+        const LayoutPoint& at = coarse[static_cast<std::size_t>(parent[i])];
         const std::uint64_t key = (levelKey << 40) ^ (2 * i);
-        places.X[i] = coarse.X[p] + spacing * Jitter(key);
-        places.Y[i] = coarse.Y[p] + spacing * Jitter(key + 1);
+        places[i] = {at.X + spacing * Jitter(key), at.Y + spacing * Jitter(key + 1)};
     }
     return places;
 }
@@ -184,14 +182,20 @@ std::vector<LayoutPoint> ForceLayout(std::size_t nodeCount, std::span<const Layo
         parents.push_back(std::move(parent));
     }
 
-    TPlaces places = Scattered(levels.back());
+    std::vector<LayoutPoint> places = Scattered(levels.back());
     Relax(levels.back(), places, kCoarsestSteps, kCoarsestStep);
     for (std::size_t l = parents.size(); l-- > 0;) {
         places = Prolonged(places, parents[l], SpacingOf(levels[l]), l + 1);
-        Relax(levels[l], places, kRefiningSteps, kRefiningStep);
+        const double size = static_cast<double>(levels[l].NodeCount());
+        const int steps =
+            size <= kFullyRefinedUpTo
+                ? kRefiningSteps
+                : std::max(kLeastRefiningSteps,
+                           static_cast<int>(kRefiningSteps * std::sqrt(kFullyRefinedUpTo / size)));
+        Relax(levels[l], places, steps, kRefiningStep);
     }
     for (std::size_t k = 0; k < linked.size(); ++k) {
-        positions[linked[k]] = {places.X[k], places.Y[k]};
+        positions[linked[k]] = places[k];
     }
     return positions;
 }

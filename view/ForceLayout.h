@@ -8,11 +8,6 @@
 
 namespace orbitrelle {
 
-struct LayoutPoint {
-    double X = 0;
-    double Y = 0;
-};
-
 // A multilevel force-directed layout, written from the published methods:
 //   C. Walshaw, "A multilevel algorithm for force-directed graph drawing", JGAA 7(3), 2003:
 //     the graph coarsened by matching (view/LayoutLevel.h), laid out at the coarsest level and

@@ -14,6 +14,12 @@ struct LayoutEdge {
     double Weight = 1;
 };
 
+// A place in the plane of a layout.
+struct LayoutPoint {
+    double X = 0;
+    double Y = 0;
+};
+
 // One level of a multilevel layout: an undirected weighted graph in compressed rows, every edge
 // in the rows of both its ends, each row by rising neighbour, no loops, no repeated neighbour.
 // A node of a coarser level stands for a group of nodes of the finer one; its Mass is how many

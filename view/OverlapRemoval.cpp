@@ -12,6 +12,11 @@ namespace orbitrelle {
 namespace {
 
 constexpr std::size_t kBoxesPerThread = 4096;
+// When these many rounds have not brought the pairs too close below this share of what they
+// were, the drawing widens by kWidening.
+constexpr std::size_t kStallRounds = 20;
+constexpr double kLeastGain = 0.98;
+constexpr double kWidening = 1.05;
 // The grid has at most this many cells a box; wider cells beyond.
 constexpr double kMostCellsPerBox = 4;
 
@@ -37,6 +42,8 @@ std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds) {
     std::vector<double> moveX(n);
     std::vector<double> moveY(n);
     std::vector<std::uint32_t> tooClose(n);
+    std::vector<std::size_t> leftBefore(kStallRounds, 0);
+    std::size_t stalledSince = 0;
     for (int round = 0;; ++round) {
         double minX = boxes[0].X;
         double minY = boxes[0].Y;
@@ -133,6 +140,21 @@ std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds) {
         for (const std::uint32_t count : tooClose) left += count;
         left /= 2;
         if (left == 0 || round == rounds) return left;
+        // A crowd too dense to part by pushes alone stops gaining: then the whole drawing
+        // widens a little about its middle, and the pushes go on from there.
+        leftBefore[static_cast<std::size_t>(round) % kStallRounds] = left;
+        const std::size_t earlier = leftBefore[static_cast<std::size_t>(round + 1) % kStallRounds];
+        if (static_cast<std::size_t>(round) >= stalledSince + kStallRounds &&
+            static_cast<double>(left) > kLeastGain * static_cast<double>(earlier)) {
+            const double middleX = (minX + maxX) / 2;
+            const double middleY = (minY + maxY) / 2;
+            for (NodeBox& box : boxes) {
+                box.X = middleX + (box.X - middleX) * kWidening;
+                box.Y = middleY + (box.Y - middleY) * kWidening;
+            }
+            stalledSince = static_cast<std::size_t>(round);
+            continue;
+        }
         for (std::size_t i = 0; i < n; ++i) {
             boxes[i].X += moveX[i];
             boxes[i].Y += moveY[i];
