@@ -211,21 +211,24 @@ void CheckNoPairMissing(const TSimilarityLists& lists, double threshold,
         if (lists.MayBeCutShort(node, threshold)) cut.push_back(node);
     std::vector<unsigned char> isCut(static_cast<std::size_t>(lists.Nodes()), 0);
     for (const int node : cut) isCut[static_cast<std::size_t>(node)] = 1;
+    std::vector<unsigned char> known(isCut.size(), 0);  // the partners of one node at a time
     for (const int node : cut) {
-        std::vector<unsigned char> known(isCut.size(), 0);
+        const std::span<const TSparseCell> row = lists.Known().Row(node);
         std::size_t knownCut = 0;
-        for (const TSparseCell& cell : lists.Known().Row(node)) {
+        for (const TSparseCell& cell : row) {
             known[cell.Column] = 1;
             knownCut += isCut[cell.Column];
         }
-        if (knownCut + 1 == cut.size()) continue;
-        for (const int other : cut) {
-            if (other == node || known[static_cast<std::size_t>(other)]) continue;
-            throw Exception("The lists of " + describe(node) + " and " + describe(other) +
-                            " both end above the threshold (at " + Number(lists.Lowest(node)) +
-                            " and " + Number(lists.Lowest(other)) +
-                            "), and neither holds their similarity." + AdviceForCutLists());
+        if (knownCut + 1 < cut.size()) {
+            for (const int other : cut) {
+                if (other == node || known[static_cast<std::size_t>(other)]) continue;
+                throw Exception("The lists of " + describe(node) + " and " + describe(other) +
+                                " both end above the threshold (at " + Number(lists.Lowest(node)) +
+                                " and " + Number(lists.Lowest(other)) +
+                                "), and neither holds their similarity." + AdviceForCutLists());
+            }
         }
+        for (const TSparseCell& cell : row) known[cell.Column] = 0;
     }
 }
 
