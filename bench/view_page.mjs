@@ -56,6 +56,7 @@ try {
         for (const box of await page.$$('#edge-kinds input:not(:checked)')) await box.click();
         await whenPainted(page);
       }
+      await whenPainted(page);
       counts[view] = await page.$eval('#stage', (e) => e.dataset.drawnEdges);
       await page.mouse.move(x, y);
       if (view === 'all') {

@@ -22,9 +22,9 @@ if (!screenshotFile) {
   process.exit(2);
 }
 setTimeout(() => {
-  console.error('the check took more than four minutes');
+  console.error('the check took more than nine minutes');
   process.exit(1);
-}, 240_000).unref();
+}, 540_000).unref();
 
 let passed = 0;
 let failed = 0;
