@@ -24,8 +24,8 @@ namespace orbitrelle {
 
 namespace {
 
-constexpr std::string_view kHead[] = {
-    "<?xml version=\"1.0\"?>", "", "<!DOCTYPE GraphXML SYSTEM \"GraphXML.dtd\">", "", "<GraphXML>"};
+constexpr std::string_view kDeclaration = "<?xml version=\"1.0\"?>";
+constexpr std::string_view kDoctype = "<!DOCTYPE GraphXML SYSTEM \"GraphXML.dtd\">";
 constexpr std::string_view kTails[] = {"  </graph>\r\n</GraphXML>\r\n",
                                        "  </graph>\n</GraphXML>\n"};
 // No edge line is shorter, which bounds the edges a stretch of the document can hold.
@@ -35,7 +35,7 @@ constexpr std::string_view kShortestEdgeLine =
 constexpr std::uint32_t kNone = UINT32_MAX;
 
 // Bytes that stand for themselves in an attribute value and in text: printable ASCII but the
-// markup characters.
+// markup characters (an ampersand starts an entity, looked at apart).
 constexpr std::array<bool, 256> kPlainByte = [] {
     std::array<bool, 256> plain{};
     for (int c = 0x20; c < 0x7F; ++c) plain[static_cast<std::size_t>(c)] = true;
@@ -43,15 +43,19 @@ constexpr std::array<bool, 256> kPlainByte = [] {
     return plain;
 }();
 
-// True when XML reads the value as these very bytes: plain ASCII, or UTF-8 of characters that
-// XML allows (no surrogates, U+FFFE or U+FFFF, no longer form than needed).
-bool IsPlainValue(std::string_view value) {
+// True when XML reads the value as these very bytes, but for entities (entities is set when
+// there is an ampersand): plain ASCII, or UTF-8 of characters that XML allows (no surrogates,
+// U+FFFE or U+FFFF, no longer form than needed).
+bool IsPlainValue(std::string_view value, bool& entities) {
     const auto* at = reinterpret_cast<const unsigned char*>(value.data());
     const unsigned char* end = at + value.size();
     while (at < end) {
         const unsigned char c = *at;
         if (c < 0x80) {
-            if (!kPlainByte[c]) return false;
+            if (!kPlainByte[c]) {
+                if (c != '&') return false;
+                entities = true;
+            }
             ++at;
             continue;
         }
@@ -99,18 +103,45 @@ class TLine {
         FRest.remove_prefix(literal.size());
         return true;
     }
-    // The plain value up to the stop byte, which is taken too.
+    // The plain value up to the stop byte, which is taken too; the five predefined entities
+    // stand for their characters, and any other reference makes the value not plain.
     bool Value(char stop, std::string_view& value) {
         const std::size_t end = FRest.find(stop);
         if (end == std::string_view::npos) return false;
         value = FRest.substr(0, end);
         FRest.remove_prefix(end + 1);
-        return IsPlainValue(value);
+        bool entities = false;
+        if (!IsPlainValue(value, entities)) return false;
+        return !entities || Decode(value);
     }
     bool AtEnd() const noexcept { return FRest.empty(); }
 
   private:
+    bool Decode(std::string_view& value) {
+        static constexpr std::pair<std::string_view, char> kEntities[] = {
+            {"&lt;", '<'}, {"&gt;", '>'}, {"&amp;", '&'}, {"&quot;", '"'}, {"&apos;", '\''}};
+        if (FUsed == FDecoded.size()) return false;
+        std::string& decoded = FDecoded[FUsed++];
+        for (std::size_t at = 0; at < value.size();) {
+            if (value[at] != '&') {
+                decoded += value[at++];
+                continue;
+            }
+            const auto entity = std::find_if(
+                std::begin(kEntities), std::end(kEntities),
+                [&](const auto& known) { return value.substr(at).starts_with(known.first); });
+            if (entity == std::end(kEntities)) return false;
+            decoded += entity->second;
+            at += entity->first.size();
+        }
+        value = decoded;
+        return true;
+    }
+
     std::string_view FRest;
+    // Room for the decoded values of one line, which outlive the next value's taking.
+    std::array<std::string, 6> FDecoded;
+    std::size_t FUsed = 0;
 };
 
 bool IsBlank(std::string_view line) {
@@ -313,8 +344,17 @@ bool TReader::ReadHeadAndNodes() {
     TLines lines(FFile, 0, FEdgesTo, FEdgesTo);
     std::string_view line;
     std::uint64_t offset = 0;
-    for (const std::string_view head : kHead) {
-        if (!lines.Next(line, offset) || line != head) return false;
+    // The declaration, the document type and blank lines, in that order, before the root.
+    if (!lines.Next(line, offset)) return false;
+    if (line == kDeclaration && !lines.Next(line, offset)) return false;
+    bool doctype = false;
+    while (line != "<GraphXML>") {
+        if (line == kDoctype && !doctype) {
+            doctype = true;
+        } else if (!line.empty()) {
+            return false;
+        }
+        if (!lines.Next(line, offset)) return false;
     }
     std::string_view id;
     if (!lines.Next(line, offset)) return false;

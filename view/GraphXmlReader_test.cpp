@@ -160,7 +160,8 @@ std::string OwnDocument(std::string_view lineBreak) {
         "    <node name=\"row_2\"><label>Zo\xC3\xAB</label><style><line colour=\"#000000\" "
         "/></style></node>",
         "",
-        "    <node name=\"column_0\"><label>I 1</label><style><line colour=\"#000000\" /><fill "
+        "    <node name=\"column_0\"><label>I &amp; &lt;1&gt; "
+        "&quot;q&quot;&apos;</label><style><line colour=\"#000000\" /><fill "
         "colour=\"#ddddff\" /></style></node>",
         "    <node name=\"x\"><label></label><style><line colour=\"#000000\" /></style></node>",
         "",
@@ -184,7 +185,9 @@ std::string OwnDocument(std::string_view lineBreak) {
 
 TEST(GraphLineReader, ReadsTheMainProgramsDocumentsInAnyPiecesAsTheStreamingReaderDoes) {
     testing_support::TTempDir dir;
-    std::vector<std::string> texts = {OwnDocument("\r\n"), OwnDocument("\n")};
+    std::string bare = OwnDocument("\n");  // no declaration, no document type
+    bare.erase(0, bare.find("<GraphXML>"));
+    std::vector<std::string> texts = {OwnDocument("\r\n"), OwnDocument("\n"), bare};
     for (const auto& entry :
          std::filesystem::directory_iterator(ORBITRELLE_VIEW_FIXTURES "/../../tests/fixtures")) {
         if (std::filesystem::exists(entry.path() / "expected.xml")) {
@@ -198,6 +201,9 @@ TEST(GraphLineReader, ReadsTheMainProgramsDocumentsInAnyPiecesAsTheStreamingRead
         WriteViewFile(path, text);
         const TDocumentFile file(path);
         const ViewGraph expected = ReadGraphXml(text);
+        if (&text < texts.data() + 3) {
+            EXPECT_TRUE(ReadGraphLines(file));  // of the form
+        }
         // Pieces that split lines anywhere, at their breaks, and none at all (a byte a piece
         // and a few bytes only in the small documents: each piece costs a read).
         std::vector<std::size_t> sizes = {141, 142, 4099, text.size()};
@@ -228,7 +234,8 @@ TEST(GraphLineReader, LeavesWhatIsNotOfTheFormToTheStreamingReaderWithItsErrors)
         "    <edge source=\"row_0\" target =\"row_1\"><label>0.90</label><style><line "
         "linewidth=\"1\" linestyle=\"line\" colour=\"#ff0000\" /></style></edge>\r\n";
     const std::string cases[] = {
-        replaced("<label>U1<", "<label>U&amp;1<"),            // an entity
+        replaced("<label>U1<", "<label>U&#38;1<"),            // a character reference
+        replaced("<label>U1<", "<label>U&nbsp;1<"),           // an entity of no definition
         replaced("<label>U1<", "<label>U&1<"),                // malformed
         replaced("<label>U1<", "<label>U<b/>1<"),             // an element in a label
         replaced("<label>U1<", "<label>U\t1<"),               // a tab
