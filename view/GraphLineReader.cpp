@@ -322,6 +322,7 @@ class TReader {
     std::uint64_t FEdgesTo = 0;    // where the tail begins
     ViewGraph FGraph;
     TNameIndex FNames;
+    std::vector<NodeKind> FKinds;  // of the nodes, packed close for the edges' look-ups
     TTexts FLabels;
     TTexts FLooks;
 };
@@ -372,6 +373,7 @@ bool TReader::ReadHeadAndNodes() {
             break;
         }
     }
+    for (const ViewNode& node : FGraph.Nodes) FKinds.push_back(node.Kind);
     return FNames.Build(FGraph.Nodes);
 }
 
@@ -439,12 +441,11 @@ bool TReader::ReadEdge(std::string_view text, TPiece& piece, std::string& key) c
         key += part;
         key += '\0';
     }
-    piece.Edges.push_back(
-        {.Source = from,
-         .Target = to,
-         .Label = piece.Labels.Intern(LabelText(label)),
-         .Look = piece.Looks.Intern(key),
-         .Kind = EdgeKindOf(LineWidthOf(width), FGraph.Nodes[from].Kind, FGraph.Nodes[to].Kind)});
+    piece.Edges.push_back({.Source = from,
+                           .Target = to,
+                           .Label = piece.Labels.Intern(LabelText(label)),
+                           .Look = piece.Looks.Intern(key),
+                           .Kind = EdgeKindOf(LineWidthOf(width), FKinds[from], FKinds[to])});
     return true;
 }
 
