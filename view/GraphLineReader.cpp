@@ -193,65 +193,79 @@ class TLines {
 };
 
 // Node names to their numbers: the main program's names (row_ or column_ and a number without
-// leading zeros) in arrays, others in a hash table; read from many threads at once.
+// leading zeros) in arrays, others in a hash table; read from many threads at once. The main
+// program numbers row_0, row_1, ... one after another, and so column_0, ...: then a name's
+// number is worked out without a look-up.
 class TNameIndex {
   public:
     // False when a name is given twice.
     bool Build(const std::vector<ViewNode>& nodes) {
-        FLimit = 2 * nodes.size() + 16;
+        const std::size_t limit = 2 * nodes.size() + 16;
         for (std::size_t i = 0; i < nodes.size(); ++i) {
             const auto number = static_cast<std::uint32_t>(i);
-            std::uint32_t* slot = Slot(nodes[i].Name, true);
-            if (slot != nullptr) {
-                if (*slot != kNone) return false;
-                *slot = number;
+            std::size_t index = 0;
+            if (TKind* kind = KindOf(nodes[i].Name, index); kind != nullptr && index < limit) {
+                if (index >= kind->Numbers.size()) kind->Numbers.resize(index + 1, kNone);
+                if (kind->Numbers[index] != kNone) return false;
+                kind->Numbers[index] = number;
             } else if (!FOthers.emplace(nodes[i].Name, number).second) {
                 return false;
             }
         }
+        for (TKind* kind : {&FRows, &FColumns}) {
+            const std::vector<std::uint32_t>& numbers = kind->Numbers;
+            bool consecutive = !numbers.empty() && numbers[0] != kNone;
+            for (std::size_t n = 1; consecutive && n < numbers.size(); ++n) {
+                consecutive = numbers[n] == numbers[0] + n;
+            }
+            kind->Consecutive = consecutive;
+        }
+        FLimit = limit;
         return true;
     }
 
     std::uint32_t Find(std::string_view name) const {
-        if (const std::uint32_t* slot = const_cast<TNameIndex*>(this)->Slot(name, false)) {
-            return *slot;
+        std::size_t index = 0;
+        if (const TKind* kind = const_cast<TNameIndex*>(this)->KindOf(name, index);
+            kind != nullptr && index < FLimit) {
+            if (index >= kind->Numbers.size()) return kNone;
+            return kind->Consecutive ? kind->Numbers[0] + static_cast<std::uint32_t>(index)
+                                     : kind->Numbers[index];
         }
         const auto found = FOthers.find(name);
         return found == FOthers.end() ? kNone : found->second;
     }
 
   private:
-    // The array slot of a name of the main program's form, grown when adding; null for other
-    // names, and for names of that form beyond the arrays when finding.
-    std::uint32_t* Slot(std::string_view name, bool adding) {
-        std::vector<std::uint32_t>* numbers = nullptr;
+    struct TKind {
+        std::vector<std::uint32_t> Numbers;  // by the number in the name
+        bool Consecutive = false;            // Numbers[n] == Numbers[0] + n
+    };
+
+    // The kind of a name of the main program's form, and the number in it; null for others.
+    TKind* KindOf(std::string_view name, std::size_t& index) {
+        TKind* kind = nullptr;
         if (name.starts_with("row_")) {
-            numbers = &FRows;
+            kind = &FRows;
             name.remove_prefix(4);
         } else if (name.starts_with("column_")) {
-            numbers = &FColumns;
+            kind = &FColumns;
             name.remove_prefix(7);
         } else {
             return nullptr;
         }
         if (name.empty() || name.size() > 9 || (name[0] == '0' && name.size() > 1)) return nullptr;
-        std::size_t index = 0;
+        index = 0;
         for (const char c : name) {
             if (c < '0' || c > '9') return nullptr;
             index = index * 10 + static_cast<std::size_t>(c - '0');
         }
-        if (index >= FLimit) return nullptr;
-        if (index >= numbers->size()) {
-            if (!adding) return &FMissing;
-            numbers->resize(index + 1, kNone);
-        }
-        return &(*numbers)[index];
+        return kind;
     }
 
     std::size_t FLimit = 0;
-    std::vector<std::uint32_t> FRows;
-    std::vector<std::uint32_t> FColumns;
-    std::uint32_t FMissing = kNone;
+    TKind FRows;
+    TKind FColumns;
     std::unordered_map<std::string_view, std::uint32_t> FOthers;
 };
 
