@@ -106,10 +106,17 @@ class TLine {
     // The plain value up to the stop byte, which is taken too; the five predefined entities
     // stand for their characters, and any other reference makes the value not plain.
     bool Value(char stop, std::string_view& value) {
-        const std::size_t end = FRest.find(stop);
-        if (end == std::string_view::npos) return false;
+        // Values are short: one pass finds the stop over plain ASCII, the rest is looked at
+        // apart.
+        std::size_t end = 0;
+        bool plain = true;
+        for (; end < FRest.size() && FRest[end] != stop; ++end) {
+            plain = plain && kPlainByte[static_cast<unsigned char>(FRest[end])];
+        }
+        if (end == FRest.size()) return false;
         value = FRest.substr(0, end);
         FRest.remove_prefix(end + 1);
+        if (plain) return true;
         bool entities = false;
         if (!IsPlainValue(value, entities)) return false;
         return !entities || Decode(value);
@@ -312,6 +319,8 @@ struct TPiece {
     std::vector<ViewEdge> Edges;
     TTexts Labels;
     TTexts Looks;
+    std::uint32_t Look = 0;  // of the last edge, whose width is
+    double Width = 1;
     bool Plain = true;  // false: some line is not of the form
 };
 
@@ -450,16 +459,24 @@ bool TReader::ReadEdge(std::string_view text, TPiece& piece, std::string& key) c
     const std::uint32_t from = FNames.Find(source);
     const std::uint32_t to = FNames.Find(target);
     if (from == kNone || to == kNone) return false;
-    key.clear();
-    for (const std::string_view part : {style, colour, width}) {
-        key += part;
-        key += '\0';
+    // Edges come in runs of one look.
+    if (key.size() != style.size() + colour.size() + width.size() + 3 ||
+        std::string_view(key).substr(0, style.size()) != style ||
+        std::string_view(key).substr(style.size() + 1, colour.size()) != colour ||
+        std::string_view(key).substr(style.size() + colour.size() + 2, width.size()) != width) {
+        key.clear();
+        for (const std::string_view part : {style, colour, width}) {
+            key += part;
+            key += '\0';
+        }
+        piece.Look = piece.Looks.Intern(key);
+        piece.Width = LineWidthOf(width);
     }
     piece.Edges.push_back({.Source = from,
                            .Target = to,
                            .Label = piece.Labels.Intern(LabelText(label)),
-                           .Look = piece.Looks.Intern(key),
-                           .Kind = EdgeKindOf(LineWidthOf(width), FKinds[from], FKinds[to])});
+                           .Look = piece.Look,
+                           .Kind = EdgeKindOf(piece.Width, FKinds[from], FKinds[to])});
     return true;
 }
 
