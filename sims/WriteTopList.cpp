@@ -18,8 +18,10 @@ namespace {
 // and the pieces of the features' columns it reads stay near the processor, and each piece is
 // read once for all the columns that rated its feature.
 constexpr int kBlockColumns = 32;
-// Progress figures in a run, each after a slab of the work.
-constexpr int kSlabs = 40;
+// Progress figures in a run at most, each after a slab of the work; a slab gives each
+// processor this many blocks at least, so that they end together.
+constexpr int kMostSlabs = 40;
+constexpr int kBlocksPerProcessor = 8;
 // The lists kept side by side may take this much memory, or else what one set of lists takes.
 constexpr std::size_t kListsBudget = std::size_t{1} << 30;
 
@@ -95,10 +97,13 @@ void WriteTopList(TFileWriter& writer, const TSimilarityRows& rows, const THashe
     const double totalWork = 0.5 * static_cast<double>(blocks) * (blocks + 1);
     double doneWork = 0;
     int nextBlock = blocks - 1;
-    for (int slab = 0; slab < kSlabs && nextBlock >= 0; ++slab) {
+    const int slabs = std::clamp(
+        blocks / (kBlocksPerProcessor * static_cast<int>(std::max<std::size_t>(best.size(), 1))), 1,
+        kMostSlabs);
+    for (int slab = 0; slab < slabs && nextBlock >= 0; ++slab) {
         int last = nextBlock;
         double slabWork = 0;
-        const double share = totalWork * (slab + 1) / kSlabs - doneWork;
+        const double share = totalWork * (slab + 1) / slabs - doneWork;
         while (last >= 0 && (slabWork < share || last == nextBlock)) slabWork += last-- + 1;
         const int first = last + 1;
         std::atomic<int> next{nextBlock};
