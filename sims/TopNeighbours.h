@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "sims/TSimilarityRows.h"
+
+namespace orbitrelle {
+
+// What a top list holds of each entity's similarities: its Top best, and with Above only
+// those greater than it.
+struct TTopChoice {
+    int Top = 1;
+    std::optional<double> Above;
+};
+
+struct TNeighbour {
+    double Value;
+    int Index;
+};
+
+// The order of a list: a before b when greater, or equal and of a lower index.
+inline bool NeighbourBefore(const TNeighbour& a, const TNeighbour& b) noexcept {
+    return a.Value > b.Value || (a.Value == b.Value && a.Index < b.Index);
+}
+
+// Every entity's list: entity e's neighbours are Neighbours[Starts[e] .. Starts[e + 1]).
+struct TTopLists {
+    std::vector<std::size_t> Starts;
+    std::vector<TNeighbour> Neighbours;
+
+    std::span<const TNeighbour> Of(int entity) const noexcept {
+        const auto e = static_cast<std::size_t>(entity);
+        return {Neighbours.data() + Starts[e], Starts[e + 1] - Starts[e]};
+    }
+};
+
+// The rows of the matrix computed at once: the tile and the pieces of the features' columns it
+// reads stay near a processor.
+inline constexpr int kTopTileRows = 4096;
+
+// For every entity its Top most similar other entities in NeighbourBefore order, their values
+// those of the whole matrix bit for bit; only defined similarities (rows must make undefined
+// ones NaN: TUndefined::Empty) above Above, so a list is shorter than Top only where fewer are
+// defined. Every pair is computed once (the matrix is symmetric to the bit), tileRows rows at a
+// time (tests make it small), on every processor; progress(percent), when given, hears of the
+// work done from the calling thread. Memory grows with Top x entities (a set of lists for each
+// processor, as many as fit in a gigabyte) and the ratings, never with entities squared; time
+// with the products the similarities add up. Raises std::bad_alloc.
+TTopLists TopNeighbours(const TSimilarityRows& rows, const TTopChoice& choice,
+                        const std::function<void(double percent)>& progress,
+                        int tileRows = kTopTileRows);
+
+}  // namespace orbitrelle
