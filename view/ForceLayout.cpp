@@ -22,7 +22,7 @@ constexpr double kLeastShrinking = 0.9;
 // square root of its size to kLeastRefiningSteps.
 constexpr int kCoarsestSteps = 400;
 constexpr int kRefiningSteps = 100;
-constexpr double kFullyRefinedUpTo = 20000;
+constexpr double kFullyRefinedUpTo = 5000;
 constexpr int kLeastRefiningSteps = 30;
 // The step, in node spacings: at the start of a level, and where the level ends.
 constexpr double kCoarsestStep = 2;

@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kBoxesPerThread = 4096;
 // When these many rounds have not brought the pairs too close below this share of what they
 // were, the drawing widens by kWidening.
-constexpr std::size_t kStallRounds = 20;
+constexpr std::size_t kStallRounds = 10;
 constexpr double kLeastGain = 0.98;
 constexpr double kWidening = 1.05;
 // The grid has at most this many cells a box; wider cells beyond.

@@ -7,7 +7,7 @@
 namespace orbitrelle {
 
 // Pushes overlapping boxes apart until every two are at least half the gap apart on one axis, or
-// rounds run out (where 20 rounds in a row leave no 2 % fewer pairs too close, the drawing first
+// rounds run out (where 10 rounds in a row leave no 2 % fewer pairs too close, the drawing first
 // widens by 5 % about its middle): in each round,
 // each pair closer than that pushes both its boxes along the axis where they overlap less, each by
 // half of what leaves a gap and a half between them, and every box moves by the sum of its pushes
