@@ -68,7 +68,9 @@ TSimilarityLists::TSimilarityLists(int nodes, std::span<const TListedSimilarity>
 
 bool TSimilarityLists::MayBeCutShort(int node, double threshold) const noexcept {
     const auto k = static_cast<std::size_t>(node);
-    return FListed[k] + 1 < FLowest.size() && FListed[k] == FLongest && FLowest[k] > threshold;
+    // An empty list was cut by no length: the shortest cut keeps one.
+    return FListed[k] > 0 && FListed[k] + 1 < FLowest.size() && FListed[k] == FLongest &&
+           FLowest[k] > threshold;
 }
 
 }  // namespace orbitrelle

@@ -35,8 +35,9 @@ class TSimilarityLists {
     // The lowest value of node's own list; +infinity for an empty list.
     double Lowest(int node) const noexcept { return FLowest[static_cast<std::size_t>(node)]; }
     // Whether node's own list may stop short of similarities above threshold: it holds fewer
-    // than all other nodes, as many as the longest list of the kind (the length it was cut to),
-    // and its lowest value is above threshold. A shorter list was not cut by its length.
+    // than all other nodes but one at least, as many as the longest list of the kind (the length
+    // it was cut to), and its lowest value is above threshold. A shorter list was not cut by its
+    // length.
     bool MayBeCutShort(int node, double threshold) const noexcept;
 
   private:

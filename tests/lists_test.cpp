@@ -73,8 +73,9 @@ enum class TLists {
 struct TData {
     std::vector<std::string> Users;  // in the order of the rating list
     std::vector<std::string> Items;
-    std::vector<std::vector<int>> Rated;  // by user, items ascending
-    int UnratedUsers = 0;                 // in the dense source data only
+    std::vector<std::vector<int>> Rated;      // by user, in the list's order
+    std::vector<std::vector<double>> Values;  // alongside Rated: half stars
+    int UnratedUsers = 0;                     // in the dense source data only
     Matrix UserSims;
     Matrix ItemSims;
 
@@ -111,6 +112,9 @@ struct TData {
             }
             Users.push_back("U" + std::to_string(u));
             Rated.push_back(byUser[u]);
+            std::vector<double>& values = Values.emplace_back();
+            for (std::size_t r = 0; r < byUser[u].size(); ++r)
+                values.push_back(std::uniform_int_distribution<int>(2, 10)(random) / 2.0);
         }
         UserSims = RandomSimilarities(random, Users.size(), values);
         ItemSims = RandomSimilarities(random, Items.size(), values);
@@ -120,22 +124,25 @@ struct TData {
     std::string RatingList() const {
         std::string text = "userId,movieId,rating,timestamp\n";
         for (std::size_t u = 0; u < Users.size(); ++u)
-            for (const int k : Rated[u])
-                text += Users[u] + "," + Items[static_cast<std::size_t>(k)] + ",4.5,97\n";
+            for (std::size_t r = 0; r < Rated[u].size(); ++r)
+                text += Users[u] + "," + Items[static_cast<std::size_t>(Rated[u][r])] + "," +
+                        Number(Values[u][r]) + ",97\n";
         return text;
     }
 
-    // The users x items matrix in the same order, the unrated users among the others.
-    std::string DenseSource() const {
+    // The users x items matrix in the same order, the unrated users first unless left out.
+    std::string DenseSource(bool unrated = true) const {
         std::string text = "user";
         for (const std::string& item : Items) text += "," + item;
         text += "\n";
-        for (int u = 0; u < UnratedUsers; ++u) text += "nobody" + std::to_string(u) + "\n";
+        for (int u = 0; unrated && u < UnratedUsers; ++u)
+            text += "nobody" + std::to_string(u) + "\n";
         for (std::size_t u = 0; u < Users.size(); ++u) {
-            std::vector<bool> has(Items.size(), false);
-            for (const int k : Rated[u]) has[static_cast<std::size_t>(k)] = true;
+            std::vector<std::string> cells(Items.size());
+            for (std::size_t r = 0; r < Rated[u].size(); ++r)
+                cells[static_cast<std::size_t>(Rated[u][r])] = Number(Values[u][r]);
             text += Users[u];
-            for (const bool h : has) text += h ? ",4.5" : ",";
+            for (const std::string& cell : cells) text += "," + cell;
             text += "\n";
         }
         return text;
@@ -221,6 +228,59 @@ TEST(ListsTest, GiveTheDenseFilesDocumentByteForByte) {
                 EXPECT_EQ(ReadBytes(dense.Path() / output), ReadBytes(lists.Path() / output))
                     << output;
         }
+    }
+}
+
+// Through orbitrelle-sims, each measure: the matrices from the users x items matrix and the
+// lists of every defined pair (--top beyond the node count) from the rating list give the same
+// document, or the lists run names a node whose limit they cannot decide (the lists leave out
+// undefined similarities, which the matrices hold as 0, and ties need every pair). Thresholds
+// from 0 up: an undefined similarity, 0 in the matrices, makes no edge there either.
+TEST(ListsTest, OrbitrelleSimsFilesGiveTheSameDocumentUnderEveryMeasure) {
+    for (const char* measure : {"cosine", "pearson", "jaccard"}) {
+        int same = 0;
+        const int seeds = kAddressSanitizer ? 6 : 16;
+        for (int seed = 0; seed < seeds; ++seed) {
+            std::mt19937 random(static_cast<unsigned>(seed));
+            const TData data(random, TValues::Cosine);
+            const double threshold = std::uniform_int_distribution<int>(0, 8)(random) / 10.0;
+            const int limit = std::uniform_int_distribution<int>(0, 5)(random);
+            const char* show = std::bernoulli_distribution(0.5)(random) ? "show" : "no";
+            SCOPED_TRACE(std::string(measure) + ", seed " + std::to_string(seed));
+            TTempDir dense;
+            TTempDir lists;
+            // Without the unrated users, whom the matrices would hold as nodes and a rating
+            // list cannot name.
+            WriteBytes(dense.Path() / "ratings.csv", data.DenseSource(false));
+            WriteBytes(lists.Path() / "ratings.csv", data.RatingList());
+            const auto sims = [&](const fs::path& folder, std::vector<std::string> arguments) {
+                arguments.insert(arguments.begin(), {"ratings.csv", "--measure", measure, "--users",
+                                                     "users.csv", "--items", "items.csv"});
+                const TRunResult run =
+                    TStartedProgram(folder, arguments, {}, "C", ORBITRELLE_SIMS_BINARY).Wait();
+                ASSERT_EQ(0, run.ExitStatus) << run.Stderr;
+            };
+            sims(dense.Path(), {});
+            sims(lists.Path(), {"--lists", "--top", "1000"});
+            const std::vector<std::string> arguments = {"ratings.csv",         "users.csv",
+                                                        "items.csv",           Number(threshold),
+                                                        std::to_string(limit), show};
+            const TRunResult expected = RunProgram(dense.Path(), arguments);
+            ASSERT_EQ(0, expected.ExitStatus) << expected.Stderr;
+            std::vector<std::string> listsArguments = {"--lists"};
+            listsArguments.insert(listsArguments.end(), arguments.begin(), arguments.end());
+            const TRunResult result = RunProgram(lists.Path(), listsArguments);
+            if (result.ExitStatus != 0) {
+                EXPECT_NE(std::string::npos,
+                          LastLine(result.Stderr).find("The neighbour limit of the "))
+                    << result.Stderr;
+                continue;
+            }
+            ++same;
+            EXPECT_EQ(ReadBytes(dense.Path() / "ratings.xml"),
+                      ReadBytes(lists.Path() / "ratings.xml"));
+        }
+        EXPECT_GT(same, seeds / 2) << measure;
     }
 }
 
