@@ -30,7 +30,7 @@ out float vReach;
 out float vShape;
 void main() {
   vRadius = radius * grow;
-  vReach = vRadius + 1.0;
+  vReach = vRadius + 0.5;
   vFill = fill;
   vShape = shape;
   gl_Position = vec4(position * scale + offset, 0.0, 1.0);

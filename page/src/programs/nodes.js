@@ -3,7 +3,7 @@
 
 import { compile } from './compile.js';
 
-// One point a node, as large as its shape with a pixel to spare for its antialiased rim: a software
+// One point a node, as large as its shape with the half pixel of its antialiased rim: a software
 // renderer draws points far faster than instanced quads, which it sets up one instance at a
 // time.
 const VERTEX = `#version 300 es
@@ -21,7 +21,7 @@ out float vReach;
 out float vShape;
 void main() {
   vRadius = radius * grow;
-  vReach = vRadius + 1.0;
+  vReach = vRadius + 0.5;
   vFill = fill;
   vShape = shape;
   gl_Position = vec4(position * scale + offset, 0.0, 1.0);
