@@ -29,9 +29,14 @@ class TBestSoFar {
     TBestSoFar(int entities, int top)
         : FTop(top),
           FItems(static_cast<std::size_t>(entities) * static_cast<std::size_t>(top)),
-          FSizes(static_cast<std::size_t>(entities), 0) {}
+          FSizes(static_cast<std::size_t>(entities), 0),
+          FWorst(static_cast<std::size_t>(entities), -INFINITY) {}
 
     void Offer(int entity, TNeighbour neighbour) noexcept {
+        // Most offers lose to a full list: its worst value, kept apart, turns them away without
+        // touching the list.
+        double& worst = FWorst[static_cast<std::size_t>(entity)];
+        if (neighbour.Value < worst) return;
         TNeighbour* const heap = Heap(entity);
         int& size = FSizes[static_cast<std::size_t>(entity)];
         if (size < FTop) {
@@ -42,6 +47,7 @@ class TBestSoFar {
             heap[size - 1] = neighbour;
             std::push_heap(heap, heap + size, NeighbourBefore);
         }
+        if (size == FTop) worst = heap[0].Value;
     }
     const TNeighbour* Begin(int entity) const noexcept {
         return FItems.data() + static_cast<std::size_t>(entity) * static_cast<std::size_t>(FTop);
@@ -56,6 +62,7 @@ class TBestSoFar {
     int FTop;
     std::vector<TNeighbour> FItems;
     std::vector<int> FSizes;
+    std::vector<double> FWorst;  // of a full list; -infinity until it is full
 };
 
 }  // namespace
