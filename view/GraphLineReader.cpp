@@ -10,6 +10,7 @@
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -594,14 +595,16 @@ bool TReader::ReadEdges() {
         std::mutex& Mutex;
         bool& Stop;
         std::condition_variable& Changed;
-        ~TJoin() {
+        void Now() {
             {
                 const std::lock_guard lock(Mutex);
                 Stop = true;
             }
             Changed.notify_all();
             for (std::thread& worker : Workers) worker.join();
+            Workers.clear();
         }
+        ~TJoin() { Now(); }
     } join{workers, mutex, stop, changed};
     // Under a tight address-space limit fewer threads start, or none: then this one reads.
     for (unsigned t = 0; t < Processors(); ++t) {
@@ -613,17 +616,27 @@ bool TReader::ReadEdges() {
     }
     for (std::size_t index = 0; index < pieces; ++index) {
         TSlot slot;
-        if (workers.empty()) {
-            slot.Piece = ReadPiece(index);
-        } else {
+        if (!workers.empty()) {
             std::unique_lock lock(mutex);
             changed.wait(lock, [&] { return slots[index % window].Done; });
             slot = std::move(slots[index % window]);
             slots[index % window] = TSlot();
             merged = index + 1;
+            lock.unlock();
+            changed.notify_all();
+            if (slot.Error) {
+                try {
+                    std::rethrow_exception(slot.Error);
+                } catch (const std::bad_alloc&) {
+                    // Under an address-space limit the threads' own room (stacks, allocation
+                    // arenas) may be what ran out: this thread goes on alone, from this piece.
+                    join.Now();
+                    slots.clear();
+                    slot = TSlot();
+                }
+            }
         }
-        changed.notify_all();
-        if (slot.Error) std::rethrow_exception(slot.Error);
+        if (workers.empty()) slot.Piece = ReadPiece(index);
         if (!slot.Piece.Plain) return false;
         Merge(std::move(slot.Piece));
     }
