@@ -287,10 +287,8 @@ std::pair<int, std::string> RunLimited(const fs::path& folder,
     std::vector<char*> pointers;
     for (std::string& argument : argv) pointers.push_back(argument.data());
     pointers.push_back(nullptr);
-    // The BLAS under igraph reserves address space for each processor when it loads; one thread
-    // leaves the limit to the graph.
-    char blas[] = "OPENBLAS_NUM_THREADS=1";
-    char* environment[] = {blas, nullptr};
+    // No environment: nothing that the program loads may be told to start fewer threads.
+    char* environment[] = {nullptr};
     const std::string errors = (folder / "stderr").string();
     const std::string directory = folder.string();
     const pid_t child = fork();
