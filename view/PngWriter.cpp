@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "view/PictureScene.h"
 
@@ -17,7 +19,15 @@ namespace {
 
 struct TRgb {
     double R = 0, G = 0, B = 0;
+    std::int32_t R8 = 0, G8 = 0, B8 = 0;  // the same in bytes
 };
+
+TRgb WithBytes(TRgb rgb) {
+    rgb.R8 = static_cast<std::int32_t>(std::lround(rgb.R * 255));
+    rgb.G8 = static_cast<std::int32_t>(std::lround(rgb.G * 255));
+    rgb.B8 = static_cast<std::int32_t>(std::lround(rgb.B * 255));
+    return rgb;
+}
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -91,35 +101,91 @@ void DrawShape(cairo_t* g, SceneShape shape, double x, double y, double r, std::
     cairo_stroke(g);
 }
 
-// Runs of edges of one look go into one path, a few thousand at a time, so that a million
-// edges are a few hundred strokes; within a run a pixel is covered once, which keeps the densest
-// places from turning into one dark mass.
-void DrawEdges(cairo_t* g, const TPictureScene& scene) {
-    constexpr std::size_t kSegmentsAStroke = 2000;
-    cairo_set_line_cap(g, CAIRO_LINE_CAP_ROUND);
-    std::size_t inPath = 0;
-    const TSceneEdge* look = nullptr;
-    const auto stroke = [&] {
-        if (inPath == 0) return;
-        SetColour(g, look->Colour, scene.Opacity[static_cast<std::size_t>(look->Kind)]);
-        // A document may ask for any width; wider than the picture draws the same.
-        cairo_set_line_width(g, std::min(look->Width, 4 * kMostDrawingPixels));
-        SetDashes(g, look->Dashes);
-        cairo_stroke(g);
-        inPath = 0;
-    };
-    for (const TSceneEdge& edge : scene.Edges) {
-        if (look == nullptr || edge.Colour != look->Colour || edge.Kind != look->Kind ||
-            edge.Width != look->Width || edge.Dashes != look->Dashes ||
-            inPath == kSegmentsAStroke) {
-            stroke();
-            look = &edge;
+// A hairline straight into the pixels, antialiased by how much of each pixel it covers (after
+// Xiaolin Wu): cairo's stroke composites a mask per line, which at a million edges takes minutes.
+class TPixels {
+  public:
+    explicit TPixels(cairo_surface_t* surface)
+        : FData(cairo_image_surface_get_data(surface)),
+          FStride(cairo_image_surface_get_stride(surface)),
+          FWidth(cairo_image_surface_get_width(surface)),
+          FHeight(cairo_image_surface_get_height(surface)) {}
+
+    void Line(double x0, double y0, double x1, double y1, const TRgb& colour, double alpha) {
+        const bool steep = std::abs(y1 - y0) > std::abs(x1 - x0);
+        if (steep) {
+            std::swap(x0, y0);
+            std::swap(x1, y1);
         }
+        if (x0 > x1) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
+        }
+        const double dx = x1 - x0;
+        const double gradient = dx < 1e-9 ? 0 : (y1 - y0) / dx;
+        const auto first = static_cast<long>(std::floor(x0 + 0.5));
+        const auto last = static_cast<long>(std::floor(x1 + 0.5));
+        double y = y0 + gradient * (static_cast<double>(first) - x0);
+        for (long x = first; x <= last; ++x, y += gradient) {
+            const double below = std::floor(y);
+            const double share = y - below;
+            const auto row = static_cast<long>(below);
+            if (steep) {
+                Blend(row, x, colour, alpha * (1 - share));
+                Blend(row + 1, x, colour, alpha * share);
+            } else {
+                Blend(x, row, colour, alpha * (1 - share));
+                Blend(x, row + 1, colour, alpha * share);
+            }
+        }
+    }
+
+  private:
+    // In integers: a channel moves towards the colour's by alpha in 256ths.
+    void Blend(long x, long y, const TRgb& colour, double alpha) {
+        if (x < 0 || y < 0 || x >= FWidth || y >= FHeight) return;
+        auto* pixel = reinterpret_cast<std::uint32_t*>(FData + y * FStride) + x;
+        const auto weight = static_cast<std::int32_t>(alpha * 256);
+        const auto mix = [&](int shift, std::int32_t to) {
+            const auto from = static_cast<std::int32_t>((*pixel >> shift) & 0xFF);
+            return static_cast<std::uint32_t>(from + (((to - from) * weight) >> 8)) << shift;
+        };
+        *pixel = mix(16, colour.R8) | mix(8, colour.G8) | mix(0, colour.B8);
+    }
+
+    unsigned char* FData;
+    long FStride;
+    long FWidth;
+    long FHeight;
+};
+
+// Hairlines go straight into the pixels; the few wider or dashed lines through cairo.
+void DrawEdges(cairo_surface_t* surface, cairo_t* g, const TPictureScene& scene) {
+    cairo_surface_flush(surface);
+    TPixels pixels(surface);
+    std::string_view lastColour;
+    TRgb colour;
+    for (const TSceneEdge& edge : scene.Edges) {
+        if (edge.Width != 1 || !edge.Dashes.empty()) continue;
+        if (edge.Colour != lastColour) {
+            colour = WithBytes(ColourOf(edge.Colour));
+            lastColour = edge.Colour;
+        }
+        pixels.Line(edge.X1, edge.Y1, edge.X2, edge.Y2, colour,
+                    scene.Opacity[static_cast<std::size_t>(edge.Kind)]);
+    }
+    cairo_surface_mark_dirty(surface);
+    cairo_set_line_cap(g, CAIRO_LINE_CAP_ROUND);
+    for (const TSceneEdge& edge : scene.Edges) {
+        if (edge.Width == 1 && edge.Dashes.empty()) continue;
+        SetColour(g, edge.Colour, scene.Opacity[static_cast<std::size_t>(edge.Kind)]);
+        // A document may ask for any width; wider than the picture draws the same.
+        cairo_set_line_width(g, std::min(edge.Width, 4 * kMostDrawingPixels));
+        SetDashes(g, edge.Dashes);
         cairo_move_to(g, edge.X1, edge.Y1);
         cairo_line_to(g, edge.X2, edge.Y2);
-        ++inPath;
+        cairo_stroke(g);
     }
-    stroke();
     cairo_set_dash(g, nullptr, 0, 0);
 }
 
@@ -160,7 +226,7 @@ std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement) {
     cairo_set_source_rgb(g, 1, 1, 1);
     cairo_paint(g);
 
-    DrawEdges(g, scene);
+    DrawEdges(surface.get(), g, scene);
     cairo_set_line_width(g, 0.8);
     for (const TSceneNode& node : scene.Nodes) {
         DrawShape(g, node.Shape, node.X, node.Y, node.Radius, node.Fill);
