@@ -30,15 +30,14 @@ void FindGroupsOn(ViewGraph& graph, EdgeKind on, int ViewNode::*member) {
         local[i] = static_cast<std::uint32_t>(members.size());
         members.push_back(i);
     }
-    std::vector<WeightedEdge> edges;
-    edges.reserve(count);
-    for (const ViewEdge& edge : graph.Edges) {
-        if (edge.Kind != on) continue;
-        const double weight = graph.WeightOf(edge).value_or(1);
-        if (weight > 0) edges.push_back({local[edge.Source], local[edge.Target], weight});
-    }
     const std::vector<std::uint32_t> groups =
-        LouvainGroups(static_cast<std::uint32_t>(members.size()), std::move(edges));
+        LouvainGroups(static_cast<std::uint32_t>(members.size()), [&](const auto& take) {
+            for (const ViewEdge& edge : graph.Edges) {
+                if (edge.Kind != on) continue;
+                const double weight = graph.WeightOf(edge).value_or(1);
+                if (weight > 0) take({local[edge.Source], local[edge.Target], weight});
+            }
+        });
 
     // Within each kind of node: the largest group first, groups of one size by their first
     // member.

@@ -22,13 +22,13 @@ struct TGraph {
     std::uint32_t Nodes() const noexcept { return static_cast<std::uint32_t>(Degree.size()); }
 };
 
-TGraph GraphOf(std::uint32_t nodes, std::vector<WeightedEdge> edges) {
+TGraph GraphOf(std::uint32_t nodes, const WeightedEdges& edges) {
     TGraph graph;
     graph.Start.assign(std::size_t{nodes} + 1, 0);
-    for (const WeightedEdge& edge : edges) {
+    edges([&](const WeightedEdge& edge) {
         ++graph.Start[edge.A + 1];
         if (edge.A != edge.B) ++graph.Start[edge.B + 1];
-    }
+    });
     for (std::uint32_t a = 0; a < nodes; ++a) graph.Start[a + 1] += graph.Start[a];
     graph.To.resize(graph.Start[nodes]);
     graph.Weight.resize(graph.Start[nodes]);
@@ -40,15 +40,14 @@ TGraph GraphOf(std::uint32_t nodes, std::vector<WeightedEdge> edges) {
         graph.Weight[at] = weight;
         graph.Degree[from] += weight;
     };
-    for (const WeightedEdge& edge : edges) {
+    edges([&](const WeightedEdge& edge) {
         if (edge.A == edge.B) {
             put(edge.A, edge.A, 2 * edge.Weight);
         } else {
             put(edge.A, edge.B, edge.Weight);
             put(edge.B, edge.A, edge.Weight);
         }
-    }
-    edges = {};
+    });
     for (const double degree : graph.Degree) graph.TotalDegree += degree;
     return graph;
 }
@@ -166,8 +165,8 @@ TGraph GroupGraph(const TGraph& graph, const std::vector<std::uint32_t>& group,
 
 }  // namespace
 
-std::vector<std::uint32_t> LouvainGroups(std::uint32_t nodes, std::vector<WeightedEdge> edges) {
-    TGraph graph = GraphOf(nodes, std::move(edges));
+std::vector<std::uint32_t> LouvainGroups(std::uint32_t nodes, const WeightedEdges& edges) {
+    TGraph graph = GraphOf(nodes, edges);
     std::vector<std::uint32_t> result(nodes);
     for (std::uint32_t a = 0; a < nodes; ++a) result[a] = a;
     std::vector<std::uint32_t> group;

@@ -9,6 +9,12 @@
 namespace orbitrelle {
 namespace {
 
+WeightedEdges Of(const std::vector<WeightedEdge>& edges) {
+    return [&edges](const auto& take) {
+        for (const WeightedEdge& edge : edges) take(edge);
+    };
+}
+
 // Cliques of the given sizes, numbered one after another, each clique's last node linked to the
 // next clique's first by an edge of the given weight.
 std::vector<WeightedEdge> Cliques(const std::vector<std::uint32_t>& sizes, double bridge) {
@@ -33,7 +39,7 @@ TEST(Louvain, FindsCliquesJoinedByAnEdge) {
         std::uint32_t nodes = 0;
         for (const std::uint32_t size : c.Sizes) nodes += size;
         const std::vector<WeightedEdge> edges = Cliques(c.Sizes, c.Bridge);
-        const std::vector<std::uint32_t> groups = LouvainGroups(nodes, edges);
+        const std::vector<std::uint32_t> groups = LouvainGroups(nodes, Of(edges));
         ASSERT_EQ(groups.size(), nodes);
         std::uint32_t first = 0;
         for (std::size_t k = 0; k < c.Sizes.size(); ++k) {
@@ -52,13 +58,13 @@ TEST(Louvain, FindsCliquesJoinedByAnEdge) {
 TEST(Louvain, TakesSelfLoopsNodesWithoutEdgesAndNoEdgesAtAll) {
     // Node 4 has no edge: a group of its own. A self-loop only adds to its node's degree.
     const std::vector<WeightedEdge> edges = {{0, 1, 1}, {1, 0, 1}, {2, 3, 1}, {3, 3, 5}};
-    const std::vector<std::uint32_t> groups = LouvainGroups(5, edges);
+    const std::vector<std::uint32_t> groups = LouvainGroups(5, Of(edges));
     EXPECT_EQ(groups[0], groups[1]);
     EXPECT_EQ(groups[2], groups[3]);
     EXPECT_NE(groups[0], groups[2]);
     EXPECT_NE(groups[4], groups[0]);
     EXPECT_NE(groups[4], groups[2]);
-    EXPECT_EQ(LouvainGroups(3, {}), (std::vector<std::uint32_t>{0, 1, 2}));
+    EXPECT_EQ(LouvainGroups(3, Of({})), (std::vector<std::uint32_t>{0, 1, 2}));
     EXPECT_EQ(Modularity(3, {}, {0, 1, 2}), 0);
 }
 
@@ -73,8 +79,8 @@ TEST(Louvain, GivesTheSameGroupsInEveryRunAndRaisesTheModularity) {
         const std::uint32_t b = random() % 5 == 0 ? node(random) : a / 30 * 30 + node(random) % 30;
         edges.push_back({a, b, weight(random)});
     }
-    const std::vector<std::uint32_t> groups = LouvainGroups(3000, edges);
-    EXPECT_EQ(LouvainGroups(3000, edges), groups);
+    const std::vector<std::uint32_t> groups = LouvainGroups(3000, Of(edges));
+    EXPECT_EQ(LouvainGroups(3000, Of(edges)), groups);
     // The planted groups score about 0.78; Louvain finds at least about as much.
     std::vector<std::uint32_t> planted(3000);
     for (std::uint32_t a = 0; a < 3000; ++a) planted[a] = a / 30;
