@@ -25,9 +25,10 @@ std::string ReadBytes(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// 2,500 users and 2,500 items, each joined to the next ten of its kind: seconds of layout.
+// 10,000 users and 10,000 items, each joined to the next ten of its kind: a second or more of
+// layout.
 std::string GraphOfSeconds() {
-    constexpr int kPerKind = 2500;
+    constexpr int kPerKind = 10000;
     std::string text = "<?xml version=\"1.0\"?>\r\n\r\n<GraphXML>\r\n  <graph id=\"large\">\r\n";
     for (const std::string prefix : {"row_", "column_"})
         for (int i = 0; i < kPerKind; ++i)
