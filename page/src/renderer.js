@@ -1,8 +1,9 @@
 // Draws the edges and nodes with WebGL 2 (the shader programs are in programs/): every drawn
 // edge sits once in one buffer of node indices, each kind a range of it, so showing, hiding or
 // thresholding edges is a change of range and costs no upload. Hundreds of thousands of
-// hairlines take seconds in a software renderer: they go into an offscreen picture at half
-// resolution, a part a frame, while the last whole picture stands in. What changed is known
+// hairlines take seconds in a software renderer: they go into an offscreen picture of an area
+// around the view, a part a frame, while the last whole picture stands in, and a picture serves
+// the zoom steps and drags that stay within its area and near its scale. What changed is known
 // from what the page calls (layers, node colours and sizes) and from the camera's numbers, so
 // a frame in which nothing changed costs nothing.
 
@@ -13,7 +14,11 @@ import { WideEdges } from './programs/wideEdges.js';
 
 // Hairline layers above this many edges go into the offscreen picture.
 const HEAVY_LAYER = 150000;
-const PICTURE_SCALE = 0.5;
+// A picture is at most this many pixels across, and serves views that magnify it up to this
+// much (or shrink it as much): a zoom step or a drag within it costs no drawing of the heavy
+// layers.
+const PICTURE_MOST_PIXELS = 4096;
+const PICTURE_MOST_MAGNIFIED = 2;
 
 // Where the view is: the camera's numbers, its node scale and the canvas in device pixels.
 const viewOf = (camera, canvas, dpr) => ({
@@ -113,12 +118,9 @@ export class Renderer {
     else this.hairlines.draw(projected, layer, from, to);
   }
 
-  // A free offscreen picture at a fraction of the canvas's resolution: a mass of hairlines looks
-  // much the same, and costs that fraction to draw.
-  freePicture() {
+  // A free offscreen picture of width x height pixels.
+  freePicture(width, height) {
     const { gl } = this;
-    const width = Math.max(1, Math.round(gl.canvas.width * PICTURE_SCALE));
-    const height = Math.max(1, Math.round(gl.canvas.height * PICTURE_SCALE));
     let picture = this.pictures.find((p) => p !== this.shown?.picture && p !== this.pending?.picture);
     if (picture && (picture.width !== width || picture.height !== height)) {
       gl.deleteTexture(picture.texture);
@@ -144,34 +146,78 @@ export class Renderer {
     return picture;
   }
 
-  // Draws up to `budget` more edges of the heavy layers into the pending picture, started anew
-  // when the layers or the view changed; a complete one becomes the picture shown.
+  // The part of the layout a picture for the view covers: the view and half of it again on
+  // every side, within the graph's bounds, at the view's device pixels per layout unit unless
+  // that makes it larger than a texture may be. As { x0, y0, x1, y1, k } (layout units, pixels
+  // per unit).
+  areaFor(view) {
+    const { minX, minY, maxX, maxY } = this.graph.bounds;
+    const cssWidth = view.width / view.dpr;
+    const cssHeight = view.height / view.dpr;
+    const x0 = -view.tx / view.k;
+    const y0 = -view.ty / view.k;
+    const w = cssWidth / view.k;
+    const h = cssHeight / view.k;
+    // A node's rim past the bounds: some pixels' worth of layout units.
+    const pad = 8 / view.k;
+    const area = {
+      x0: Math.max(x0 - w / 2, minX - pad), y0: Math.max(y0 - h / 2, minY - pad),
+      x1: Math.min(x0 + 1.5 * w, maxX + pad), y1: Math.min(y0 + 1.5 * h, maxY + pad),
+    };
+    const most = Math.min(PICTURE_MOST_PIXELS, this.gl.getParameter(this.gl.MAX_TEXTURE_SIZE));
+    const span = Math.max(area.x1 - area.x0, area.y1 - area.y0, 1e-9);
+    return { ...area, k: Math.min(view.k * view.dpr, most / span) };
+  }
+
+  // Whether the picture still serves the view: it covers what of the graph the view shows, and
+  // its pixels are neither more than twice nor less than half the view's.
+  serves(picture, view) {
+    if (picture === null || picture.version !== this.layersVersion) return false;
+    const { area } = picture;
+    const magnified = (view.k * view.dpr) / area.k;
+    if (magnified > PICTURE_MOST_MAGNIFIED || magnified < 1 / PICTURE_MOST_MAGNIFIED) return false;
+    const { minX, minY, maxX, maxY } = this.graph.bounds;
+    const x0 = Math.max(-view.tx / view.k, minX);
+    const y0 = Math.max(-view.ty / view.k, minY);
+    const x1 = Math.min((view.width / view.dpr - view.tx) / view.k, maxX);
+    const y1 = Math.min((view.height / view.dpr - view.ty) / view.k, maxY);
+    const eps = 1e-6 * Math.max(maxX - minX, maxY - minY, 1);
+    return x0 >= area.x0 - eps && y0 >= area.y0 - eps && x1 <= area.x1 + eps && y1 <= area.y1 + eps;
+  }
+
+  // Draws `budget` more edges of the heavy layers into the pending picture, started anew for an
+  // area around the view when the layers changed or the picture shown no longer serves the view;
+  // a complete one becomes the picture shown.
   advanceHeavy(view, budget) {
     const { gl, heavy } = this;
-    const current = (p) => p !== null && p.version === this.layersVersion && sameView(p.view, view);
-    if (current(this.shown)) {
+    if (this.serves(this.shown, view)) {
       this.pending = null;
       return;
     }
-    if (!current(this.pending)) {
-      const picture = this.freePicture();
-      this.pending = { picture, version: this.layersVersion, view, layer: 0, at: heavy[0].start };
+    if (!this.serves(this.pending, view)) {
+      const area = this.areaFor(view);
+      const width = Math.max(1, Math.ceil((area.x1 - area.x0) * area.k));
+      const height = Math.max(1, Math.ceil((area.y1 - area.y0) * area.k));
+      const picture = this.freePicture(width, height);
+      this.pending = { picture, version: this.layersVersion, area, layer: 0, at: heavy[0].start };
       gl.bindFramebuffer(gl.FRAMEBUFFER, picture.framebuffer);
       gl.viewport(0, 0, picture.width, picture.height);
       gl.clearColor(0, 0, 0, 0);
       gl.clear(gl.COLOR_BUFFER_BIT);
     }
     const { pending } = this;
-    gl.bindFramebuffer(gl.FRAMEBUFFER, pending.picture.framebuffer);
-    gl.viewport(0, 0, pending.picture.width, pending.picture.height);
-    const projected = projection(view);
+    const { area, picture } = pending;
+    gl.bindFramebuffer(gl.FRAMEBUFFER, picture.framebuffer);
+    gl.viewport(0, 0, picture.width, picture.height);
+    // The picture's pixels as the CSS pixels of a canvas at dpr 1.
+    const projected = projection({
+      k: area.k, tx: -area.x0 * area.k, ty: -area.y0 * area.k, width: picture.width, height: picture.height, dpr: 1,
+    });
     let left = budget;
     while (left > 0 && pending.layer < heavy.length) {
       const layer = heavy[pending.layer];
       const to = Math.min(layer.end, pending.at + left);
-      // Lines twice as wide in the picture's pixels, half as opaque.
-      const faint = { ...layer, colour: [...layer.colour.slice(0, 3), layer.colour[3] * PICTURE_SCALE] };
-      this.drawLayer(faint, pending.at, to, projected);
+      this.drawLayer(layer, pending.at, to, projected);
       left -= to - pending.at;
       pending.at = to;
       if (to === layer.end) {
@@ -188,16 +234,16 @@ export class Renderer {
     }
   }
 
-  // The picture shown of the heavy layers, moved and scaled from where it was drawn to where
-  // the view now is.
+  // The picture shown of the heavy layers, where its area now is on the screen.
   drawPicture(view) {
-    const { picture, view: then } = this.shown;
+    const { picture, area } = this.shown;
     const cssWidth = view.width / view.dpr;
     const cssHeight = view.height / view.dpr;
-    const ratio = view.k / then.k;
-    const x = (sx) => (((sx - then.tx) * ratio + view.tx) / cssWidth) * 2 - 1;
-    const y = (sy) => 1 - (((sy - then.ty) * ratio + view.ty) / cssHeight) * 2;
-    this.picture.draw(picture.texture, x(0), y(then.height / then.dpr), x(then.width / then.dpr), y(0));
+    const x = (layoutX) => ((layoutX * view.k + view.tx) / cssWidth) * 2 - 1;
+    const y = (layoutY) => 1 - ((layoutY * view.k + view.ty) / cssHeight) * 2;
+    const x1 = area.x0 + picture.width / area.k;
+    const y1 = area.y0 + picture.height / area.k;
+    this.picture.draw(picture.texture, x(area.x0), y(y1), x(x1), y(area.y0));
   }
 
   // Draws the frame. Hairline layers of more than HEAVY_LAYER edges go into an offscreen picture
