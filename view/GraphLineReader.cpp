@@ -607,7 +607,9 @@ bool TReader::ReadEdges() {
         ~TJoin() { Now(); }
     } join{workers, mutex, stop, changed};
     // Under a tight address-space limit fewer threads start, or none: then this one reads.
-    for (unsigned t = 0; t < Processors(); ++t) {
+    // A piece a thread at most; a document of one piece is read here.
+    const std::size_t threads = pieces > 1 ? std::min<std::size_t>(Processors(), pieces) : 0;
+    for (std::size_t t = 0; t < threads; ++t) {
         try {
             workers.emplace_back(work);
         } catch (const std::system_error&) {
