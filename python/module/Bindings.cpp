@@ -26,6 +26,7 @@
 #include "similarity/CheckSimilarityTable.h"
 #include "sims/TRatings.h"
 #include "sims/TSimilarityRows.h"
+#include "sims/TopNeighbours.h"
 #include "table/TZytoPrimitiveTable.h"
 #include "table/TextMatrixLines.h"
 #include "view/Communities.h"
@@ -167,6 +168,53 @@ TDoubles Similarities(const TPyRatings& ratings, const std::string& side,
         });
     });
     return result;
+}
+
+// Each entity's top list, as the similarity program's --top writes it: for entity e in order,
+// its neighbours by falling similarity; entities[k], neighbours[k] and values[k] are row k.
+py::dict TopSimilarities(const TPyRatings& ratings, const std::string& side,
+                         const std::string& measureName, int top, std::optional<double> above,
+                         py::object progress) {
+    const TMeasure measure = MeasureOf(measureName);
+    const bool users = side == "users";
+    if (!users && side != "items") throw py::value_error("side is none of users, items");
+    if (top < 1)
+        throw py::value_error("top " + std::to_string(top) +
+                              " is not a whole number from 1 to 2147483647");
+    const TRatings& r = ratings.Ratings();
+    const std::string kind = users ? "users" : "items";
+    TTopLists lists;
+    TReleasedRun run(std::move(progress));
+    run.Run([&] {
+        InStep("", "out of memory while computing the " + kind + "' similarities", [&] {
+            // Undefined similarities as NaN, which a list leaves out.
+            const TSimilarityRows rows(measure, TUndefined::Empty, users ? r.ByItem() : r.ByUser(),
+                                       users ? r.ByUser() : r.ByItem());
+            run.Console().Write("Computing the " + kind + "' similarities:  0.00%");
+            lists = TopNeighbours(rows, TTopChoice{top, above},
+                                  [&](double percent) { run.Console().Progress(percent); });
+            run.Console().FinalProgress();
+        });
+    });
+    const std::size_t total = lists.Neighbours.size();
+    py::array_t<std::int32_t> entities(static_cast<py::ssize_t>(total));
+    py::array_t<std::int32_t> neighbours(static_cast<py::ssize_t>(total));
+    py::array_t<double> values(static_cast<py::ssize_t>(total));
+    std::int32_t* entity = entities.mutable_data();
+    std::int32_t* neighbour = neighbours.mutable_data();
+    double* value = values.mutable_data();
+    for (std::size_t e = 0; e + 1 < lists.Starts.size(); ++e) {
+        for (const TNeighbour& n : lists.Of(static_cast<int>(e))) {
+            *entity++ = static_cast<std::int32_t>(e);
+            *neighbour++ = n.Index;
+            *value++ = n.Value;
+        }
+    }
+    py::dict table;
+    table["entity"] = entities;
+    table["neighbour"] = neighbours;
+    table["similarity"] = values;
+    return table;
 }
 
 // A similarity table as the main program loads it from a file: the cells of the matrix, an
@@ -433,6 +481,9 @@ PYBIND11_MODULE(_orbitrelle, module) {
         .def("__len__", &TPyRatings::Count);
     module.def("similarities", &Similarities, py::arg("ratings"), py::arg("side"),
                py::arg("measure"), py::arg("undefined"), py::arg("progress") = py::none());
+    module.def("top_similarities", &TopSimilarities, py::arg("ratings"), py::arg("side"),
+               py::arg("measure"), py::arg("top"), py::arg("above") = py::none(),
+               py::arg("progress") = py::none());
     module.def(
         "graph_document",
         [](const TPyRatings& ratings, std::vector<std::string> userRows,

@@ -1,5 +1,7 @@
 """Each input form gives the similarities, document and outputs that the programs give."""
 
+import csv
+
 import numpy as np
 import pytest
 import scipy.sparse
@@ -41,6 +43,9 @@ def programs_folder(rating_list, tmp_path_factory):
     for measure in ("cosine", "pearson", "jaccard"):
         run_program("orbitrelle-sims", "ratings.csv", "--measure", measure, "--users",
                     f"{measure}.users.csv", "--items", f"{measure}.items.csv", cwd=folder)
+        run_program("orbitrelle-sims", "ratings.csv", "--measure", measure, "--top", "3", "--min",
+                    "0.1", "--users", f"{measure}.users_top.csv", "--items",
+                    f"{measure}.items_top.csv", cwd=folder)
     run_program("orbitrelle", "ratings.csv", "cosine.users.csv", "cosine.items.csv", "0.3", "3",
                 "show", cwd=folder)
     for output in ("ratings.view.html", "ratings.svg", "ratings.png", "ratings.graphml"):
@@ -57,6 +62,22 @@ def test_similarities_are_the_programs_to_the_bit(form, measure, rating_list, pr
         got = orbitrelle.similarities(ratings, side, measure=measure, progress=False)
         assert list(got.index) == names and list(got.columns) == names
         assert got.to_numpy().tobytes() == expected.tobytes(), (measure, side)
+
+
+@pytest.mark.parametrize("form", FORMS)
+@pytest.mark.parametrize("measure", ["cosine", "pearson", "jaccard"])
+def test_top_lists_are_the_programs_to_the_bit(form, measure, rating_list, programs_folder):
+    ratings = form(rating_list)
+    for side in ("users", "items"):
+        with open(programs_folder / f"{measure}.{side}_top.csv", newline="") as file:
+            expected = list(csv.reader(file))
+        got = orbitrelle.similarities(ratings, side, measure=measure, top=3, above=0.1,
+                                      progress=False)
+        assert list(got.columns) == expected[0]
+        assert [[a, b] for a, b in zip(got.iloc[:, 0], got["neighbour"])] == [
+            row[:2] for row in expected[1:]]
+        assert got["similarity"].to_numpy().tobytes() == np.array(
+            [float(row[2]) for row in expected[1:]]).tobytes()
 
 
 def test_undefined_similarities_as_nan(rating_list):
