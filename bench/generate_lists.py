@@ -23,7 +23,7 @@ ratings each, item popularity falls as a power of its rank, and a user rates an 
 once. Values come from the user's bias, the item's quality and the group's liking of the item's
 genres. Lines are sorted by user, then item, as the real files are; item ids are increasing
 numbers with gaps, and the items first appear in the order users meet them. Everything is
-vectorised (numpy), the text made as byte arrays: the ml32m shape takes about a minute.
+vectorised (numpy), the text made as byte arrays: the ml25m shape takes about a minute.
 """
 
 import argparse
