@@ -249,6 +249,12 @@ try {
   check(await page.isVisible('#tooltip') &&
     (await page.$eval('#tooltip', (e) => e.firstChild.textContent)) === chosenLabel,
   'hovering the node shows its label in a tooltip');
+  // Its degree there counts the edges drawn: the user-item ones only while they show.
+  const drawnAtChosen = edgesByKind.reduce((sum, list, k) => sum + (k === 2 && !userItemShown ? 0
+    : list.filter(({ s, t }) => s === chosen || t === chosen).length), 0);
+  const tooltipFacts = await page.textContent('#tooltip .facts');
+  check(tooltipFacts.includes(` ${drawnAtChosen.toLocaleString('en-US')} edge${drawnAtChosen === 1 ? '' : 's'} drawn`),
+    `the tooltip counts the ${drawnAtChosen} edges drawn at the node`, tooltipFacts);
 
   // A click opens the details: label, and the similar neighbours by falling similarity.
   await page.keyboard.press('Escape');
@@ -292,6 +298,16 @@ try {
   await page.mouse.up();
   const panned = (await dataset()).view.split(' ').map(Number);
   check(panned[1] > zoomed[1] + 90 && panned[2] > zoomed[2] + 40, 'dragging pans the drawing');
+  // The + and - keys zoom about the middle, as the buttons do.
+  await page.evaluate(() => document.activeElement?.blur());
+  await page.keyboard.press('+');
+  await whenPainted(page);
+  const plus = (await dataset()).view.split(' ').map(Number);
+  await page.keyboard.press('-');
+  await whenPainted(page);
+  const minus = (await dataset()).view.split(' ').map(Number);
+  check(Math.abs(plus[0] / panned[0] - 1.6) < 1e-6 && Math.abs(minus[0] / panned[0] - 1) < 1e-6,
+    'the + key zooms in and the - key out', `scale ${panned[0]}, ${plus[0]}, ${minus[0]}`);
   console.log(`# default view (${await drawnEdges()} edges): wheel zoom shown after ${zoomTime} ms, drag after ${dragTime} ms`);
   if (counts[2] > 0 && !userItemShown) {
     await page.click('#show-user-item');
@@ -324,6 +340,41 @@ try {
   const note = await page.textContent('#edge-note');
   check(note.includes('1,234 weaker similarity edges') && note.includes('orbitrelle-view --all-edges'),
     'the panel says how many similarity edges were left out and how to keep them', note);
+
+  // A label of 5,000 characters is cut in the details and the tooltip, whole on demand, and
+  // leaves the panel usable.
+  const plain = expected.nodes.findIndex(({ label }) => /^[A-Za-z0-9]{2,}$/.test(label) &&
+    labelCount.get(label) === 1);
+  if (plain >= 0) {
+    const long = `${'long label '.repeat(454)}end.`.slice(0, 5000);
+    const html = readFileSync(pageFile, 'utf8');
+    const at = html.indexOf(`"${expected.nodes[plain].label}"`, html.indexOf('"labels":['));
+    const longFile = join(outputDir, 'long-label.html');
+    writeFileSync(longFile, `${html.slice(0, at)}"${long}"${html.slice(at + expected.nodes[plain].label.length + 2)}`);
+    await page.goto(pathToFileURL(longFile).href, { waitUntil: 'load' });
+    await whenPainted(page);
+    await page.fill('#search-box', 'long label long');
+    await page.press('#search-box', 'Enter');
+    await whenPainted(page);
+    const shown = await page.textContent('#details-label');
+    const inView = async (selector) => {
+      const box = await page.locator(selector).boundingBox();
+      return box !== null && box.y >= 0 && box.y + box.height <= 800;
+    };
+    check(shown.length <= 201 && shown.endsWith('…') && await inView('#details-close') &&
+      await inView('#edge-kinds'), 'a 5,000-character label is cut and leaves the panel in reach',
+    `${shown.length} characters shown`);
+    await page.click('#details-whole');
+    check(await page.textContent('#details-label') === long && await inView('#details-close'),
+      'the whole label shows on demand and Close stays in reach');
+    const centred = { x: stage.x + stage.width / 2, y: stage.y + stage.height / 2 };
+    await page.mouse.move(centred.x + 40, centred.y + 40);
+    await page.mouse.move(centred.x, centred.y);
+    const tip = await page.locator('#tooltip').boundingBox();
+    check(tip !== null && tip.height < 400, 'the tooltip of that node stays small', JSON.stringify(tip));
+    await page.click('#details-close');
+    check(await page.isHidden('#details'), 'Close closes those details');
+  }
 } finally {
   await browser.close();
 }

@@ -9,7 +9,8 @@ import { edgeColour, hex, nodeColours } from './colours.js';
 import { Graph, kindName } from './graph.js';
 import { Overlay } from './overlay.js';
 import {
-  buildColours, buildEdgeToggles, buildSearch, buildSlider, formatCount, plural, showDetails,
+  buildColours, buildEdgeToggles, buildSearch, buildSlider, formatCount, plural, shortLabel,
+  showDetails,
 } from './panel.js';
 import { NodeGrid } from './picking.js';
 import { readPayload } from './payload.js';
@@ -44,6 +45,7 @@ const view = {
   selected: -1,
   found: -1,
   radii: new Float32Array(n),
+  drawnDegree: new Uint32Array(n),
   order: new Uint32Array(n),
   colours: null,
 };
@@ -80,6 +82,7 @@ const updateSizes = () => {
   const base = Math.min(6, Math.max(1.5, spacing * 0.14));
   const extra = base * 1.6;
   for (let v = 0; v < n; v += 1) view.radii[v] = base + extra * Math.sqrt(degree[v] / most);
+  view.drawnDegree = degree;
   view.order = Uint32Array.from(view.order.keys()).sort((a, b) => view.radii[b] - view.radii[a]);
   renderer?.setNodeRadii(view.radii);
 };
@@ -200,8 +203,11 @@ const showTooltip = (v, sx, sy) => {
   if (v < 0) return;
   const facts = document.createElement('div');
   facts.className = 'facts';
-  facts.textContent = `${kindName(graph.kinds[v])} · degree ${formatCount(graph.degree[v])}`;
-  tooltip.replaceChildren(document.createTextNode(graph.labels[v]), facts);
+  // What the drawing shows of it: the edges drawn, not those hidden.
+  const drawn = view.drawnDegree[v];
+  facts.textContent = `${kindName(graph.kinds[v])} · ${plural(drawn, 'edge drawn', 'edges drawn')}` +
+    (drawn === graph.degree[v] ? '' : ` of ${formatCount(graph.degree[v])}`);
+  tooltip.replaceChildren(document.createTextNode(shortLabel(graph.labels[v])), facts);
   const { width, height } = stage.getBoundingClientRect();
   tooltip.style.left = `${Math.min(sx + 14, width - tooltip.offsetWidth - 4)}px`;
   tooltip.style.top = `${Math.min(sy + 14, height - tooltip.offsetHeight - 4)}px`;
@@ -286,6 +292,10 @@ const closeDetails = () => {
 byId('details-close').addEventListener('click', closeDetails);
 document.addEventListener('keydown', (event) => {
   if (event.key === 'Escape') closeDetails();
+  // + and - zoom, unless they are being typed.
+  if (event.target instanceof HTMLInputElement || event.ctrlKey || event.metaKey || event.altKey) return;
+  if (event.key === '+' || event.key === '=') zoomCentre(1.6);
+  else if (event.key === '-' || event.key === '_') zoomCentre(1 / 1.6);
 });
 
 // The view as a picture: the WebGL frame drawn anew, whole, and copied at once, before the

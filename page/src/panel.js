@@ -11,6 +11,14 @@ export const formatWeight = (w) => (Number.isFinite(w) ? String(Number(w.toPreci
 
 export const plural = (n, one, many) => `${formatCount(n)} ${n === 1 ? one : many}`;
 
+// A label as the panel and the tooltip show it at first: a label of thousands of characters
+// would push everything else out of reach.
+export const SHORT_LABEL = 200;
+export const shortLabel = (label) => {
+  const characters = Array.from(label);
+  return characters.length <= SHORT_LABEL ? label : `${characters.slice(0, SHORT_LABEL).join('')}…`;
+};
+
 const element = (tag, properties = {}, children = []) => {
   const e = document.createElement(tag);
   for (const [key, value] of Object.entries(properties)) {
@@ -152,7 +160,17 @@ export const showDetails = (graph, v, onPick) => {
   details.hidden = v < 0;
   if (v < 0) return;
   const kind = graph.kinds[v];
-  byId('details-label').textContent = graph.labels[v];
+  const label = graph.labels[v];
+  const short = shortLabel(label);
+  const whole = byId('details-whole');
+  byId('details-label').textContent = short;
+  whole.hidden = short === label;
+  whole.textContent = 'Show the whole label';
+  whole.onclick = () => {
+    const showing = byId('details-label').textContent === label;
+    byId('details-label').textContent = showing ? short : label;
+    whole.textContent = showing ? 'Show the whole label' : 'Show less';
+  };
   const facts = [kindName(kind), `degree ${formatCount(graph.degree[v])}`];
   if (kind === USER || kind === ITEM) {
     facts.push(`linked to ${plural(graph.userItemLinks(v), kind === USER ? 'item' : 'user',
