@@ -67,6 +67,7 @@ if(ORBITRELLE_PYTHON_FOUND)
 endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS ${depends})
 include(CPack)
-if(BUILD_TESTING)
+# The package is made of the release build; a sanitizer build's programs are not for packing.
+if(BUILD_TESTING AND NOT ORBITRELLE_SANITIZE AND NOT ORBITRELLE_SANITIZE_THREAD)
   add_subdirectory(packaging)
 endif()
