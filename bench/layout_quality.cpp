@@ -25,7 +25,6 @@
 #include "view/GraphLayout.h"
 #include "view/GraphXmlReader.h"
 #include "view/LayoutEdges.h"
-#include "view/ViewFiles.h"
 
 namespace orbitrelle {
 namespace {
@@ -244,8 +243,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string which = argc == 3 ? argv[2] : "both";
-    ViewGraph graph =
-        ReadGraphXml([&](const auto& piece) { ReadViewFileInChunks(argv[1], piece); });
+    ViewGraph graph = ReadGraphXmlFile(argv[1]);
     FindCommunities(graph);
     std::printf("%zu nodes, %zu edges\n", graph.Nodes.size(), graph.Edges.size());
     std::printf("%-6s %8s %11s %15s %9s %10s\n", "layout", "seconds", "neighbours",

@@ -124,21 +124,6 @@ std::string ReadViewFile(const std::string& path) {
 
 std::uint64_t ViewFileSize(const std::string& path) { return TOpenFile(path).Size(); }
 
-void ReadViewFileInChunks(const std::string& path,
-                          const std::function<void(std::string_view)>& chunk) {
-    const TOpenFile file(path);
-    const auto buffer = std::make_unique_for_overwrite<char[]>(kChunkBytes);
-    for (;;) {
-        const ssize_t got = read(file.Fd(), buffer.get(), kChunkBytes);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            FailToRead(path, "reading failed: " + std::string(std::strerror(errno)));
-        }
-        if (got == 0) return;
-        chunk(std::string_view(buffer.get(), static_cast<std::size_t>(got)));
-    }
-}
-
 void WriteViewFile(const std::string& path, std::string_view bytes) {
     WriteViewFile(path, [&](const auto& write) { write(bytes); });
 }

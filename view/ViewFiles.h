@@ -15,12 +15,6 @@ std::string ReadViewFile(const std::string& path);
 // opened, or is a directory.
 std::uint64_t ViewFileSize(const std::string& path);
 
-// Calls chunk with the file's bytes in order, a few megabytes at a time, so that a file far
-// larger than memory can be read. Raises EViewError naming the file and the reason when it
-// cannot be opened or read; what chunk raises passes through.
-void ReadViewFileInChunks(const std::string& path,
-                          const std::function<void(std::string_view)>& chunk);
-
 // A document open for reading at any place, from any thread. A regular file is read where it
 // is; anything else (a pipe, a device) is copied once into an unnamed temporary file, so that its
 // bytes can be read again. Raises EViewError naming the file and the reason when it cannot be
