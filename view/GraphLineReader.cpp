@@ -11,6 +11,7 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -575,16 +576,26 @@ bool TReader::ReadEdges() {
                 if (stop || next >= pieces) return;
                 index = next++;
             }
-            TSlot slot;
+            // Every step that may allocate (a deque even when it is made or moved) stays within
+            // the try: out of memory on this thread is an error for the merge to raise, never an
+            // exception that ends the program.
+            std::exception_ptr error;
+            std::optional<TPiece> piece;
             try {
-                slot.Piece = ReadPiece(index);
+                piece.emplace(ReadPiece(index));
             } catch (...) {
-                slot.Error = std::current_exception();
+                error = std::current_exception();
             }
-            slot.Done = true;
             {
                 const std::lock_guard lock(mutex);
-                slots[index % window] = std::move(slot);
+                TSlot& slot = slots[index % window];
+                try {
+                    if (piece) slot.Piece = std::move(*piece);
+                } catch (...) {
+                    error = std::current_exception();
+                }
+                slot.Error = error;
+                slot.Done = true;
             }
             changed.notify_all();
         }

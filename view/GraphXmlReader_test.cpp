@@ -2,9 +2,12 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <pugixml.hpp>
@@ -12,6 +15,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "testing/Sanitizers.h"
 #include "testing/TTempDir.h"
 #include "view/EViewError.h"
 #include "view/GraphLineReader.h"
@@ -316,6 +320,63 @@ TEST(GraphLineReader, HoldsAtMost40BytesAnEdge) {
     for (const EdgeLabel& label : graph.Labels) bytes += sizeof label + label.Text.capacity();
     for (const EdgeLook& look : graph.Looks) bytes += sizeof look + look.Colour.capacity();
     EXPECT_LE(bytes / graph.Edges.size(), 40u);
+}
+
+// Out of memory on any of the threads that parse the pieces, however little memory is left, is
+// std::bad_alloc raised to the caller, never an exception that ends the program. Each reading
+// runs in a child process of its own with the address space limited to a little more than it
+// uses already.
+// (Named so that the ThreadSanitizer stage, whose shadow memory leaves no room under a limit,
+// passes it over.)
+TEST(GraphLineReaderOutOfMemoryTest, RaisesBadAllocOnAnyThread) {
+    if (testing_support::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more than the limit";
+    std::string text = OwnDocument("\r\n");
+    const std::size_t tail = text.rfind("  </graph>");
+    text = text.substr(0, text.find("    <node ")) +
+           "    <node name=\"row_0\"><label>U</label><style><line colour=\"#000000\" "
+           "/></style></node>\r\n"
+           "    <node name=\"row_1\"><label>V</label><style><line colour=\"#000000\" "
+           "/></style></node>\r\n\r\n";
+    for (int e = 0; e < 30'000; ++e) {
+        text += "    <edge source=\"row_0\" target =\"row_1\"><label>" + std::to_string(e) +
+                "</label><style><line linewidth=\"1\" linestyle=\"line\" colour=\"#ff0000\" "
+                "/></style></edge>\r\n";
+    }
+    text += OwnDocument("\r\n").substr(tail);
+    testing_support::TTempDir dir;
+    const std::string path = (dir.Path() / "doc.xml").string();
+    WriteViewFile(path, text);
+    text = std::string();
+
+    int outOfMemory = 0;
+    for (std::size_t megabytes = 2; megabytes <= 130; megabytes += 8) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            long pages = 0;
+            std::FILE* statm = std::fopen("/proc/self/statm", "r");
+            if (statm == nullptr || std::fscanf(statm, "%ld", &pages) != 1) _exit(127);
+            std::fclose(statm);
+            const auto limit =
+                static_cast<rlim_t>(pages * sysconf(_SC_PAGESIZE)) + (rlim_t{megabytes} << 20);
+            const rlimit addressSpace{limit, limit};
+            if (setrlimit(RLIMIT_AS, &addressSpace) != 0) _exit(127);
+            try {
+                const std::optional<ViewGraph> graph = ReadGraphLines(TDocumentFile(path), 4096);
+                _exit(graph && graph->Edges.size() == 30'000 ? 0 : 1);
+            } catch (const std::bad_alloc&) {
+                _exit(2);
+            }
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << megabytes << " MB: signal " << WTERMSIG(status);
+        const int code = WEXITSTATUS(status);
+        EXPECT_TRUE(code == 0 || code == 2) << megabytes << " MB: status " << code;
+        if (code == 2) ++outOfMemory;
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit was too low";
 }
 
 TEST(GraphXmlReader, DecidesTheEncodingOnTheWholeDocumentWhateverThePieces) {

@@ -299,6 +299,7 @@ std::pair<int, std::string> RunLimited(const fs::path& folder,
             setrlimit(RLIMIT_AS, &addressSpace) != 0) {
             _exit(127);
         }
+        alarm(120);  // a run that hangs ends of SIGALRM, which no status of the program is
         execve(argv[0].c_str(), pointers.data(), environment);
         _exit(127);
     }
@@ -327,6 +328,64 @@ TEST_F(RunViewTest, SaysOutOfMemoryAsOutOfMemory) {
     EXPECT_FALSE(fs::exists(dir / "big.graphml"));
     // Without the limit, the same run succeeds.
     EXPECT_EQ(RunLimited(dir, {"big.xml", "big.graphml"}, RLIM_INFINITY).first, 0);
+}
+
+// The main program's document of 2,000 users and 2,000 items, some 20 MB (read in pieces side by
+// side): each user rated 60 items and is alike to the next 10 users, each item to the next 10.
+std::string DocumentOfTheMainProgram() {
+    constexpr int kPerKind = 2000;
+    std::string text = "<?xml version=\"1.0\"?>\r\n\r\n<GraphXML>\r\n  <graph id=\"big\">\r\n\r\n";
+    for (const std::string prefix : {"row_", "column_"}) {
+        for (int i = 0; i < kPerKind; ++i)
+            text += "    <node name=\"" + prefix + std::to_string(i) + "\"><label>n" +
+                    std::to_string(i) +
+                    "</label><style><line colour=\"#000000\" /><fill "
+                    "colour=\"#ffdddd\" xlink:href=\"row_image.png\" /></style></node>\r\n";
+        text += "\r\n";
+    }
+    const auto edge = [&](const std::string& from, const std::string& to, const char* colour) {
+        text += "    <edge source=\"" + from + "\" target =\"" + to +
+                "\"><label>0.90</label>"
+                "<style><line linestyle=\"line\" colour=\"" +
+                colour +
+                "\" linewidth=\"1\" />"
+                "</style></edge>\r\n";
+    };
+    for (const std::string prefix : {"row_", "column_"}) {
+        for (int i = 0; i < kPerKind; ++i)
+            for (int k = 1; k <= 10; ++k)
+                edge(prefix + std::to_string(i), prefix + std::to_string((i + k) % kPerKind),
+                     "#ff0000");
+        text += "\r\n";
+    }
+    for (int u = 0; u < kPerKind; ++u)
+        for (int k = 0; k < 60; ++k)
+            edge("row_" + std::to_string(u), "column_" + std::to_string((u * 37 + k) % kPerKind),
+                 "#bbbbbb");
+    return text + "\r\n  </graph>\r\n</GraphXML>\r\n";
+}
+
+// Whatever the limit on the address space, a run writes its outputs or, out of memory at any
+// phase and on any thread, ends with status 2 and the message naming the phase: never killed
+// by a signal, never hanging. (Named so that the ThreadSanitizer stage passes it over.)
+TEST(ViewOutOfMemoryTest, EndsWithTheMessageAtAnyLimit) {
+    if (testing_support::kAddressSanitizer)
+        GTEST_SKIP() << "the address sanitizer reserves more than the limit";
+    const testing_support::TTempDir folder{"orbitrelle-view"};
+    const fs::path& dir = folder.Path();
+    WriteViewFile((dir / "big.xml").string(), DocumentOfTheMainProgram());
+    const std::vector<std::string> arguments = {"big.xml", "big.html", "big.svg", "big.png",
+                                                "big.graphml"};
+    int outOfMemory = 0;
+    for (const rlim_t megabytes : {24u, 40u, 64u, 128u, 256u}) {
+        SCOPED_TRACE(std::to_string(megabytes) + " MB");
+        const auto [status, errors] = RunLimited(dir, arguments, megabytes << 20);
+        if (status == 0) continue;
+        ++outOfMemory;
+        EXPECT_EQ(status, 2) << errors;
+        EXPECT_THAT(errors, MatchesRegex("(.|\n)*Error: out of memory while [^\n]+\n")) << errors;
+    }
+    EXPECT_GT(outOfMemory, 0) << "no limit was too low";
 }
 
 TEST_F(RunViewTest, WritesTheSameBytesInEveryRun) {
