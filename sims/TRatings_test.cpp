@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/TStringList.h"
@@ -76,6 +78,50 @@ TEST(TRatingsTest, ReadsWhatTheTableReads) {
         TStringList lines;
         lines.SetText(text);
         EXPECT_EQ(Outcome(lines, false), Outcome(lines, true)) << text;
+    }
+}
+
+// Ratings given as a list, in any order: each user's ratings by item, a NaN value no rating, and
+// the repeated pair whose second place comes first refused, naming both places.
+TEST(TRatingsTest, FromAListOrdersRatingsAndRefusesARepeatedPair) {
+    const std::vector<std::string> users = {"U1", "U2"};
+    const std::vector<std::string> items = {"I1", "I2", "I3"};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        std::vector<int> User, Item;
+        std::vector<double> Value;
+        std::string Expected;
+    } cases[] = {
+        {{1, 0, 0, 1}, {2, 2, 0, 0}, {4, 3, 1, nan}, "U1: 0=1 2=3\nU2: 2=4"},
+        {{0, 1, 0}, {1, 1, 1}, {1, 2, 3}, "user \"U1\" rates item \"I2\" twice: ratings 1 and 3"},
+        {{1, 0, 1, 0, 1},
+         {0, 2, 0, 2, 0},
+         {1, 2, 3, 4, 5},
+         "user \"U2\" rates item \"I1\" twice: ratings 1 and 3"},
+        {{0, 0}, {1, 1}, {nan, 2}, "U1: 1=2\nU2:"},
+    };
+    for (const auto& c : cases) {
+        std::string outcome;
+        try {
+            const TRatings ratings(users, items, c.User, c.Item, c.Value);
+            for (int u = 0; u < ratings.Users().Count(); ++u) {
+                outcome += (u > 0 ? "\n" : "") + std::string(ratings.Users()[u]) + ":";
+                for (TSparseMatrix::InnerIterator it(ratings.ByUser(), u); it; ++it)
+                    outcome += " " + std::to_string(it.index()) + "=" +
+                               std::to_string(static_cast<int>(it.value()));
+            }
+            EXPECT_EQ(ratings.ByItem().nonZeros(), ratings.ByUser().nonZeros());
+        } catch (const Exception& e) {
+            outcome = e.what();
+        }
+        EXPECT_EQ(outcome, c.Expected);
+    }
+    const std::vector<std::string> twice = {"a", "A"};
+    try {
+        const TRatings ratings(twice, items, {}, {}, {});
+        ADD_FAILURE() << "a name given twice was taken";
+    } catch (const Exception& e) {
+        EXPECT_STREQ(e.what(), "The user named \"A\" was already existing.");
     }
 }
 
