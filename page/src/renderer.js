@@ -1,6 +1,6 @@
 // Draws the edges and nodes with WebGL 2 (the shader programs are in programs/): every drawn
 // edge sits once in one buffer of node indices, each kind a range of it, so showing, hiding or
-// thresholding edges is a change of range and costs no upload. Hundreds of thousands of
+// thresholding edges is a change of range and costs no upload. Tens of thousands of
 // hairlines take seconds in a software renderer: they go into an offscreen picture of an area
 // around the view, a part a frame, while the last whole picture stands in, and a picture serves
 // the zoom steps and drags that stay within its area and near its scale. What changed is known
@@ -13,7 +13,7 @@ import { Picture } from './programs/picture.js';
 import { WideEdges } from './programs/wideEdges.js';
 
 // Hairline layers above this many edges go into the offscreen picture.
-const HEAVY_LAYER = 150000;
+const HEAVY_LAYER = 50000;
 // A picture is at most this many pixels across, and serves views that magnify it up to this
 // much (or shrink it as much): a zoom step or a drag within it costs no drawing of the heavy
 // layers.
