@@ -111,14 +111,23 @@ void TSimilarityRows::StartTiles(int begin, int count, TScratch& scratch) const 
     const int* entityStarts = FByEntity.outerIndexPtr();
     const int* features = FByEntity.innerIndexPtr();
     const int* featureStarts = FByFeature.outerIndexPtr();
+    // The columns' ratings by feature, and by column within a feature: the entities of a
+    // feature in a tile are read once for all the columns that rated it. Each column still
+    // takes its features in their order.
+    scratch.Order.clear();
     for (int j = 0; j < count; ++j) {
-        for (int place = entityStarts[begin + j]; place < entityStarts[begin + j + 1]; ++place) {
-            const int k = features[place];
-            scratch.Columns.push_back(j);
-            scratch.Places.push_back(place);
-            scratch.Next.push_back(featureStarts[k]);
-            scratch.Ends.push_back(featureStarts[k + 1]);
-        }
+        for (int place = entityStarts[begin + j]; place < entityStarts[begin + j + 1]; ++place)
+            scratch.Order.push_back({features[place], j, place});
+    }
+    std::sort(scratch.Order.begin(), scratch.Order.end(),
+              [](const TScratch::TRating& a, const TScratch::TRating& b) {
+                  return a.Feature != b.Feature ? a.Feature < b.Feature : a.Column < b.Column;
+              });
+    for (const TScratch::TRating& rating : scratch.Order) {
+        scratch.Columns.push_back(rating.Column);
+        scratch.Places.push_back(rating.Place);
+        scratch.Next.push_back(featureStarts[rating.Feature]);
+        scratch.Ends.push_back(featureStarts[rating.Feature + 1]);
     }
     scratch.Stops.resize(scratch.Next.size());
 }
@@ -127,7 +136,8 @@ void TSimilarityRows::AddProducts(const double* lhs, const double* rhs, int rowB
                                   bool findStops, TScratch& scratch, double* tile) const {
     // As a sparse times sparse product into a dense block does: each column's features in
     // their order, each adding its products to the cells from 0, so every sum runs over the
-    // features in the order of the formula; only the rows of the tile at a time.
+    // features in the order of the formula; only the rows of the tile at a time, and the
+    // columns of one feature one after another.
     const int* entities = FByFeature.innerIndexPtr();
     const auto rows = static_cast<std::ptrdiff_t>(rowEnd - rowBegin);
     for (std::size_t r = 0; r < scratch.Next.size(); ++r) {

@@ -48,7 +48,11 @@ class TSimilarityRows {
     // Work space of one thread: the columns' ratings, where each stands in the features'
     // matrix, and the products of a tile.
     struct TScratch {
+        struct TRating {
+            int Feature, Column, Place;
+        };
         int Begin = 0, Count = 0;
+        std::vector<TRating> Order;
         std::vector<int> Columns;  // per rating of the columns: its column, 0 .. Count - 1
         std::vector<int> Places;   // its place in the entities' matrix
         std::vector<int> Next;     // the place in the features' matrix of its next entity
