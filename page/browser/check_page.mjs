@@ -141,7 +141,8 @@ try {
   };
   const { palette } = payload;
   const groups = await page.isVisible('#colour-modes');
-  check(groups === (payload.communities !== null), 'the colour modes show when there are groups');
+  check(groups === (payload.communities !== null || payload.ratingCommunities !== null),
+    'the colour modes show when there are groups');
   if (groups) {
     const pixels = await pixelsOf(palette.groups.flat());
     check(pixels > 100, 'nodes show in the colours of their groups', `${pixels} pixels`);
@@ -167,6 +168,46 @@ try {
           `${kind === 0 ? 'user' : 'item'} group 1 is ${colour} on the page, in the SVG and in the PNG`,
           `${onPage} pixels on the page, ${fill} in the SVG, ${inPng} pixels in the PNG`);
       }
+    }
+    // The legend of each grouping: no colour shared by a user group and an item group, the
+    // nodes in no group counted, and a click on a group shows it alone, a second click all.
+    for (const [mode, groupsOf] of [['groups', payload.communities], ['ratings', payload.ratingCommunities]]) {
+      if (!groupsOf) continue;
+      await page.check(`#colour-modes input[value="${mode}"]`);
+      await whenPainted(page);
+      const dots = await page.$$eval('#legend .dot', (list) => list.map((d) => ({
+        item: d.classList.contains('item'), colour: getComputedStyle(d).backgroundColor,
+      })));
+      const userColours = new Set(dots.filter((d) => !d.item).map((d) => d.colour));
+      const shared = dots.filter((d) => d.item && userColours.has(d.colour) &&
+        d.colour !== 'rgb(255, 255, 255)');
+      check(dots.length > 0 && shared.length === 0,
+        `${mode}: no user group shares its colour with an item group in the page`, JSON.stringify(shared));
+      const none = [0, 1].map((kind) => payload.kinds.filter((k, v) => k === kind && groupsOf[v] < 0).length);
+      const noneRows = await page.$$eval('#legend li.none .count', (list) => list.map((e) => e.textContent));
+      const wantRows = none.map((count, kind) => (count === 0 ? null
+        : `${count.toLocaleString('en-US')} ${kind === 0 ? (count === 1 ? 'user' : 'users') : (count === 1 ? 'item' : 'items')}`))
+        .filter(Boolean);
+      check(same(noneRows, wantRows), `${mode}: the legend counts the nodes in no group`,
+        `${noneRows.join(', ')} for ${wantRows.join(', ')}`);
+      if (mode === 'ratings') {
+        const linked = new Set(edgesByKind[2].flatMap(({ s, t }) => [s, t]));
+        check(payload.kinds.every((k, v) => k > 1 || (groupsOf[v] >= 0) === linked.has(v)),
+          'ratings: every user and item with a rating has a group, the others none');
+      }
+      const first = page.locator('#legend button.group').first();
+      const [kind, group] = await first.evaluate((b) => [Number(b.dataset.kind), Number(b.dataset.group)]);
+      const members = payload.kinds.filter((k, v) => k === kind && groupsOf[v] === group).length;
+      const before = await page.screenshot({ clip: stage });
+      await first.click();
+      await whenPainted(page);
+      const alone = await page.screenshot({ clip: stage });
+      const only = (await dataset()).only;
+      await first.click();
+      await whenPainted(page);
+      check(only === `${kind} ${group} ${members}` && !before.equals(alone) && (await dataset()).only === '',
+        `${mode}: a click on group ${group + 1} shows its ${members} nodes alone, a second click all`,
+        `${only}, then ${(await dataset()).only}`);
     }
     await page.check('#colour-modes input[value="kinds"]');
     await whenPainted(page);

@@ -90,6 +90,7 @@ export const readPagePayload = (html) => {
     positions: array(Float32Array, data.positions),
     kinds: array(Uint8Array, data.kinds),
     communities: data.communities ? array(Int32Array, data.communities) : null,
+    ratingCommunities: data.ratingCommunities ? array(Int32Array, data.ratingCommunities) : null,
   };
 };
 

@@ -22,7 +22,7 @@ export const groupColour = (graph, kind, group) => {
   return group < groups[kind].length ? groups[kind][group] : smaller[kind];
 };
 
-// RGBA per node for the given mode ('groups' or 'kinds').
+// RGBA per node for the given mode ('groups', 'ratings' or 'kinds').
 export const nodeColours = (graph, mode) => {
   const rgba = new Uint8Array(4 * graph.nodeCount);
   const kindRgb = [0, 1, 2].map((kind) => hex(kindColour(graph, kind)));
@@ -31,11 +31,12 @@ export const nodeColours = (graph, mode) => {
     const hues = graph.palette.groups[kind].length;
     return [...Array(hues + 1).keys(), -1].map((g) => hex(groupColour(graph, kind, g)));
   });
+  const groups = graph.groupsOf(mode);
   for (let v = 0; v < graph.nodeCount; v += 1) {
     const kind = graph.kinds[v];
     let rgb = kindRgb[Math.min(kind, 2)];
-    if (mode === 'groups' && kind <= ITEM) {
-      const group = graph.communities[v];
+    if (groups && kind <= ITEM) {
+      const group = groups[v];
       const table = groupRgb[kind];
       rgb = group < 0 ? table.at(-1) : table[Math.min(group, table.length - 2)];
     }

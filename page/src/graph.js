@@ -34,6 +34,7 @@ export class Graph {
     this.positions = positions;
     this.kinds = kinds;
     this.communities = communities;
+    this.ratingCommunities = payload.ratingCommunities ?? null;
     this.labels = labels;
     this.ends = ends;
     this.weights = weights;
@@ -142,17 +143,43 @@ export class Graph {
   }
 
   // Per node kind (users, items), the size of each group, the group's number as the index.
-  groupSizes() {
-    if (!this.communities) return null;
+  // The groups a colour mode shows: 'groups' those of the similarity edges, 'ratings' those of
+  // the user-item edges; null for 'kinds' or when the payload has none.
+  groupsOf(mode) {
+    if (mode === 'groups') return this.communities;
+    if (mode === 'ratings') return this.ratingCommunities;
+    return null;
+  }
+
+  // Per node kind (users, items) of the mode's groups: the size of each group, the group's
+  // number as the index, and how many nodes are in none; null without groups.
+  groupCounts(mode) {
+    const groups = this.groupsOf(mode);
+    if (!groups) return null;
     const sizes = [[], []];
+    const none = [0, 0];
     for (let v = 0; v < this.nodeCount; v += 1) {
       const kind = this.kinds[v];
-      const group = this.communities[v];
-      if (kind > ITEM || group < 0) continue;
+      const group = groups[v];
+      if (kind > ITEM) continue;
+      if (group < 0) {
+        none[kind] += 1;
+        continue;
+      }
       const list = sizes[kind];
       while (list.length <= group) list.push(0);
       list[group] += 1;
     }
-    return sizes;
+    return { sizes, none };
+  }
+
+  // The nodes of one kind in one group of the mode.
+  membersOf(mode, kind, group) {
+    const groups = this.groupsOf(mode);
+    const members = [];
+    for (let v = 0; v < this.nodeCount; v += 1) {
+      if (this.kinds[v] === kind && groups[v] === group) members.push(v);
+    }
+    return members;
   }
 }

@@ -40,7 +40,9 @@ const view = {
   shown: kinds.map((_, k) => k !== graph.userItem || graph.kindSize(k) <= graph.userItemHiddenAbove),
   threshold: -Infinity,
   starts: graph.kindStart.slice(0, kinds.length),
-  mode: graph.communities ? 'groups' : 'kinds',
+  mode: graph.communities ? 'groups' : graph.ratingCommunities ? 'ratings' : 'kinds',
+  // The legend's group shown alone: its nodes and a flag per node, or null.
+  only: null,
   hover: -1,
   selected: -1,
   found: -1,
@@ -111,7 +113,7 @@ const layersNow = () => bottomUp.filter((k) => view.shown[k]).map((k) => {
   const rgb = hex(edgeColour(kinds[k])).map((c) => c / 255);
   return {
     start, end, colour: [...rgb, edgeAlpha(k, end - start)],
-    useNodeColour: view.mode === 'groups' && kinds[k].similarity,
+    useNodeColour: view.mode !== 'kinds' && kinds[k].similarity,
     // Wide lines cost several times what hairlines do in a software renderer: only for a
     // few thousand similarity edges.
     width: kinds[k].similarity && end - start <= WIDE_EDGES_UP_TO
@@ -145,6 +147,7 @@ const paint = () => {
       order: view.order,
       focus: view.hover >= 0 ? view.hover : view.selected,
       found: view.found,
+      only: view.only,
       edgeShown,
       edgeColour: (e) => edgeColourCss[graph.kindOfEdge(e)],
       maxLabels: Math.max(12, Math.round((camera.width * camera.height) / 9000)),
@@ -344,6 +347,17 @@ buildColours(graph, view.mode, (mode) => {
   updateColours();
   updateLayers();
   invalidate();
+}, (kind, group) => {
+  if (kind < 0) {
+    view.only = null;
+  } else {
+    const members = graph.membersOf(view.mode, kind, group);
+    const within = new Uint8Array(n);
+    for (const v of members) within[v] = 1;
+    view.only = { members, within };
+  }
+  stage.dataset.only = view.only ? `${kind} ${group} ${view.only.members.length}` : '';
+  invalidate(false);
 });
 buildSearch(graph, centreOn);
 

@@ -52,7 +52,8 @@ export class Overlay {
   }
 
   // state: radii (CSS pixels at grow 1) and grow, colours (RGBA per node), order (nodes, largest
-  // first), focus and found (nodes or -1), edgeShown(e), edgeColour(e) as CSS colour, maxLabels.
+  // first), focus and found (nodes or -1), only (the group shown alone: members and a flag per
+  // node in within, or null), edgeShown(e), edgeColour(e) as CSS colour, maxLabels.
   draw(camera, dpr, state) {
     const { context: g, graph } = this;
     const width = this.canvas.width / dpr;
@@ -109,7 +110,29 @@ export class Overlay {
       g.stroke();
     };
 
-    const { focus, found } = state;
+    const { focus, found, only } = state;
+    if (only && focus < 0) {
+      // Fade the rest, then draw the group's edges, one path a colour, and its nodes.
+      g.fillStyle = 'rgb(255 255 255 / 0.85)';
+      g.fillRect(0, 0, width, height);
+      const paths = new Map();
+      for (const v of only.members) {
+        graph.forEachIncident(v, (e, other) => {
+          if (!state.edgeShown(e) || (only.within[other] && other < v)) return;
+          const colour = state.edgeColour(e);
+          if (!paths.has(colour)) paths.set(colour, new Path2D());
+          const path = paths.get(colour);
+          path.moveTo(sx(v), sy(v));
+          path.lineTo(sx(other), sy(other));
+        });
+      }
+      g.lineWidth = 1;
+      for (const [colour, path] of paths) {
+        g.strokeStyle = colour;
+        g.stroke(path);
+      }
+      for (const v of only.members) node(v, Math.max(radius(v), 2.5), null);
+    }
     if (focus >= 0) {
       // Fade what was drawn below, then draw the node's own edges, neighbours and labels.
       g.fillStyle = 'rgb(255 255 255 / 0.72)';
@@ -153,6 +176,7 @@ export class Overlay {
     let tried = 0;
     for (const v of state.order) {
       if (placed >= state.maxLabels || tried >= 4000) break;
+      if (only && !only.within[v]) continue;
       const r = radius(v);
       if (!onScreen(sx(v), sy(v), r)) continue;
       tried += 1;

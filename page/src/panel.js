@@ -104,29 +104,34 @@ export const buildSlider = (graph, onChange) => {
   });
 };
 
-// The colour modes, when there are groups, and the legend of the mode shown.
-export const buildColours = (graph, mode, onChange) => {
-  const sizes = graph.groupSizes();
+// The colour modes, when there are groups, and the legend of the mode shown. onChange(mode);
+// onGroup(kind, group) for a click on a group of the legend, onGroup(-1, -1) for a second
+// click on it, which shows every node again.
+export const buildColours = (graph, mode, onChange, onGroup) => {
   const modes = byId('colour-modes');
-  modes.hidden = !sizes;
+  modes.hidden = !graph.communities && !graph.ratingCommunities;
+  let current = mode;
   for (const radio of modes.querySelectorAll('input')) {
     radio.checked = radio.value === mode;
+    radio.closest('label').hidden = radio.value !== 'kinds' && !graph.groupsOf(radio.value);
     radio.addEventListener('change', () => {
-      if (radio.checked) {
-        showLegend(graph, sizes, radio.value);
-        onChange(radio.value);
-      }
+      if (!radio.checked) return;
+      current = radio.value;
+      onGroup(-1, -1);
+      showLegend(graph, current, onGroup);
+      onChange(current);
     });
   }
-  showLegend(graph, sizes, mode);
+  showLegend(graph, current, onGroup);
 };
 
-const showLegend = (graph, sizes, mode) => {
+const showLegend = (graph, mode, onGroup) => {
   const legend = byId('legend');
   legend.replaceChildren();
   const kindCounts = [0, 0, 0];
   for (const kind of graph.kinds) kindCounts[Math.min(kind, 2)] += 1;
-  if (mode === 'kinds') {
+  const counts = graph.groupCounts(mode);
+  if (!counts) {
     ['users', 'items', 'other nodes'].forEach((name, kind) => {
       if (kindCounts[kind] === 0) return;
       legend.append(element('li', {}, [dot(kindColour(graph, kind), kind), name,
@@ -134,22 +139,38 @@ const showLegend = (graph, sizes, mode) => {
     });
     return;
   }
+  let chosen = null;
   [USER, ITEM].forEach((kind) => {
-    const groups = sizes[kind];
-    if (groups.length === 0) return;
+    const groups = counts.sizes[kind];
+    if (kindCounts[kind] === 0) return;
     const noun = kind === USER ? ['user', 'users'] : ['item', 'items'];
-    legend.append(element('li', { className: 'head' }, [
-      `${plural(groups.length, 'group', 'groups')} of similar ${noun[1]}`]));
+    legend.append(element('li', { className: 'head' }, [mode === 'ratings'
+      ? `${plural(groups.length, 'group', 'groups')} of ${noun[1]} by ratings`
+      : `${plural(groups.length, 'group', 'groups')} of similar ${noun[1]}`]));
     const shown = Math.min(groups.length, graph.palette.groups[kind].length);
     for (let g = 0; g < shown; g += 1) {
-      legend.append(element('li', {}, [dot(groupColour(graph, kind, g), kind), `group ${g + 1}`,
-        element('span', { className: 'count' }, [plural(groups[g], ...noun)])]));
+      // A click shows the group alone, with its edges; a second click shows all again.
+      const button = element('button', { type: 'button', className: 'group', dataset: { kind, group: g } }, [
+        dot(groupColour(graph, kind, g), kind), `group ${g + 1}`,
+        element('span', { className: 'count' }, [plural(groups[g], ...noun)])]);
+      button.addEventListener('click', () => {
+        const again = chosen === button;
+        chosen?.classList.remove('chosen');
+        chosen = again ? null : button;
+        chosen?.classList.add('chosen');
+        onGroup(again ? -1 : kind, again ? -1 : g);
+      });
+      legend.append(element('li', {}, [button]));
     }
     if (groups.length > shown) {
       const rest = groups.slice(shown).reduce((a, b) => a + b, 0);
       legend.append(element('li', {}, [dot(groupColour(graph, kind, shown), kind),
         `${formatCount(groups.length - shown)} smaller`,
         element('span', { className: 'count' }, [plural(rest, ...noun)])]));
+    }
+    if (counts.none[kind] > 0) {
+      legend.append(element('li', { className: 'none' }, [dot(groupColour(graph, kind, -1), kind),
+        'in no group', element('span', { className: 'count' }, [plural(counts.none[kind], ...noun)])]));
     }
   });
 };

@@ -11,12 +11,14 @@ const bytesOf = (base64) => {
 
 export const readPayload = (element) => {
   const data = JSON.parse(element.textContent);
-  const communities = data.communities ? new Int32Array(bytesOf(data.communities).buffer) : null;
+  const groups = (field) => (data[field] ? new Int32Array(bytesOf(data[field]).buffer) : null);
+  const communities = groups('communities');
   return {
     id: data.id,
     positions: new Float32Array(bytesOf(data.positions).buffer),
     kinds: bytesOf(data.kinds),
     communities,
+    ratingCommunities: groups('ratingCommunities'),
     labels: data.labels,
     palette: data.palette,
     userItemHiddenAbove: data.userItemHiddenAbove,
