@@ -2,7 +2,8 @@
 // succeeds and leaves both outputs, or ends with one of the system's own errors and leaves
 // neither; never a crash, a hang, a sanitizer report, a fault reported as an internal error, or
 // a temporary file left behind. The outputs of a successful run are UTF-8 XML text that a real
-// parser reads, and the viewer reads the document back with every node and edge.
+// parser reads, and the viewer reads the document back with every node and edge and makes of
+// it an SVG that a parser reads and a page of UTF-8 text.
 #include <stdlib.h>
 
 #include <cstddef>
@@ -19,7 +20,12 @@
 #include "driver/Run.h"
 #include "fuzz/PlainReaders.h"
 #include "platform/Console.h"
+#include "view/Communities.h"
+#include "view/GraphLayout.h"
 #include "view/GraphXmlReader.h"
+#include "view/HtmlPageWriter.h"
+#include "view/PictureGraph.h"
+#include "view/SvgWriter.h"
 
 namespace {
 
@@ -83,9 +89,23 @@ void CheckOutputs(const std::string& document, std::string page) {
         __builtin_trap();
 
     // One element a line, so the lines count them.
-    const orbitrelle::ViewGraph graph = orbitrelle::ReadGraphXml(document);
+    orbitrelle::ViewGraph graph = orbitrelle::ReadGraphXml(document);
     if (graph.Nodes.size() != LinesStartingWith(document, "    <node ") ||
         graph.Edges.size() + graph.LeftOutEdges != LinesStartingWith(document, "    <edge "))
+        __builtin_trap();
+
+    // The viewer's picture and page of the document: the SVG is UTF-8 XML that a parser reads,
+    // the page UTF-8 text that holds the graph.
+    orbitrelle::FindCommunities(graph);
+    const orbitrelle::GraphPlacement placement = orbitrelle::LayOutGraph(graph);
+    std::string svg;
+    orbitrelle::AppendSvg(svg, orbitrelle::PictureOf(graph, true), placement);
+    pugi::xml_document parsedSvg;
+    if (!orbitrelle::plain::IsXmlText(svg) || !Parses(parsedSvg, svg) || !parsedSvg.child("svg"))
+        __builtin_trap();
+    std::string viewerPage;
+    orbitrelle::AppendHtmlPage(viewerPage, graph, placement);
+    if (!orbitrelle::plain::IsXmlText(viewerPage) || !viewerPage.starts_with("<!DOCTYPE html>"))
         __builtin_trap();
 }
 
