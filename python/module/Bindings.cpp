@@ -334,7 +334,9 @@ class TPyView {
 
     py::dict Nodes() const {
         const auto count = static_cast<py::ssize_t>(FGraph.Nodes.size());
-        py::list names, labels, kinds;
+        py::list names, labels;
+        py::array_t<std::uint8_t> kinds(count);
+        auto kind = kinds.mutable_unchecked<1>();
         py::array_t<int> groups(count);
         py::array_t<double> x(count), y(count);
         auto group = groups.mutable_unchecked<1>();
@@ -344,7 +346,7 @@ class TPyView {
             const ViewNode& node = FGraph.Nodes[static_cast<std::size_t>(k)];
             names.append(node.Name);
             labels.append(node.Label);
-            kinds.append(std::string(NodeKindName(node.Kind)));
+            kind(k) = static_cast<std::uint8_t>(node.Kind);
             group(k) = node.Community;
             const NodeBox& box = FPlacement.Boxes[static_cast<std::size_t>(k)];
             xs(k) = box.X;
@@ -364,7 +366,8 @@ class TPyView {
         const auto count = static_cast<py::ssize_t>(FGraph.Edges.size());
         py::array_t<std::uint32_t> sources(count), targets(count);
         py::array_t<double> weights(count);
-        py::list kinds;
+        py::array_t<std::uint8_t> kinds(count);
+        auto kind = kinds.mutable_unchecked<1>();
         auto source = sources.mutable_unchecked<1>();
         auto target = targets.mutable_unchecked<1>();
         auto weight = weights.mutable_unchecked<1>();
@@ -372,7 +375,7 @@ class TPyView {
             const ViewEdge& edge = FGraph.Edges[static_cast<std::size_t>(k)];
             source(k) = edge.Source;
             target(k) = edge.Target;
-            kinds.append(std::string(EdgeKindName(edge.Kind)));
+            kind(k) = static_cast<std::uint8_t>(edge.Kind);
             weight(k) = FGraph.WeightOf(edge).value_or(std::numeric_limits<double>::quiet_NaN());
         }
         py::dict table;
@@ -511,4 +514,13 @@ PYBIND11_MODULE(_orbitrelle, module) {
     module.def("write_file", &WriteFile, py::arg("path"), py::arg("content"));
     module.def("parse_numbers", &ParseNumbers, py::arg("fields"), py::arg("column"));
     module.attr("MOST_DRAWN_SIMILARITY_EDGES") = kMostDrawnSimilarityEdges;
+    // The names of the kinds, by the numbers the tables hold.
+    py::list nodeKinds, edgeKinds;
+    for (const NodeKind kind : {NodeKind::User, NodeKind::Item, NodeKind::Other})
+        nodeKinds.append(std::string(NodeKindName(kind)));
+    for (const EdgeKind kind : {EdgeKind::AmongUsers, EdgeKind::AmongItems, EdgeKind::UserItem,
+                                EdgeKind::Joining, EdgeKind::Other})
+        edgeKinds.append(std::string(EdgeKindName(kind)));
+    module.attr("NODE_KINDS") = nodeKinds;
+    module.attr("EDGE_KINDS") = edgeKinds;
 }

@@ -71,7 +71,7 @@ class Graph:
         self.edges = pd.DataFrame({
             "source": edges["source"],
             "target": edges["target"],
-            "kind": pd.Categorical(edges["kind"]),
+            "kind": pd.Categorical.from_codes(edges["kind"], _orbitrelle.EDGE_KINDS),
             "similarity": edges["weight"],
         })
         nodes = self._view.nodes()
@@ -82,7 +82,7 @@ class Graph:
         self.nodes = pd.DataFrame({
             "name": nodes["name"],
             "label": nodes["label"],
-            "kind": pd.Categorical(nodes["kind"]),
+            "kind": pd.Categorical.from_codes(nodes["kind"], _orbitrelle.NODE_KINDS),
             "group": nodes["group"],
             "x": nodes["x"],
             "y": nodes["y"],
