@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/ParallelFor.h"
 #include "platform/TStringList.h"
 #include "table/TZytoPrimitiveTable.h"
 
@@ -100,6 +101,8 @@ TEST(TRatingsTest, FromAListOrdersRatingsAndRefusesARepeatedPair) {
          "user \"U2\" rates item \"I1\" twice: ratings 1 and 3"},
         {{0, 0}, {1, 1}, {nan, 2}, "U1: 1=2\nU2:"},
     };
+    // Users side by side, so that the threads meet each other's repeats.
+    const TForcedRanges forced(2);
     for (const auto& c : cases) {
         std::string outcome;
         try {
