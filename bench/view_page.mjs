@@ -39,9 +39,10 @@ try {
   const loads = [];
   const frames = [];
   const steps = { default: { zoom: [], drag: [], hover: [] }, all: { zoom: [], drag: [], hover: [], zoomFirst: [], dragFirst: [] } };
+  const saveLongest = [];
   let counts = {};
   for (let round = 0; round < rounds; round += 1) {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
     await page.goto(pathToFileURL(pageFile).href, { waitUntil: 'load' });
     frames.push(Math.round(await page.evaluate(() => new Promise((resolve) => {
       requestAnimationFrame(() => requestAnimationFrame(() => resolve(performance.now())));
@@ -84,6 +85,17 @@ try {
       await whenPainted(page);
       steps[view].hover.push(await whenPainted(page, () => page.mouse.move(best.x, best.y)));
       if (!(await page.isVisible('#tooltip'))) throw new Error('the hover found no node');
+      if (view === 'all') {
+        // Save PNG with every edge shown: the longest task the page ran meanwhile.
+        await page.evaluate(() => {
+          window.longestTask = 0;
+          new PerformanceObserver((list) => {
+            for (const entry of list.getEntries()) window.longestTask = Math.max(window.longestTask, entry.duration);
+          }).observe({ type: 'longtask' });
+        });
+        await Promise.all([page.waitForEvent('download'), page.click('#save-png')]);
+        saveLongest.push(Math.round(await page.evaluate(() => window.longestTask)));
+      }
     }
     await page.close();
   }
@@ -97,6 +109,7 @@ try {
   }
   time('all edges: zoom, first frame', steps.all.zoomFirst);
   time('all edges: drag, first frame', steps.all.dragFirst);
+  time('all edges: Save PNG, longest task', saveLongest);
 } finally {
   await browser.close();
 }

@@ -131,7 +131,8 @@ const paint = () => {
   scheduled = false;
   const dpr = window.devicePixelRatio || 1;
   let complete = true;
-  if (glDirty && renderer) {
+  const drew = glDirty && renderer;
+  if (drew) {
     const frame = renderer.draw(camera, dpr, EDGES_A_FRAME);
     complete = frame.complete;
     frames += 1;
@@ -155,6 +156,11 @@ const paint = () => {
   }
   glDirty = false;
   overlayDirty = false;
+  // Only a frame drawn in this task is still there to copy.
+  if (saveWanted && complete && (drew || !renderer)) {
+    saveWanted = false;
+    savePicture();
+  }
   stage.dataset.view = `${camera.k} ${camera.tx} ${camera.ty}`;
   stage.dataset.selected = String(view.selected);
   // The heavy layers go on drawing, a part a frame.
@@ -301,10 +307,11 @@ document.addEventListener('keydown', (event) => {
   else if (event.key === '-' || event.key === '_') zoomCentre(1 / 1.6);
 });
 
-// The view as a picture: the WebGL frame drawn anew, whole, and copied at once, before the
-// browser may clear it, then the labels on top.
-byId('save-png').addEventListener('click', () => {
-  if (renderer) renderer.draw(camera, window.devicePixelRatio || 1);
+// The view as a picture, without blocking the page: the frame is drawn anew a part a frame as
+// any frame is, and once it is whole it is copied at once, before the browser may clear it, with
+// the labels on top; the browser encodes the PNG off the page's thread.
+let saveWanted = false;
+const savePicture = () => {
   const picture = document.createElement('canvas');
   picture.width = glCanvas.width;
   picture.height = glCanvas.height;
@@ -319,7 +326,12 @@ byId('save-png').addEventListener('click', () => {
     link.download = `${graph.id || 'graph'}.png`;
     link.click();
     setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+    byId('save-png').disabled = false;
   }, 'image/png');
+};
+byId('save-png').addEventListener('click', () => {
+  saveWanted = true;
+  byId('save-png').disabled = true;
   invalidate();
 });
 
