@@ -2,6 +2,7 @@
 // descriptors closed, outputs that are no regular files, a console nobody reads.
 
 #include <fcntl.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -167,6 +168,42 @@ TEST_P(EnvironmentTest, WritesIntoAPipeOrADeviceAsItStands) {
         "Error: Cannot create file \"" + std::string(program.Output) + "\": it is a socket.\n",
         LastLine(refused.Stderr));
     EXPECT_TRUE(fs::is_socket(socketPath));
+}
+
+// A file size limit (a full disk, to the program) and a standard output whose reader is gone:
+// each program says so in its "Error: ..." line, on a line of its own, and leaves no output.
+TEST_P(EnvironmentTest, ReportsAFullDiskAndAClosedPipeAsErrors) {
+    const TProgram& program = GetParam();
+    TTempDir folder;
+    WriteInputs(folder.Path());
+    const TSnapshot before = Snapshot(folder.Path());
+    // The limit holds for a captured stderr file too: the console goes to a pipe instead.
+    int console[2];
+    ASSERT_EQ(0, pipe2(console, O_CLOEXEC));
+    const TRunResult full = RunIn(program, folder.Path(), {.FileSize = 64, .Stderr = console[1]});
+    close(console[1]);
+    std::string said;
+    char buffer[4096];
+    for (ssize_t got; (got = read(console[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, static_cast<std::size_t>(got));
+    close(console[0]);
+    EXPECT_EQ(2, full.ExitStatus);
+    EXPECT_THAT(
+        std::string(LastLine(said)),
+        ::testing::MatchesRegex("Error: Cannot create file \"[^\"]+\": File too large\\.\n"))
+        << said;
+    EXPECT_EQ(before, Snapshot(folder.Path()));
+
+    if (program.Binary == ORBITRELLE_BINARY) return;  // it writes nothing on the standard output
+    int ends[2];
+    ASSERT_EQ(0, pipe2(ends, O_CLOEXEC));
+    close(ends[0]);
+    const TRunResult closed =
+        TStartedProgram(folder.Path(), {"--version"}, {.Stdout = ends[1]}, "C", program.Binary)
+            .Wait();
+    close(ends[1]);
+    EXPECT_EQ(2, closed.ExitStatus);
+    EXPECT_EQ("Error: cannot write the standard output: Broken pipe\n", closed.Stderr);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, EnvironmentTest, ::testing::ValuesIn(Programs()),

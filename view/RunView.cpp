@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/AsciiCase.h"
+#include "platform/Exceptions.h"
 #include "platform/FileVersion.h"
 #include "platform/Paths.h"
 #include "program/ProgramRun.h"
@@ -96,12 +97,21 @@ class TPhase {
     TPhase(std::ostream* log, std::string_view what) : FLog(log) {
         if (FLog != nullptr) *FLog << what << " ..." << std::flush;
     }
+    // A phase that an error ends leaves its line ended, so the error stands on a line of its
+    // own.
+    ~TPhase() {
+        if (FLog != nullptr) *FLog << '\n' << std::flush;
+    }
+    TPhase(const TPhase&) = delete;
+    TPhase& operator=(const TPhase&) = delete;
+
     void Done(std::string_view result = {}) {
         if (FLog == nullptr) return;
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - FStart;
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1f s", took.count());
         *FLog << ' ' << result << (result.empty() ? "" : ", ") << seconds << '\n' << std::flush;
+        FLog = nullptr;
     }
 
   private:
@@ -254,8 +264,15 @@ int RunView(const std::vector<std::string>& arguments, std::ostream& log, TConso
     } catch (const std::bad_alloc&) {
         log << "Error: out of memory while " << activity << '\n';
         return 2;
-    } catch (const std::exception& error) {
+    } catch (const EViewError& error) {
         log << "Error: " << error.what() << '\n';
+        return 2;
+    } catch (const Exception& error) {
+        log << "Error: " << DescribeError(error) << '\n';
+        return 2;
+    } catch (const std::exception& error) {
+        // Only a fault of the program itself gets here; it is no statement about the input.
+        log << "Error: internal error: " << error.what() << '\n';
         return 2;
     }
 }

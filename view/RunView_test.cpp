@@ -383,7 +383,7 @@ TEST(ViewOutOfMemoryTest, EndsWithTheMessageAtAnyLimit) {
         if (status == 0) continue;
         ++outOfMemory;
         EXPECT_EQ(status, 2) << errors;
-        EXPECT_THAT(errors, MatchesRegex("(.|\n)*Error: out of memory while [^\n]+\n")) << errors;
+        EXPECT_THAT(errors, MatchesRegex("(.|\n)*\nError: out of memory while [^\n]+\n")) << errors;
     }
     EXPECT_GT(outOfMemory, 0) << "no limit was too low";
 }
