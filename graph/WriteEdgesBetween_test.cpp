@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "graph/GraphTestSupport.h"
-#include "testing/TableOf.h"
+#include "table/TableOf.h"
 
 namespace orbitrelle {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/TStringList.h"
 #include "table/TZytoPrimitiveTable.h"
-#include "testing/TableOf.h"
+#include "table/TableOf.h"
 #include "testing/TextOf.h"
 
 namespace orbitrelle {

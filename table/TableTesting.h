@@ -8,7 +8,7 @@
 #include "platform/TList.h"
 #include "platform/TStringList.h"
 #include "table/TZytoPrimitiveTable.h"
-#include "testing/TableOf.h"
+#include "table/TableOf.h"
 #include "testing/TextOf.h"
 
 // Helpers shared by the table's tests.

@@ -11,8 +11,8 @@
 
 namespace orbitrelle::testing_support {
 
-// Tables from text and back, for the tests of the table and of what reads tables, which link the
-// table library themselves.
+// Tables from text and back, for the tests of the table and of what reads tables (test code
+// only: no library includes it).
 
 // The table of the lines in the text matrix format: the header (a corner, then the column
 // names), then a line a row.
