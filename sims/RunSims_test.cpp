@@ -17,7 +17,6 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/Run.h"
 #include "platform/Console.h"
 #include "platform/Locale.h"
 #include "similarity/LoadSimilarityTable.h"
@@ -25,6 +24,7 @@
 #include "sims/TRatings.h"
 #include "table/TZytoPrimitiveTable.h"
 #include "testing/FolderFiles.h"
+#include "testing/SourceData.h"
 #include "testing/TTempDir.h"
 #include "testing/TextOf.h"
 
@@ -35,7 +35,9 @@ namespace fs = std::filesystem;
 using sims_testing::FastMatrix;
 using sims_testing::TGrid;
 
+using testing_support::kSource;
 using testing_support::ReadBytes;
+using testing_support::Replace;
 using testing_support::Snapshot;
 using testing_support::WriteBytes;
 
@@ -249,77 +251,8 @@ TEST_F(RunSimsTest, TheMainProgramReadsWhatItWrites) {
     }
 }
 
-const std::string kSource = "user,I1,I2,I3\nU1,1,,\nU2,,1,\nU3,,1,1\n";
-const std::string kUsers =
-    "users' similarities\ncomputed from ratings.csv\n"
-    "user,U1,U2,U3\nU1,1.0,0.8,0.2\nU2,0.8,1.0,0.3\nU3,0.2,0.3,1.0\n"
-    "end of matrix\n\n";
-const std::string kItems =
-    "items' similarities\ncomputed from ratings.csv\n"
-    "item,I1,I2,I3\nI1,1.0,0.7,0.1\nI2,0.7,1.0,0.4\nI3,0.1,0.4,1.0\n"
-    "end of matrix\n\n";
-
-std::string Replace(std::string text, std::string_view from, std::string_view to) {
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos) throw std::runtime_error("input lacks " + std::string(from));
-    return text.replace(at, from.size(), to);
-}
-
 std::string SourceCell(std::string_view text) {
     return Replace(kSource, "U1,1,", "U1," + std::string(text) + ",");
-}
-
-std::string Bytes1To255() {
-    std::string text;
-    for (int c = 1; c < 256; ++c) text += static_cast<char>(c);
-    return text;
-}
-
-// The source data the main program refuses: orbitrelle-sims refuses it with the same last line
-// and leaves the folder as it was. Without a source, the file is not there; with a directory,
-// the source data path is one.
-TEST_F(RunSimsTest, RefusesBadSourceDataAsTheMainProgramDoes) {
-    static const struct {
-        const char* Name;
-        std::string Source;
-        bool Directory = false;
-    } cases[] = {
-        {"Missing", ""},
-        {"Directory", "", true},
-        {"BinaryGarbage", Bytes1To255()},
-        {"RowNamesDifferingOnlyInCase", Replace(kSource, "U2,", "u1,")},
-        {"ColumnNamesDifferingOnlyInCase", Replace(kSource, "user,I1,I2", "user,I1,i1")},
-        {"EmptyRowNamesTwice", kSource + "\n\n"},
-        {"ValueBeyondTheLastColumn", Replace(kSource, "U2,,1,", "U2,,1,,5")},
-        {"LineOf50MBWithAValueAtItsEnd",
-         Replace(kSource, "U2,,1,", "U2,,1," + std::string(50 << 20, ',') + "1")},
-        {"NulByte", Replace(kSource, "U2,,1,", std::string("U2,,1\0,", 7))},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.Name);
-        fs::remove_all("case");
-        fs::create_directory("case");
-        fs::current_path("case");
-        WriteBytes("users.csv", kUsers);
-        WriteBytes("items.csv", kItems);
-        if (c.Directory)
-            fs::create_directory("ratings.csv");
-        else if (!c.Source.empty())
-            WriteBytes("ratings.csv", c.Source);
-        const auto before = Snapshot(".");
-        std::string mainConsole;
-        TConsole console(&mainConsole);
-        EXPECT_EQ(2, orbitrelle::Run({"ratings.csv", "users.csv", "items.csv", "0.5", "0", "show"},
-                                     console));
-        ASSERT_EQ(before, Snapshot("."));
-
-        const TResult result = Sims({"ratings.csv"});
-
-        EXPECT_EQ(2, result.Status);
-        EXPECT_EQ(LastLine(mainConsole), LastLine(result.Console));
-        EXPECT_EQ(before, Snapshot("."));
-        fs::current_path("..");
-    }
 }
 
 // Source data that only looks bad gives the files its clean equivalent gives.

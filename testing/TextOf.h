@@ -16,6 +16,10 @@ std::vector<std::string> LinesOf(const TStringList& list);
 // program said last.
 std::string_view LastLine(std::string_view text);
 
+// The text with the first from replaced by to. Raises std::runtime_error when the text lacks
+// from, so that a fixture that changed does not pass unchanged.
+std::string Replace(std::string text, std::string_view from, std::string_view to);
+
 // The exception of type E that action raises, or none when it raises nothing.
 template <typename E, typename F>
 std::optional<E> Catch(F&& action) {

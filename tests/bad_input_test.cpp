@@ -28,35 +28,26 @@
 #include <vector>
 
 #include "testing/Sanitizers.h"
+#include "testing/SourceData.h"
 #include "testing/TextOf.h"
-#include "tests/ProgramRun.h"
+#include "tests/EndToEnd.h"
 
 namespace orbitrelle::e2e {
 namespace {
 
 using std::string_view_literals::operator""sv;
 
+using testing_support::Bytes1To255;
 using testing_support::kAddressSanitizer;
+using testing_support::kItems;
+using testing_support::kSource;
+using testing_support::kUsers;
+using testing_support::Replace;
 
-const std::string kSource = "user,I1,I2,I3\nU1,1,,\nU2,,1,\nU3,,1,1\n";
-const std::string kUsers =
-    "users' similarities\ncomputed from ratings.csv\n"
-    "user,U1,U2,U3\nU1,1.0,0.8,0.2\nU2,0.8,1.0,0.3\nU3,0.2,0.3,1.0\n"
-    "end of matrix\n\n";
-const std::string kItems =
-    "items' similarities\ncomputed from ratings.csv\n"
-    "item,I1,I2,I3\nI1,1.0,0.7,0.1\nI2,0.7,1.0,0.4\nI3,0.1,0.4,1.0\n"
-    "end of matrix\n\n";
 // The users of kSource without a single value.
 const std::string kNoValues = "user,I1,I2,I3\nU1\nU2\nU3\n";
 constexpr std::string_view kEarlierOutput = "an earlier graph\r\n";
 constexpr std::string_view kSuccess = "\nOrbitrelle successfully completed making a graph.\n";
-
-std::string Replace(std::string text, std::string_view from, std::string_view to) {
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos) throw std::runtime_error("input lacks " + std::string(from));
-    return text.replace(at, from.size(), to);
-}
 
 std::vector<std::string> Args(const char* threshold = "0.5", const char* limit = "0",
                               const char* show = "show") {
@@ -99,14 +90,6 @@ std::string WideMatrix(int n, bool framed) {
     text += '\n';
     for (int k = 0; k < n; ++k) text += "c" + std::to_string(k) + "\n";
     return text + (framed ? "end\nend\n" : "");
-}
-
-// The bytes 1 to 255 (no NUL, which has a case of its own), count times.
-std::string Bytes1To255(int count) {
-    std::string text;
-    for (int k = 0; k < count; ++k)
-        for (int c = 1; c < 256; ++c) text += static_cast<char>(c);
-    return text;
 }
 
 // An input file: its bytes, or a maker for the large ones, which runs only with its case.

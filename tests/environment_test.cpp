@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "testing/TextOf.h"
-#include "tests/ProgramRun.h"
+#include "tests/EndToEnd.h"
 
 namespace orbitrelle::e2e {
 namespace {

@@ -17,7 +17,7 @@
 
 #include "testing/Sanitizers.h"
 #include "testing/TextOf.h"
-#include "tests/ProgramRun.h"
+#include "tests/EndToEnd.h"
 
 namespace orbitrelle::e2e {
 namespace {

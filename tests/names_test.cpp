@@ -10,16 +10,13 @@
 #include <string>
 #include <string_view>
 
-#include "tests/ProgramRun.h"
+#include "testing/TextOf.h"
+#include "tests/EndToEnd.h"
 
 namespace orbitrelle::e2e {
 namespace {
 
-std::string Replace(std::string text, std::string_view from, std::string_view to) {
-    const std::size_t at = text.find(from);
-    if (at == std::string::npos) throw std::runtime_error("fixture lacks " + std::string(from));
-    return text.replace(at, from.size(), to);
-}
+using testing_support::Replace;
 
 TEST(OutputNamesTest, FollowTheSourceDataFileName) {
     // A leading "/" stands for the test's own folder, so absolute paths stay inside it.

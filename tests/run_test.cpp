@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/ProgramRun.h"
+#include "tests/EndToEnd.h"
 
 namespace orbitrelle::e2e {
 namespace {

@@ -1,9 +1,11 @@
 // orbitrelle-sims as a user runs it: its files taken by orbitrelle to a graph, in the C and in a
 // comma-decimal locale; out of memory and interruption reported as orbitrelle reports them.
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -19,14 +21,20 @@
 #include <vector>
 
 #include "testing/Sanitizers.h"
+#include "testing/SourceData.h"
 #include "testing/TextOf.h"
-#include "tests/ProgramRun.h"
+#include "tests/EndToEnd.h"
 
 namespace orbitrelle::e2e {
 namespace {
 
+using testing_support::Bytes1To255;
 using testing_support::kAddressSanitizer;
+using testing_support::kItems;
+using testing_support::kSource;
+using testing_support::kUsers;
 using testing_support::LastLine;
+using testing_support::Replace;
 
 // users x items ratings, about a third rated, 1 to 5 in steps of a half, written with the
 // separator.
@@ -354,6 +362,50 @@ TEST(SimsPipelineTest, ASignalBetweenTheTwoRenamesSplitsNoPair) {
             << (items == newItems ? "new" : "old");
         EXPECT_EQ(3,
                   std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()));
+    }
+}
+
+// The source data the main program refuses: orbitrelle-sims refuses it with the same last line
+// and leaves the folder as it was. Without a source, the file is not there; with a directory,
+// the source data path is one.
+TEST(SimsSourceDataTest, RefusedAsTheMainProgramRefusesIt) {
+    static const struct {
+        const char* Name;
+        std::string Source;
+        bool Directory = false;
+    } cases[] = {
+        {"Missing", ""},
+        {"Directory", "", true},
+        {"BinaryGarbage", Bytes1To255()},
+        {"RowNamesDifferingOnlyInCase", Replace(kSource, "U2,", "u1,")},
+        {"ColumnNamesDifferingOnlyInCase", Replace(kSource, "user,I1,I2", "user,I1,i1")},
+        {"EmptyRowNamesTwice", kSource + "\n\n"},
+        {"ValueBeyondTheLastColumn", Replace(kSource, "U2,,1,", "U2,,1,,5")},
+        {"LineOf50MBWithAValueAtItsEnd",
+         Replace(kSource, "U2,,1,", "U2,,1," + std::string(50 << 20, ',') + "1")},
+        {"NulByte", Replace(kSource, "U2,,1,", std::string("U2,,1\0,", 7))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TTempDir folder;
+        WriteBytes(folder.Path() / "users.csv", kUsers);
+        WriteBytes(folder.Path() / "items.csv", kItems);
+        if (c.Directory)
+            fs::create_directory(folder.Path() / "ratings.csv");
+        else if (!c.Source.empty())
+            WriteBytes(folder.Path() / "ratings.csv", c.Source);
+        const TSnapshot before = Snapshot(folder.Path());
+        const TRunResult main = RunProgram(
+            folder.Path(), {"ratings.csv", "users.csv", "items.csv", "0.5", "0", "show"});
+        EXPECT_EQ(2, main.ExitStatus) << main.Stderr;
+        ASSERT_EQ(before, Snapshot(folder.Path()));
+
+        const TRunResult sims =
+            TStartedProgram(folder.Path(), {"ratings.csv"}, {}, "C", ORBITRELLE_SIMS_BINARY).Wait();
+
+        EXPECT_EQ(2, sims.ExitStatus) << sims.Stderr;
+        EXPECT_EQ(LastLine(main.Stderr), LastLine(sims.Stderr));
+        EXPECT_EQ(before, Snapshot(folder.Path()));
     }
 }
 

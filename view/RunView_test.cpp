@@ -1,17 +1,15 @@
 #include "view/RunView.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <sstream>
 
+#include "testing/ChildProgram.h"
 #include "testing/Sanitizers.h"
 #include "testing/TTempDir.h"
 #include "view/ViewFiles.h"
@@ -279,33 +277,16 @@ TEST_F(RunViewTest, WritesSeveralOutputsInOneRunAsSeparateRunsDo) {
 }
 
 // The program itself, run in folder with the address space limited to limit bytes; returns the
-// exit status and what it wrote on stderr.
+// exit status and what it wrote on stderr. A run that hangs is killed after two minutes, which no
+// status of the program is.
 std::pair<int, std::string> RunLimited(const fs::path& folder,
                                        const std::vector<std::string>& arguments, rlim_t limit) {
-    std::vector<std::string> argv = {ORBITRELLE_VIEW_BINARY};
-    argv.insert(argv.end(), arguments.begin(), arguments.end());
-    std::vector<char*> pointers;
-    for (std::string& argument : argv) pointers.push_back(argument.data());
-    pointers.push_back(nullptr);
-    // No environment: nothing that the program loads may be told to start fewer threads.
-    char* environment[] = {nullptr};
-    const std::string errors = (folder / "stderr").string();
-    const std::string directory = folder.string();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const rlimit addressSpace{limit, limit};
-        if (err < 0 || dup2(err, STDERR_FILENO) < 0 || chdir(directory.c_str()) != 0 ||
-            setrlimit(RLIMIT_AS, &addressSpace) != 0) {
-            _exit(127);
-        }
-        alarm(120);  // a run that hangs ends of SIGALRM, which no status of the program is
-        execve(argv[0].c_str(), pointers.data(), environment);
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadViewFile(errors)};
+    testing_support::TChildProgram program(ORBITRELLE_VIEW_BINARY, folder, arguments,
+                                           {.AddressSpace = limit});
+    const std::optional<testing_support::TRunResult> result =
+        program.WaitAtMost(std::chrono::minutes(2));
+    if (!result) return {-1, program.Stderr() + "(hung)"};
+    return {result->ExitStatus, result->Stderr};
 }
 
 TEST_F(RunViewTest, SaysOutOfMemoryAsOutOfMemory) {
