@@ -497,7 +497,10 @@ TEST(ListsTest, InterruptedLeavesTheOldOrTheWholeNewDocument) {
     for (int attempt = 0; attempt < 6; ++attempt) {
         TTempDir folder;
         write(folder.Path());
-        TStartedProgram program(folder.Path(), arguments);
+        // The program ends from its signal handler without joining the threads that loaded the
+        // lists, on purpose; ThreadSanitizer would count them as leaked and end it itself.
+        TStartedProgram program(folder.Path(), arguments,
+                                {.Environment = {"TSAN_OPTIONS=report_thread_leaks=0"}});
         // Once the program has started to work, so that it stands ready for the signal.
         while (program.Stderr().find("(1/7)") == std::string::npos)
             std::this_thread::sleep_for(std::chrono::microseconds(100));
