@@ -320,6 +320,58 @@ try {
   await page.click('#details-close');
   check(await page.isHidden('#details'), 'Close closes the details');
 
+  // Selections: shift-click picks a node, a lasso the nodes inside it; the panel counts them,
+  // exports their labels as CSV made in the page, and keeps only their neighbours.
+  const here = await screenOf(chosen);
+  await page.keyboard.down('Shift');
+  await page.mouse.click(here.x, here.y);
+  await page.keyboard.up('Shift');
+  await whenPainted(page);
+  check((await dataset()).selection === '1' && await page.isVisible('#selection') &&
+    (await page.textContent('#selection-facts')).startsWith('1 node'), 'shift-click selects the node',
+  (await dataset()).selection);
+  const [csvDownload] = await Promise.all([page.waitForEvent('download'), page.click('#selection-csv')]);
+  const csv = readFileSync(await csvDownload.path(), 'utf8');
+  const field = (text) => (/[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text);
+  const kindWord = ['user', 'item', 'node'][kindOfNode[chosen]];
+  check(csv === `node,kind,label\r\n${chosen},${kindWord},${field(chosenLabel)}\r\n`,
+    'the selection exports as CSV with its labels', JSON.stringify(csv.slice(0, 200)));
+  await page.click('#selection-neighbours');
+  await whenPainted(page);
+  const around = new Set([chosen]);
+  edgesByKind.forEach((list, k) => {
+    if (k === 2 && !userItemShown) return;
+    for (const { s, t } of list) {
+      if (s === chosen) around.add(t);
+      if (t === chosen) around.add(s);
+    }
+  });
+  check((await dataset()).only === `selection ${around.size}`,
+    `keeping only the selection's neighbours shows ${around.size} nodes`, (await dataset()).only);
+  // A lasso of a square 200 pixels wide about the node.
+  const [lk, ltx, lty] = (await dataset()).view.split(' ').map(Number);
+  const lassoed = new Set([chosen]);
+  for (let v = 0; v < expected.nodes.length; v += 1) {
+    const x = stage.x + payload.positions[2 * v] * lk + ltx;
+    const y = stage.y + payload.positions[2 * v + 1] * lk + lty;
+    if (Math.abs(x - here.x) < 100 && Math.abs(y - here.y) < 100) lassoed.add(v);
+  }
+  const corner = { x: here.x - 100, y: here.y - 100 };
+  await page.keyboard.down('Shift');
+  await page.mouse.move(corner.x, corner.y);
+  await page.mouse.down();
+  for (const [dx, dy] of [[200, 0], [200, 200], [0, 200], [0, 1]]) {
+    await page.mouse.move(corner.x + dx, corner.y + dy, { steps: 3 });
+  }
+  await page.mouse.up();
+  await page.keyboard.up('Shift');
+  await whenPainted(page);
+  check((await dataset()).selection === String(lassoed.size),
+    `a lasso selects the ${lassoed.size} nodes inside it`, (await dataset()).selection);
+  await page.click('#selection-clear');
+  check((await dataset()).selection === '0' && await page.isHidden('#selection') && (await dataset()).only === '',
+    'Clear empties the selection');
+
   // Markup in labels stays text everywhere and runs nothing.
   check(dialogs.length === 0 && await page.$$eval('img, iframe, object', (e) => e.length) === 0,
     'no label ran as markup', dialogs.join(' | '));

@@ -10,8 +10,9 @@ import { Graph, kindName } from './graph.js';
 import { Overlay } from './overlay.js';
 import {
   buildColours, buildEdgeToggles, buildSearch, buildSlider, formatCount, plural, shortLabel,
-  showDetails,
+  showDetails, showSelection,
 } from './panel.js';
+import { insidePolygon, selectionCsv, summarise, withNeighbours } from './selection.js';
 import { NodeGrid } from './picking.js';
 import { readPayload } from './payload.js';
 import { Renderer } from './renderer.js';
@@ -43,6 +44,10 @@ const view = {
   mode: graph.communities ? 'groups' : graph.ratingCommunities ? 'ratings' : 'kinds',
   // The legend's group shown alone: its nodes and a flag per node, or null.
   only: null,
+  // The nodes picked by shift-click or lasso, in the order picked, and a flag per node.
+  selection: [],
+  picked: new Uint8Array(n),
+  lasso: null,
   hover: -1,
   selected: -1,
   found: -1,
@@ -149,6 +154,8 @@ const paint = () => {
       focus: view.hover >= 0 ? view.hover : view.selected,
       found: view.found,
       only: view.only,
+      picked: view.selection,
+      lasso: view.lasso,
       edgeShown,
       edgeColour: (e) => edgeColourCss[graph.kindOfEdge(e)],
       maxLabels: Math.max(12, Math.round((camera.width * camera.height) / 9000)),
@@ -236,10 +243,30 @@ const local = (event) => {
   const box = stage.getBoundingClientRect();
   return [event.clientX - box.left, event.clientY - box.top];
 };
+const updateSelection = () => {
+  showSelection(graph, view.selection, summarise(graph, view.selection, view.mode));
+  stage.dataset.selection = String(view.selection.length);
+  invalidate(false);
+};
+const pick = (nodes) => {
+  for (const v of nodes) {
+    if (!view.picked[v]) view.selection.push(v);
+    view.picked[v] = 1;
+  }
+  updateSelection();
+};
+const unpick = (v) => {
+  view.picked[v] = 0;
+  view.selection = view.selection.filter((u) => u !== v);
+  updateSelection();
+};
+
 labelCanvas.addEventListener('pointerdown', (event) => {
   if (event.button !== 0) return;
   const [sx, sy] = local(event);
-  drag = { sx, sy, lastX: sx, lastY: sy, moved: false };
+  // Shift and a drag draws a lasso instead of panning; shift and a click picks one node.
+  const lasso = event.shiftKey ? [[sx, sy]] : null;
+  drag = { sx, sy, lastX: sx, lastY: sy, moved: false, shift: event.shiftKey, lasso };
   labelCanvas.setPointerCapture(event.pointerId);
 });
 labelCanvas.addEventListener('pointermove', (event) => {
@@ -249,6 +276,13 @@ labelCanvas.addEventListener('pointermove', (event) => {
     return;
   }
   if (!drag.moved && Math.hypot(sx - drag.sx, sy - drag.sy) < 4) return;
+  if (drag.lasso) {
+    drag.moved = true;
+    drag.lasso.push([sx, sy]);
+    view.lasso = drag.lasso;
+    invalidate(false);
+    return;
+  }
   if (!drag.moved) {
     drag.moved = true;
     labelCanvas.classList.add('panning');
@@ -262,11 +296,26 @@ labelCanvas.addEventListener('pointermove', (event) => {
 const endDrag = (event) => {
   if (!drag) return;
   const [sx, sy] = local(event);
-  if (!drag.moved && event.type === 'pointerup') {
+  if (drag.lasso && drag.moved && event.type === 'pointerup') {
+    const inside = [];
+    for (let v = 0; v < n; v += 1) {
+      const x = camera.toScreenX(graph.positions[2 * v]);
+      const y = camera.toScreenY(graph.positions[2 * v + 1]);
+      if (insidePolygon(drag.lasso, x, y)) inside.push(v);
+    }
+    view.lasso = null;
+    pick(inside);
+  } else if (!drag.moved && event.type === 'pointerup') {
     const v = nodeAt(sx, sy);
-    view.found = -1;
-    select(v);
+    if (drag.shift && v >= 0) {
+      if (view.picked[v]) unpick(v);
+      else pick([v]);
+    } else {
+      view.found = -1;
+      select(v);
+    }
   }
+  view.lasso = null;
   drag = null;
   labelCanvas.classList.remove('panning');
 };
@@ -299,6 +348,26 @@ const closeDetails = () => {
   select(-1);
 };
 byId('details-close').addEventListener('click', closeDetails);
+byId('selection-csv').addEventListener('click', () => {
+  // Made in the page: no request.
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([selectionCsv(graph, view.selection)], { type: 'text/csv' }));
+  link.download = `${graph.id || 'graph'}-selection.csv`;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(link.href), 10000);
+});
+byId('selection-neighbours').addEventListener('click', () => {
+  view.only = withNeighbours(graph, view.selection, edgeShown);
+  stage.dataset.only = `selection ${view.only.members.length}`;
+  invalidate(false);
+});
+byId('selection-clear').addEventListener('click', () => {
+  for (const v of view.selection) view.picked[v] = 0;
+  view.selection = [];
+  view.only = null;
+  stage.dataset.only = '';
+  updateSelection();
+});
 document.addEventListener('keydown', (event) => {
   if (event.key === 'Escape') closeDetails();
   // + and - zoom, unless they are being typed.
@@ -356,6 +425,7 @@ buildSlider(graph, (value) => {
 });
 buildColours(graph, view.mode, (mode) => {
   view.mode = mode;
+  if (view.selection.length) updateSelection();
   updateColours();
   updateLayers();
   invalidate();

@@ -53,7 +53,8 @@ export class Overlay {
 
   // state: radii (CSS pixels at grow 1) and grow, colours (RGBA per node), order (nodes, largest
   // first), focus and found (nodes or -1), only (the group shown alone: members and a flag per
-  // node in within, or null), edgeShown(e), edgeColour(e) as CSS colour, maxLabels.
+  // node in within, or null), picked (the selected nodes), lasso (its points so far, or null),
+  // edgeShown(e), edgeColour(e) as CSS colour, maxLabels.
   draw(camera, dpr, state) {
     const { context: g, graph } = this;
     const width = this.canvas.width / dpr;
@@ -162,6 +163,28 @@ export class Overlay {
         if (budget-- <= 0) break;
         placeLabel(v, FONT, false);
       }
+    }
+    // The selection in rings, the lasso being drawn as a dashed line.
+    if (state.picked?.length) {
+      // Many rings would hide what they ring: thinner and fainter the more there are.
+      const many = state.picked.length > 200;
+      g.lineWidth = many ? 1 : 2;
+      g.strokeStyle = many ? 'rgb(31 35 40 / 0.45)' : '#1f2328';
+      for (const v of state.picked) {
+        if (!onScreen(sx(v), sy(v), 10)) continue;
+        shape(v, Math.max(radius(v), 2) + (many ? 1.5 : 3));
+        g.stroke();
+      }
+    }
+    if (state.lasso?.length > 1) {
+      g.setLineDash([5, 4]);
+      g.lineWidth = 1.5;
+      g.strokeStyle = '#2f66d0';
+      g.beginPath();
+      state.lasso.forEach(([x, y], i) => (i ? g.lineTo(x, y) : g.moveTo(x, y)));
+      g.closePath();
+      g.stroke();
+      g.setLineDash([]);
     }
     if (found >= 0 && found !== focus) {
       shape(found, Math.max(radius(found) * 1.3, 6) + 4);

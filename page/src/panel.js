@@ -288,3 +288,23 @@ export const buildSearch = (graph, onPick) => {
     pick(found);
   });
 };
+
+// The selection's panel: its size, its groups, the nodes most of it links to; hidden when empty.
+export const showSelection = (graph, nodes, summary) => {
+  const section = byId('selection');
+  section.hidden = nodes.length === 0;
+  if (nodes.length === 0) return;
+  const parts = [plural(nodes.length, 'node', 'nodes')];
+  if (summary.users) parts.push(plural(summary.users, 'user', 'users'));
+  if (summary.items) parts.push(plural(summary.items, 'item', 'items'));
+  byId('selection-facts').textContent = parts.join(' · ');
+  byId('selection-groups').replaceChildren(...summary.groups.slice(0, 6).map(({ kind, group, count }) =>
+    element('li', {}, [dot(groupColour(graph, kind, group), kind),
+      `${kind === USER ? 'user' : 'item'} group ${group + 1}`,
+      element('span', { className: 'count' }, [formatCount(count)])])));
+  byId('selection-shared-head').textContent = summary.shared.length
+    ? 'Most shared' : 'No user-item edges at the selection';
+  byId('selection-shared').replaceChildren(...summary.shared.map(({ node, count }) =>
+    element('li', {}, [element('span', { className: 'label' }, [shortLabel(graph.labels[node])]),
+      element('span', { className: 'count' }, [`by ${formatCount(count)}`])])));
+};

@@ -1,0 +1,69 @@
+// The nodes a person picked by shift-click or lasso, and what the panel says of them: their
+// kinds and groups, the nodes of the other kind most of them link to, and their rows as CSV.
+
+import { ITEM, USER, kindName } from './graph.js';
+
+// Whether (x, y) lies inside the polygon of points [[x, y], ...] (even-odd rule).
+export const insidePolygon = (points, x, y) => {
+  let inside = false;
+  for (let i = 0, j = points.length - 1; i < points.length; j = i, i += 1) {
+    const [xi, yi] = points[i];
+    const [xj, yj] = points[j];
+    if ((yi > y) !== (yj > y) && x < ((xj - xi) * (y - yi)) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+};
+
+// Of the selected nodes: how many users and items, the groups of the mode they fall in (most
+// members first), and the nodes of the other kind that the most of them link to through the
+// user-item edges the page holds (most first, at most `most`).
+export const summarise = (graph, nodes, mode, most = 10) => {
+  const kinds = [0, 0, 0];
+  const groups = new Map();
+  const shared = new Map();
+  const groupsOf = graph.groupsOf(mode);
+  const first = graph.kindStart[graph.userItem];
+  const last = graph.kindStart[graph.userItem + 1];
+  for (const v of nodes) {
+    const kind = Math.min(graph.kinds[v], 2);
+    kinds[kind] += 1;
+    if (groupsOf && kind <= ITEM && groupsOf[v] >= 0) {
+      const key = `${kind} ${groupsOf[v]}`;
+      groups.set(key, (groups.get(key) ?? 0) + 1);
+    }
+    graph.forEachIncident(v, (e, other) => {
+      if (e >= first && e < last) shared.set(other, (shared.get(other) ?? 0) + 1);
+    });
+  }
+  const byCount = (a, b) => b[1] - a[1] || (a[0] < b[0] ? -1 : 1);
+  return {
+    users: kinds[USER],
+    items: kinds[ITEM],
+    others: kinds[2],
+    groups: [...groups].sort(byCount).map(([key, count]) => {
+      const [kind, group] = key.split(' ').map(Number);
+      return { kind, group, count };
+    }),
+    shared: [...shared].sort(byCount).slice(0, most).map(([node, count]) => ({ node, count })),
+  };
+};
+
+const csvField = (text) => (/[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text);
+
+// One line a node: its number in the document (from 0), its kind and its label.
+export const selectionCsv = (graph, nodes) => ['node,kind,label',
+  ...nodes.map((v) => `${v},${kindName(graph.kinds[v])},${csvField(graph.labels[v])}`)].join('\r\n') + '\r\n';
+
+// The selection and every node one drawn edge away from it.
+export const withNeighbours = (graph, nodes, edgeShown) => {
+  const within = new Uint8Array(graph.nodeCount);
+  for (const v of nodes) within[v] = 1;
+  for (const v of nodes) {
+    graph.forEachIncident(v, (e, other) => {
+      if (edgeShown(e)) within[other] = 1;
+    });
+  }
+  const members = [];
+  for (let v = 0; v < graph.nodeCount; v += 1) if (within[v]) members.push(v);
+  return { members, within };
+};

@@ -1,0 +1,52 @@
+import assert from 'node:assert/strict';
+import { describe, test } from 'node:test';
+import { Graph } from '../src/graph.js';
+import { insidePolygon, selectionCsv, summarise, withNeighbours } from '../src/selection.js';
+
+// Three users (0, 1, 2) and two items (3, 4): similar users 0-1; user-item edges 0-3, 1-3, 2-3,
+// 1-4. Users 0 and 1 in group 0, user 2 in none; items in group 0 and 1.
+const graph = new Graph({
+  id: 'g',
+  positions: new Float32Array(10),
+  kinds: new Uint8Array([0, 0, 0, 1, 1]),
+  communities: new Int32Array([0, 0, -1, 0, 1]),
+  labels: ['Ann', 'Bo, "the" second', 'Cy', 'Jazz', 'Folk'],
+  edgeKinds: ['among-users', 'among-items', 'user-item', 'other'],
+  edgeCounts: [1, 0, 4, 0],
+  ends: new Uint32Array([0, 1, 0, 3, 1, 3, 2, 3, 1, 4]),
+  weights: new Float32Array([0.9]),
+  leftOutEdges: 0,
+});
+
+describe('Selection', () => {
+  test('a point is inside a polygon by the even-odd rule', () => {
+    const square = [[0, 0], [10, 0], [10, 10], [0, 10]];
+    const notch = [[0, 0], [10, 0], [10, 10], [5, 2], [0, 10]];
+    for (const [polygon, x, y, inside] of [
+      [square, 5, 5, true], [square, 11, 5, false], [square, -1, 5, false], [square, 5, 10.5, false],
+      [notch, 5, 1, true], [notch, 5, 8, false], [notch, 9, 8, true],
+    ]) {
+      assert.equal(insidePolygon(polygon, x, y), inside, `(${x}, ${y}) in ${JSON.stringify(polygon)}`);
+    }
+  });
+
+  test('the summary counts kinds and groups and the most shared nodes of the other kind', () => {
+    const summary = summarise(graph, [0, 1, 2], 'groups');
+    assert.deepEqual([summary.users, summary.items, summary.others], [3, 0, 0]);
+    assert.deepEqual(summary.groups, [{ kind: 0, group: 0, count: 2 }]);
+    assert.deepEqual(summary.shared, [{ node: 3, count: 3 }, { node: 4, count: 1 }]);
+    assert.deepEqual(summarise(graph, [0, 1, 2], 'groups', 1).shared, [{ node: 3, count: 3 }]);
+    assert.deepEqual(summarise(graph, [3, 4], 'kinds').groups, []);
+  });
+
+  test('the CSV holds each node\'s number, kind and label, quoted where a field needs it', () => {
+    assert.equal(selectionCsv(graph, [1, 3]),
+      'node,kind,label\r\n1,user,"Bo, ""the"" second"\r\n3,item,Jazz\r\n');
+  });
+
+  test('the neighbours are those of the edges drawn', () => {
+    assert.deepEqual(withNeighbours(graph, [0], () => true).members, [0, 1, 3]);
+    assert.deepEqual(withNeighbours(graph, [0], (e) => e === 0).members, [0, 1]);
+    assert.deepEqual(withNeighbours(graph, [4], () => true).members, [1, 4]);
+  });
+});
