@@ -157,11 +157,34 @@ bool IsBlank(std::string_view line) {
     return line.find_first_not_of(' ') == std::string_view::npos;
 }
 
+// The document's bytes: a file read where it is, or bytes in memory, read the same way.
+class TBytes {
+  public:
+    explicit TBytes(const TDocumentFile& file) : FFile(&file), FSize(file.Size()) {}
+    explicit TBytes(std::string_view text) : FText(text), FSize(text.size()) {}
+
+    std::uint64_t Size() const noexcept { return FSize; }
+    // Reads up to size bytes at offset into buffer; fewer only at the end.
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const {
+        if (FFile != nullptr) return FFile->ReadAt(offset, buffer, size);
+        if (offset >= FSize) return 0;
+        const std::size_t got =
+            std::min<std::size_t>(size, static_cast<std::size_t>(FSize - offset));
+        std::memcpy(buffer, FText.data() + offset, got);
+        return got;
+    }
+
+  private:
+    const TDocumentFile* FFile = nullptr;
+    std::string_view FText;
+    std::uint64_t FSize;
+};
+
 // Lines one after another from a stretch of the file, read in parts of at most 256 kB; the
 // lines wanted end soon after `until`, so less is read at a time near it.
 class TLines {
   public:
-    TLines(const TDocumentFile& file, std::uint64_t from, std::uint64_t to, std::uint64_t until)
+    TLines(const TBytes& file, std::uint64_t from, std::uint64_t to, std::uint64_t until)
         : FFile(file), FAt(from), FTo(to), FUntil(until) {}
 
     // The next line without its line break, or false at the end of the stretch (or at a last
@@ -193,7 +216,7 @@ class TLines {
 
   private:
     static constexpr std::size_t kRead = std::size_t{256} << 10;
-    const TDocumentFile& FFile;
+    const TBytes& FFile;
     std::uint64_t FAt;
     std::uint64_t FTo;
     std::uint64_t FUntil;
@@ -328,7 +351,7 @@ struct TPiece {
 
 class TReader {
   public:
-    TReader(const TDocumentFile& file, std::size_t pieceBytes)
+    TReader(const TBytes& file, std::size_t pieceBytes)
         : FFile(file), FPieceBytes(std::max<std::size_t>(pieceBytes, 1)) {}
 
     std::optional<ViewGraph> Read();
@@ -341,7 +364,7 @@ class TReader {
     void Merge(TPiece&& piece);
     bool ReadEdges();
 
-    const TDocumentFile& FFile;
+    const TBytes& FFile;
     std::size_t FPieceBytes;
     std::uint64_t FEdgesFrom = 0;  // where the edge lines begin
     std::uint64_t FEdgesTo = 0;    // where the tail begins
@@ -672,7 +695,13 @@ std::optional<ViewGraph> TReader::Read() {
 }  // namespace
 
 std::optional<ViewGraph> ReadGraphLines(const TDocumentFile& file, std::size_t pieceBytes) {
-    return TReader(file, pieceBytes).Read();
+    const TBytes bytes(file);
+    return TReader(bytes, pieceBytes).Read();
+}
+
+std::optional<ViewGraph> ReadGraphLines(std::string_view text, std::size_t pieceBytes) {
+    const TBytes bytes(text);
+    return TReader(bytes, pieceBytes).Read();
 }
 
 }  // namespace orbitrelle

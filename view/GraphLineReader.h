@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <string_view>
 
 #include "view/ViewFiles.h"
 #include "view/ViewGraph.h"
@@ -20,6 +21,10 @@ namespace orbitrelle {
 // few pieces per processor. Raises std::bad_alloc when memory runs out and what the file's
 // reading raises.
 std::optional<ViewGraph> ReadGraphLines(const TDocumentFile& file,
+                                        std::size_t pieceBytes = std::size_t{4} << 20);
+
+// The same, of a document in memory (the text outlives the call; the graph holds no view of it).
+std::optional<ViewGraph> ReadGraphLines(std::string_view text,
                                         std::size_t pieceBytes = std::size_t{4} << 20);
 
 }  // namespace orbitrelle

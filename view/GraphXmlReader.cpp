@@ -436,16 +436,31 @@ ViewGraph ReadGraphXml(const DocumentSource& source, std::size_t maxSimilarityEd
     return reader.Finish();
 }
 
+namespace {
+
+ViewGraph CappedGraph(ViewGraph&& graph, std::size_t maxSimilarityEdges) {
+    // The edges' room, reserved at once, stays: what was never written costs no memory, and a
+    // smaller copy would for a while.
+    TakeOutWeakestSimilarityEdges(graph, maxSimilarityEdges);
+    return std::move(graph);
+}
+
+}  // namespace
+
 ViewGraph ReadGraphXmlFile(const std::string& path, std::size_t maxSimilarityEdges) {
     const TDocumentFile file(path);
     if (std::optional<ViewGraph> graph = ReadGraphLines(file)) {
-        // The edges' room, reserved at once, stays: what was never written costs no memory,
-        // and a smaller copy would for a while.
-        TakeOutWeakestSimilarityEdges(*graph, maxSimilarityEdges);
-        return std::move(*graph);
+        return CappedGraph(std::move(*graph), maxSimilarityEdges);
     }
     return ReadGraphXml([&](const auto& piece) { file.ReadInChunks(0, piece); },
                         maxSimilarityEdges);
+}
+
+ViewGraph ReadGraphXmlText(std::string_view text, std::size_t maxSimilarityEdges) {
+    if (std::optional<ViewGraph> graph = ReadGraphLines(text)) {
+        return CappedGraph(std::move(*graph), maxSimilarityEdges);
+    }
+    return ReadGraphXml(text, maxSimilarityEdges);
 }
 
 ViewGraph ReadGraphXml(std::string_view text, std::size_t maxSimilarityEdges) {

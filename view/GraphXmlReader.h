@@ -36,8 +36,13 @@ ViewGraph ReadGraphXml(const DocumentSource& source,
 ViewGraph ReadGraphXmlFile(const std::string& path,
                            std::size_t maxSimilarityEdges = kEverySimilarityEdge);
 
-// The same, of a document in memory.
+// The same, of a document in memory, through the streaming reader only.
 ViewGraph ReadGraphXml(std::string_view text,
                        std::size_t maxSimilarityEdges = kEverySimilarityEdge);
+
+// As ReadGraphXmlFile, of a document in memory: the main program's own form on every processor,
+// any other through the streaming reader.
+ViewGraph ReadGraphXmlText(std::string_view text,
+                           std::size_t maxSimilarityEdges = kEverySimilarityEdge);
 
 }  // namespace orbitrelle

@@ -214,11 +214,15 @@ TEST(GraphLineReader, ReadsTheMainProgramsDocumentsInAnyPiecesAsTheStreamingRead
         if (text.size() < 5000) sizes.insert(sizes.begin(), {1, 2, 13});
         for (const std::size_t size : sizes) {
             const std::optional<ViewGraph> read = ReadGraphLines(file, size);
-            if (!read) break;
+            const std::optional<ViewGraph> inMemory = ReadGraphLines(text, size);
+            EXPECT_EQ(read.has_value(), inMemory.has_value()) << size;
+            if (!read || !inMemory) break;
             ExpectSameGraph(*read, expected);
+            ExpectSameGraph(*inMemory, expected);
             plain += size == text.size();
         }
         ExpectSameGraph(ReadGraphXmlFile(path), expected);
+        ExpectSameGraph(ReadGraphXmlText(text), expected);
     }
     // Every document the main program wrote is of its own form (some fixtures hold markup in
     // their names, which only the streaming reader takes).
@@ -264,8 +268,11 @@ TEST(GraphLineReader, LeavesWhatIsNotOfTheFormToTheStreamingReaderWithItsErrors)
         WriteViewFile(path, text);
         for (const std::size_t size : {std::size_t{1}, std::size_t{50}, text.size()}) {
             EXPECT_FALSE(ReadGraphLines(TDocumentFile(path), size)) << size;
+            EXPECT_FALSE(ReadGraphLines(text, size)) << size;
         }
         ExpectSameReading(Reading([&] { return ReadGraphXmlFile(path); }),
+                          Reading([&] { return ReadGraphXml(text); }));
+        ExpectSameReading(Reading([&] { return ReadGraphXmlText(text); }),
                           Reading([&] { return ReadGraphXml(text); }));
     }
 }

@@ -322,7 +322,7 @@ class TPyView {
         run.Run([&] {
             run.Console().Write("Reading the graph:  0.00%");
             // Every edge read, the weaker similarity edges set aside for GraphML alone.
-            FGraph = ReadGraphXml(FDocument);
+            FGraph = ReadGraphXmlText(FDocument);
             FLeftOut = TakeOutWeakestSimilarityEdges(FGraph, mostSimilarityEdges);
             run.Console().Write("Finding groups of similar nodes:  0.00%");
             FindCommunities(FGraph);
