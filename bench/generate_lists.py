@@ -66,9 +66,17 @@ SHAPES = {
 GENRES = ["Action", "Adventure", "Animation", "Children", "Comedy", "Crime", "Documentary",
           "Drama", "Fantasy", "Film-Noir", "Horror", "IMAX", "Musical", "Mystery", "Romance",
           "Sci-Fi", "Thriller", "War", "Western"]
-GROUPS = 20
+GROUPS = 30
 LEAST_PER_USER = 20
 FAVOURITE_WEIGHT = 6.0
+# A group's items: most draws follow a steep power of the group's own ranking (its members share
+# their favourites, so most users' nearest neighbours have cosines well above 0.3, as in real
+# data), the rest a broad one along the same ranking; the spread shuffles that ranking.
+TASTE_SPREAD = 1.0
+GROUP_OFFSET = 20.0
+GROUP_EXPONENT = 2.0
+BROAD_EXPONENT = 1.3
+GROUP_SHARE = 0.85
 ROWS_PER_PIECE = 2_000_000
 
 
@@ -153,8 +161,17 @@ def make_ratings(rng, shape):
     all_users, all_items = [], []
     for g in range(GROUPS):
         members = np.flatnonzero(group == g)
-        weights = popularity * np.where(liking[g], FAVOURITE_WEIGHT, 1.0)
-        users, items = draw_items(rng, counts[members], weights / weights.sum())
+        # A group's own ranking of the items: the popular ones of its genres first, shuffled by
+        # taste. Its popularity falls much faster along that ranking than the global one does,
+        # so that the members share most of their items, as real audiences of a genre do.
+        taste = (np.log(popularity) + np.log(FAVOURITE_WEIGHT) * liking[g]
+                 + rng.gumbel(0.0, TASTE_SPREAD, n_items))
+        group_rank = np.empty(n_items)
+        group_rank[np.argsort(-taste, kind="stable")] = np.arange(n_items)
+        own = 1.0 / (group_rank + GROUP_OFFSET) ** GROUP_EXPONENT
+        broad = 1.0 / (group_rank + GROUP_OFFSET) ** BROAD_EXPONENT
+        weights = GROUP_SHARE * own / own.sum() + (1.0 - GROUP_SHARE) * broad / broad.sum()
+        users, items = draw_items(rng, counts[members], weights)
         all_users.append(members[users])
         all_items.append(items)
     users = np.concatenate(all_users)
