@@ -19,8 +19,11 @@ Without OUTDIR the files go to a new temporary directory. The directory is print
 progress on stderr. The same shape and seed give the same bytes (with the same numpy).
 
 Users fall into taste groups that favour a few genres; user activity is lognormal on top of 20
-ratings each, item popularity falls as a power of its rank, and a user rates an item at most
-once. Values come from the user's bias, the item's quality and the group's liking of the item's
+ratings each, and a user rates an item at most once. Each group ranks the items its own way (its
+genres' popular items first) and draws most of its ratings from a steep power of that ranking,
+the rest from a broad one, so that the members share their favourites and most users' nearest
+neighbours have cosines well above 0.3, as in real rating data; the items' overall popularity
+stays heavy-tailed. Values come from the user's bias, the item's quality and the group's liking of the item's
 genres. Lines are sorted by user, then item, as the real files are; item ids are increasing
 numbers with gaps, and the items first appear in the order users meet them. Everything is
 vectorised (numpy), the text made as byte arrays: the ml25m shape takes about a minute.
