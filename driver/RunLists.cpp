@@ -78,17 +78,24 @@ std::string Describe(std::string_view kind, std::string_view id) {
     return "the " + std::string(kind) + " " + Quoted(id);
 }
 
+// Calls its second argument with the bytes of the input named by the first.
+using TTextOf =
+    std::function<void(const std::string& name, const std::function<void(std::string_view)>&)>;
+
+void ReadFileText(const std::string& file, const std::function<void(std::string_view)>& use) {
+    const TByteBuffer text = ReadWholeFile(file);
+    use(text.View());
+}
+
 // One kind's similarities above the threshold after the neighbour limit, from its list.
-TSparseRows LoadKind(const std::string& file, std::string_view kind, const TIdList& nodes,
-                     int limit, double threshold, bool acceptCutLists) {
+TSparseRows LoadKind(const TTextOf& textOf, const std::string& file, std::string_view kind,
+                     const TIdList& nodes, int limit, double threshold, bool acceptCutLists) {
     return InStep(file, "out of memory while loading " + Quoted(file), [&] {
         std::optional<TSimilarityLists> lists;
-        {
-            const TByteBuffer text = ReadWholeFile(file);
-            const std::vector<TListedSimilarity> listed =
-                ReadTopKList(text.View(), nodes, kind, file);
+        textOf(file, [&](std::string_view text) {
+            const std::vector<TListedSimilarity> listed = ReadTopKList(text, nodes, kind, file);
             lists.emplace(nodes.Count(), listed);
-        }
+        });
         return LimitListedNeighbours(*lists, limit, threshold, acceptCutLists,
                                      [&](int node) { return Describe(kind, nodes[node]); });
     });
@@ -112,20 +119,20 @@ struct TListsInput {
 
 // Step 1's loading: the ratings, then both lists, their limits and the label files side by
 // side; a failure is the one that doing them one after another meets first.
-TListsInput LoadInput(const TListsArguments& a, int limit, double threshold) {
+TListsInput LoadInput(const TListsArguments& a, int limit, double threshold,
+                      const TTextOf& textOf) {
     TListsInput input;
     const std::string& ratings = a.Positional[0];
-    input.Ratings.emplace(InStep(ratings, "out of memory while loading " + Quoted(ratings), [&] {
-        const TByteBuffer text = ReadWholeFile(ratings);
-        return TRatingList(text.View(), ratings);
-    }));
+    InStep(ratings, "out of memory while loading " + Quoted(ratings), [&] {
+        textOf(ratings, [&](std::string_view text) { input.Ratings.emplace(text, ratings); });
+    });
     const std::function<void()> loads[] = {
         [&] {
-            input.Users = LoadKind(a.Positional[1], "user", input.Ratings->Users(), limit,
+            input.Users = LoadKind(textOf, a.Positional[1], "user", input.Ratings->Users(), limit,
                                    threshold, a.AcceptCutLists);
         },
         [&] {
-            input.Items = LoadKind(a.Positional[2], "item", input.Ratings->Items(), limit,
+            input.Items = LoadKind(textOf, a.Positional[2], "item", input.Ratings->Items(), limit,
                                    threshold, a.AcceptCutLists);
         },
         [&] { input.UserLabels = LoadLabels(a.UserLabels); },
@@ -153,9 +160,9 @@ std::string_view LabelOf(const TIdList& ids, const std::optional<TLabels>& label
     return ids[k];
 }
 
-void WriteListsGraph(TListsInput& input, bool showIsolated, const std::string& graphId,
-                     const std::string& graphPath, const std::string& pagePath,
-                     TStringList& document, TConsole& console) {
+// Steps 1 (its end) to 6 and the document's tail.
+void WriteListsGraph(TListsInput& input, bool showIsolated, TStringList& document,
+                     TConsole& console) {
     const TRatingList& ratings = *input.Ratings;
     const TKeptUsersAndItems kept =
         PruneListedNodes(input.Users, input.Items, ratings, showIsolated);
@@ -203,10 +210,29 @@ void WriteListsGraph(TListsInput& input, bool showIsolated, const std::string& g
             },
     };
     WriteGraphSteps(writers, document, console);
-    SaveGraphFiles(document, graphId, graphPath, pagePath, console);
 }
 
 }  // namespace
+
+std::string ListsGraphDocument(const TListsInMemory& lists, double threshold, int neighbourLimit,
+                               bool showIsolated, bool acceptCutLists, const std::string& graphId,
+                               TConsole& console) {
+    TListsArguments arguments;
+    arguments.Positional = {lists.RatingsName, lists.UsersName, lists.ItemsName};
+    arguments.AcceptCutLists = acceptCutLists;
+    const TTextOf textOf = [&](const std::string& name, const auto& use) {
+        use(name == lists.RatingsName ? lists.Ratings
+            : name == lists.UsersName ? lists.Users
+                                      : lists.Items);
+    };
+    TStringList document;
+    WriteDocumentHead(document, graphId);
+    TListsInput input = LoadInput(arguments, neighbourLimit, threshold, textOf);
+    return InStep("", "out of memory while writing the graph", [&] {
+        WriteListsGraph(input, showIsolated, document, console);
+        return document.Text();
+    });
+}
 
 int RunLists(const std::vector<std::string>& arguments, TConsole& console) {
     const std::optional<TListsArguments> parsed = ParseArguments(arguments);
@@ -234,9 +260,10 @@ int RunLists(const std::vector<std::string>& arguments, TConsole& console) {
 
     console.Write("(1/7) Loading the following files.\n");
     for (const std::string& input : inputs) WriteNameLine(console, input);
-    TListsInput input = LoadInput(*parsed, neighbourLimit, threshold);
+    TListsInput input = LoadInput(*parsed, neighbourLimit, threshold, ReadFileText);
     InStep("", "out of memory while writing the graph", [&] {
-        WriteListsGraph(input, showIsolated, graphId, graphPath, pagePath, document, console);
+        WriteListsGraph(input, showIsolated, document, console);
+        SaveGraphFiles(document, graphId, graphPath, pagePath, console);
     });
     WriteClosingBlock(console);
     return 0;

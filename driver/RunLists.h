@@ -20,4 +20,22 @@ inline constexpr std::string_view kListsOption = "--lists";
 // that end the run.
 int RunLists(const std::vector<std::string>& arguments, TConsole& console);
 
+// A rating list and two similarity lists in memory, as their files would hold them, with the
+// names that messages give them in place of file names (three different names).
+struct TListsInMemory {
+    std::string_view Ratings;
+    std::string_view Users;
+    std::string_view Items;
+    std::string RatingsName;
+    std::string UsersName;
+    std::string ItemsName;
+};
+
+// The graph document that RunLists saves from files of those bytes (no label files), steps 1
+// (its end) to 6 written to console; the loading and writing steps' errors as RunLists raises
+// them. Memory as RunLists, plus the document's text.
+std::string ListsGraphDocument(const TListsInMemory& lists, double threshold, int neighbourLimit,
+                               bool showIsolated, bool acceptCutLists, const std::string& graphId,
+                               TConsole& console);
+
 }  // namespace orbitrelle

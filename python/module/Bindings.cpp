@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/RunLists.h"
 #include "driver/WriteGraphDocument.h"
 #include "graph/DocumentFrame.h"
 #include "platform/Exceptions.h"
@@ -313,6 +314,27 @@ py::bytes GraphDocument(const TPyRatings& ratings, const TSimilarityInput& users
     return py::bytes(text);
 }
 
+// The graph document of `orbitrelle --lists` on files of these bytes.
+py::bytes ListsDocument(const std::string& ratings, const std::string& users,
+                        const std::string& items, double threshold, int neighbourLimit,
+                        bool showIsolated, bool acceptCutLists, const std::string& graphId,
+                        py::object progress) {
+    std::string text;
+    TReleasedRun run(std::move(progress));
+    run.Run([&] {
+        // Named in messages after the module's arguments.
+        text = ListsGraphDocument({.Ratings = ratings,
+                                   .Users = users,
+                                   .Items = items,
+                                   .RatingsName = "data",
+                                   .UsersName = "users_top",
+                                   .ItemsName = "items_top"},
+                                  threshold, neighbourLimit, showIsolated, acceptCutLists, graphId,
+                                  run.Console());
+    });
+    return py::bytes(text);
+}
+
 // A graph document read as the viewer reads it, grouped and laid out for drawing.
 class TPyView {
   public:
@@ -501,6 +523,9 @@ PYBIND11_MODULE(_orbitrelle, module) {
         py::arg("item_rows"), py::arg("item_columns"), py::arg("items"), py::arg("threshold"),
         py::arg("neighbour_limit"), py::arg("show"), py::arg("graph_id"),
         py::arg("progress") = py::none());
+    module.def("lists_document", &ListsDocument, py::arg("ratings"), py::arg("users"),
+               py::arg("items"), py::arg("threshold"), py::arg("neighbour_limit"), py::arg("show"),
+               py::arg("accept_cut_lists"), py::arg("graph_id"), py::arg("progress") = py::none());
     py::class_<TPyView>(module, "View")
         .def(py::init<const py::bytes&, std::size_t, py::object>(), py::arg("document"),
              py::arg("most_similarity_edges"), py::arg("progress") = py::none())

@@ -7,6 +7,6 @@ pictures those of ``orbitrelle-view``, for the same data.
 
 from ._ratings import Ratings, ratings
 from ._similarities import similarities
-from ._graph import Graph, graph
+from ._graph import Graph, graph, graph_from_lists
 
-__all__ = ["Ratings", "ratings", "similarities", "Graph", "graph"]
+__all__ = ["Ratings", "ratings", "similarities", "Graph", "graph", "graph_from_lists"]

@@ -1,5 +1,6 @@
 """The graph of users and items as orbitrelle makes it, and as orbitrelle-view shows it."""
 
+import csv
 import html
 import os
 
@@ -49,6 +50,38 @@ def graph(data, users_sims=None, items_sims=None, *, threshold=0.5, neighbours=1
     with Progress(progress) as shown:
         document = _orbitrelle.graph_document(converted._native, *users, *items, threshold,
                                               int(neighbours), bool(show), name,
+                                              shown.callback())
+    return Graph(document, all_edges=all_edges, progress=progress)
+
+
+def _list_text(given, columns=None):
+    """The bytes of a list file: the file's own at a path, else the table's rows as CSV."""
+    if isinstance(given, (str, bytes, os.PathLike)):
+        with open(given, "rb") as file:
+            return file.read()
+    table = given if columns is None else given[list(columns)]
+    return table.to_csv(index=False, quoting=csv.QUOTE_NONNUMERIC).encode("utf-8")
+
+
+def graph_from_lists(data, users_top, items_top, *, threshold=0.5, neighbours=10, show=True,
+                     accept_cut_lists=False, name="ratings", user="user", item="item",
+                     value="value", all_edges=False, progress=True):
+    """The graph that ``orbitrelle --lists`` makes of a rating list and two top-K lists,
+    never holding a users x users matrix.
+
+    ``data`` is a DataFrame of rating rows (columns named by ``user``, ``item``, ``value``; the
+    nodes numbered in the order they first appear) or the path of a rating list file;
+    ``users_top`` and ``items_top`` are tables as ``similarities(..., top=K)`` returns them
+    (node, neighbour, similarity) or paths of the lists ``orbitrelle-sims --top`` writes. The
+    other arguments are those of ``graph``; ``accept_cut_lists`` decides by what lists cut
+    short hold, as the program's --accept-cut-lists.
+    """
+    ratings = _list_text(data, None if isinstance(data, (str, bytes, os.PathLike))
+                         else (user, item, value))
+    with Progress(progress) as shown:
+        document = _orbitrelle.lists_document(ratings, _list_text(users_top),
+                                              _list_text(items_top), threshold, int(neighbours),
+                                              bool(show), bool(accept_cut_lists), name,
                                               shown.callback())
     return Graph(document, all_edges=all_edges, progress=progress)
 

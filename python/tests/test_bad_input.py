@@ -63,3 +63,20 @@ def test_bad_similarities_raise_the_programs_message(users_sims, change, folder)
         orbitrelle.graph(ratings, given, threshold=0.5, neighbours=0, progress=False)
     # The same message, the program's file name where the module names its argument.
     assert str(raised.value) == expected.replace("ratings.users_sims.csv", "users_sims")
+
+
+@pytest.mark.parametrize("users_top", [
+    pd.DataFrame({"user": ["a"], "neighbour": ["c"], "similarity": [0.9]}),  # no such user
+    pd.DataFrame({"user": ["a"], "neighbour": ["a"], "similarity": [0.9]}),  # itself
+    pd.DataFrame({"user": ["a"], "neighbour": ["b"], "similarity": ["high"]}),  # no number
+])
+def test_bad_lists_raise_the_programs_message(users_top, tmp_path):
+    GOOD.to_csv(tmp_path / "list.csv", index=False)
+    users_top.to_csv(tmp_path / "users.csv", index=False)
+    (tmp_path / "items.csv").write_text("item,neighbour,similarity\n")
+    expected = program_error("orbitrelle", "--lists", "list.csv", "users.csv", "items.csv", "0.5",
+                             "1", "show", cwd=tmp_path)
+    with pytest.raises(ValueError) as raised:
+        orbitrelle.graph_from_lists(GOOD, users_top, tmp_path / "items.csv", threshold=0.5,
+                                    neighbours=1, progress=False)
+    assert str(raised.value) == expected.replace("users.csv", "users_top")

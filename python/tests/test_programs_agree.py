@@ -106,6 +106,26 @@ def test_given_similarities_make_the_same_document(rating_list, programs_folder)
         assert graph.document == (programs_folder / "ratings.xml").read_bytes()
 
 
+def test_the_lists_document_is_the_programs_byte_for_byte(rating_list, tmp_path):
+    # The rating list as a person writes it: quotes only where a name holds a space.
+    (tmp_path / "list.csv").write_text("who,what,stars\n" + "".join(
+        f'{u},"{i}",{v!r}\n' for u, i, v in zip(rating_list["who"], rating_list["what"],
+                                                rating_list["stars"])))
+    run_program("orbitrelle-sims", "list.csv", "--lists", "--top", "6", cwd=tmp_path)
+    run_program("orbitrelle", "--lists", "list.csv", "list.users_top.csv", "list.items_top.csv",
+                "0.3", "2", "show", cwd=tmp_path)
+    expected = (tmp_path / "list.xml").read_bytes()
+    ratings = frame_form(rating_list)
+    tops = [orbitrelle.similarities(ratings, side, top=6, progress=False)
+            for side in ("users", "items")]
+    files = [tmp_path / "list.users_top.csv", tmp_path / "list.items_top.csv"]
+    for data, given in ((rating_list, tops), (rating_list, files), (tmp_path / "list.csv", tops)):
+        graph = orbitrelle.graph_from_lists(data, *given, threshold=0.3, neighbours=2,
+                                            name="list", user="who", item="what",
+                                            value="stars", progress=False)
+        assert graph.document == expected, (type(data), type(given[0]))
+
+
 def test_saved_outputs_are_the_viewers(rating_list, programs_folder, tmp_path):
     graph = orbitrelle.Graph.read(programs_folder / "ratings.xml", progress=False)
     for saved, written in (("g.xml", "ratings.xml"), ("g.html", "ratings.view.html"),
