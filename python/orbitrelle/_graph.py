@@ -1,6 +1,8 @@
 """The graph of users and items as orbitrelle makes it, and as orbitrelle-view shows it."""
 
+import base64
 import csv
+import gzip
 import html
 import os
 
@@ -14,6 +16,18 @@ from ._similarities import similarities as _similarities
 
 _SAVED = {".xml": "document", ".html": "page", ".htm": "page", ".svg": "svg", ".png": "png",
           ".graphml": "graphml"}
+
+# Replaces the frame's document by the page packed in it (base64 of gzip), nothing fetched.
+_UNPACK_PAGE = """(async () => {
+  const text = atob(document.getElementById('packed-page').textContent);
+  const bytes = new Uint8Array(text.length);
+  for (let k = 0; k < text.length; k += 1) bytes[k] = text.charCodeAt(k);
+  const unpacked = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('gzip'));
+  const page = await new Response(unpacked).text();
+  document.open();
+  document.write(page);
+  document.close();
+})();"""
 
 
 def _similarity_input(given, names, side, data, measure, progress):
@@ -208,10 +222,16 @@ class Graph:
 
     def _repr_html_(self):
         # The page in a frame of its own: its content security policy and script stay its own,
-        # it loads nothing, and the sandbox keeps it from the notebook.
+        # it loads nothing, and the sandbox keeps it from the notebook. Browsers are slow to
+        # parse a long attribute, so the frame holds the page compressed, in an inert script
+        # element, and writes it out itself: a third of the text, and of the time to show.
+        packed = base64.b64encode(gzip.compress(self.page().encode("utf-8"), 1, mtime=0))
+        loader = ('<!DOCTYPE html><meta charset="utf-8"><script type="application/octet-stream" '
+                  'id="packed-page">' + packed.decode("ascii") + "</script><script>"
+                  + _UNPACK_PAGE + "</script>")
         return ('<iframe class="orbitrelle-graph" sandbox="allow-scripts allow-downloads" '
                 'style="width: 100%; height: 640px; border: 1px solid #ddd;" srcdoc="'
-                + html.escape(self.page(), quote=True) + '"></iframe>')
+                + html.escape(loader, quote=True) + '"></iframe>')
 
     def _repr_mimebundle_(self, include=None, exclude=None):
         return {"text/html": self._repr_html_(), "text/plain": repr(self)}

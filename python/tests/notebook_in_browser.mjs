@@ -4,6 +4,13 @@
 // Prints one line per failed check and ends with status 1 when any failed.
 import { countPixels, launchBrowser, readPagePayload, whenPainted } from '../../page/browser/page_tools.mjs';
 import { pathToFileURL } from 'node:url';
+import { gunzipSync } from 'node:zlib';
+
+// The page the frame holds packed (base64 of gzip in an inert script element).
+const unpackedPage = (srcdoc) => {
+  const packed = /<script type="application\/octet-stream" id="packed-page">([^<]*)</.exec(srcdoc);
+  return gunzipSync(Buffer.from(packed[1], 'base64')).toString('utf8');
+};
 
 const [notebook, screenshot] = process.argv.slice(2);
 const url = pathToFileURL(notebook).href;
@@ -38,7 +45,7 @@ try {
     'the page in the frame drew a frame');
   const shot = await element.screenshot({ path: screenshot });
   const scratch = await browser.newPage();
-  const { palette } = readPagePayload(await element.getAttribute('srcdoc'));
+  const { palette } = readPagePayload(unpackedPage(await element.getAttribute('srcdoc')));
   const coloured = await scratch.evaluate(countPixels,
     { png: shot.toString('base64'), colours: palette.groups.flat() });
   check(coloured > 100, `the nodes show in their groups' colours (${coloured} pixels)`);

@@ -1,5 +1,7 @@
 """The node and edge tables, networkx and the inline page say what the document says."""
 
+import base64
+import gzip
 import html
 import re
 import xml.etree.ElementTree as ElementTree
@@ -53,7 +55,9 @@ def test_inline_view_is_the_page_in_a_sandboxed_frame(rating_list):
     frame = re.fullmatch(r'<iframe ([^>]*) srcdoc="([^"]*)"></iframe>', shown)
     assert frame and 'sandbox="allow-scripts' in frame.group(1)
     assert "allow-same-origin" not in frame.group(1)
-    assert html.unescape(frame.group(2)) == graph.page()
+    packed = re.search(r'<script type="application/octet-stream" id="packed-page">([^<]*)<',
+                       html.unescape(frame.group(2)))
+    assert gzip.decompress(base64.b64decode(packed.group(1))).decode() == graph.page()
 
 
 def test_neighbours_strongest_first(rating_list):
