@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 #include <thread>
 
@@ -26,6 +28,17 @@ TChildProgram::TChildProgram(const std::string& program, const std::filesystem::
     argvPointers.push_back(nullptr);
     std::vector<std::string> settings = limits.Environment;
     settings.push_back("LC_ALL=" + locale);
+    // A program built with the sanitizers reports as the tests were asked to (suppressions
+    // included), unless the limits say otherwise.
+    for (const std::string name :
+         {"ASAN_OPTIONS", "LSAN_OPTIONS", "UBSAN_OPTIONS", "TSAN_OPTIONS"}) {
+        const char* value = getenv(name.c_str());
+        const auto named = [&](const std::string& setting) {
+            return setting.starts_with(name + "=");
+        };
+        if (value != nullptr && std::none_of(settings.begin(), settings.end(), named))
+            settings.push_back(name + "=" + value);
+    }
     std::vector<char*> environment;
     for (std::string& setting : settings) environment.push_back(setting.data());
     environment.push_back(nullptr);

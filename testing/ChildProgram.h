@@ -37,9 +37,10 @@ struct TLimits {
 };
 
 // The program started in folder with the arguments, stdin from /dev/null and an environment that
-// holds only LC_ALL (and what the limits add), without waiting, so that a test can watch its
-// stderr and signal it. One still running when the object goes is killed and reaped. Raises
-// std::runtime_error when the child cannot be started or waited for.
+// holds only LC_ALL, what the limits add and the sanitizers' options of this process, without
+// waiting, so that a test can watch its stderr and signal it. One still running when the object
+// goes is killed and reaped. Raises std::runtime_error when the child cannot be started or
+// waited for.
 class TChildProgram {
   public:
     TChildProgram(const std::string& program, const std::filesystem::path& folder,
