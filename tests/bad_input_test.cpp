@@ -585,7 +585,9 @@ class TInterruptedRuns {
     }
 
     // Each output holds its old bytes or the whole new ones, the page new only after the
-    // document; and, when strict, the folder holds nothing else.
+    // document. When strict (files are made without a name), a file beside them can only be a
+    // whole new one killed in the moment between its link to a temporary name and the rename
+    // over the old file, which the next run removes; a partly written one never.
     void CheckOutputs(const fs::path& folder, bool strict) const {
         const std::string graph = Holds(ReadBytes(folder / "ratings.xml"), FNewGraph);
         const std::string page = Holds(ReadBytes(folder / "ratings.html"), FNewPage);
@@ -599,11 +601,13 @@ class TInterruptedRuns {
             if (name == "ratings.csv" || name == "users.csv" || name == "items.csv" ||
                 name == "ratings.xml" || name == "ratings.html")
                 continue;
-            EXPECT_FALSE(strict) << name << " is left behind";
             // A temporary file is named so that nothing takes it for an output.
-            EXPECT_TRUE(name.starts_with("ratings.xml.tmp-") ||
-                        name.starts_with("ratings.html.tmp-"))
-                << name;
+            const bool ofGraph = name.starts_with("ratings.xml.tmp-");
+            EXPECT_TRUE(ofGraph || name.starts_with("ratings.html.tmp-")) << name;
+            if (strict) {
+                EXPECT_EQ("new", Holds(ReadBytes(entry.path()), ofGraph ? FNewGraph : FNewPage))
+                    << name << " is left behind";
+            }
             EXPECT_FALSE(name.ends_with(".xml") || name.ends_with(".html")) << name;
         }
     }
