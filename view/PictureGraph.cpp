@@ -17,12 +17,13 @@ ViewGraph PictureOf(const ViewGraph& graph, bool userItemEdges) {
         if (node.Kind != NodeKind::Other) node.FillColour = GroupColour(node.Kind, node.Community);
     }
     const auto isUserItem = [](const ViewEdge& edge) { return edge.Kind == EdgeKind::UserItem; };
-    const bool drawUserItem = userItemEdges || static_cast<std::size_t>(std::count_if(
-                                                   graph.Edges.begin(), graph.Edges.end(),
-                                                   isUserItem)) <= kAllUserItemEdgesUpTo;
+    const auto userItem =
+        static_cast<std::size_t>(std::count_if(graph.Edges.begin(), graph.Edges.end(), isUserItem));
+    const bool drawUserItem = userItemEdges || userItem <= kAllUserItemEdgesUpTo;
     for (const ViewEdge& edge : graph.Edges) {
         if (drawUserItem || !isUserItem(edge)) picture.Edges.push_back(edge);
     }
+    if (!drawUserItem) picture.LeftOutUserItemEdges = userItem;
     return picture;
 }
 

@@ -20,7 +20,8 @@ inline constexpr double kLabelFontPixels = 11;
 // Longer labels are cut, with an ellipsis, where the picture shows them.
 inline constexpr std::size_t kMostLabelCharacters = 32;
 
-enum class SceneShape { Circle, Square, Line, None };
+// None marks a legend heading, Blank a legend row without a swatch.
+enum class SceneShape { Circle, Square, Line, None, Blank };
 
 struct TSceneEdge {
     double X1 = 0, Y1 = 0, X2 = 0, Y2 = 0;
@@ -71,9 +72,9 @@ struct TPictureScene {
 // edges of a kind, the fainter each. A label beside a node wherever it fits (on the drawing, over
 // no other label nor node), the largest nodes first, at kLabelFontPixels. The legend names the
 // graph, says how many users and items there are in which shape, each group of similar users and
-// items in its colour with its size, the smaller groups and the nodes in no group, and the edges
-// drawn of each kind. Costs time linear in the nodes and edges. REQUIRES: placement.Boxes holds a
-// box for every node.
+// items in its colour with its size, the smaller groups and the nodes in no group, the edges
+// drawn of each kind and the user-item edges the picture leaves out (LeftOutUserItemEdges). Costs
+// time linear in the nodes and edges. REQUIRES: placement.Boxes holds a box for every node.
 TPictureScene SceneOf(const ViewGraph& picture, const GraphPlacement& placement);
 
 // n with a comma between thousands: "1,234,567".

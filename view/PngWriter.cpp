@@ -243,7 +243,7 @@ std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement) {
             cairo_move_to(g, x, row.Y);
             cairo_line_to(g, x + 14, row.Y);
             cairo_stroke(g);
-        } else if (row.Swatch != SceneShape::None) {
+        } else if (row.Swatch != SceneShape::None && row.Swatch != SceneShape::Blank) {
             cairo_set_line_width(g, 0.8);
             DrawShape(g, row.Swatch, x + 7, row.Y, 5, row.Colour);
         }

@@ -149,6 +149,7 @@ void AppendLegend(std::string& out, const TPictureScene& scene) {
     for (const TLegendRow& row : scene.Legend) {
         switch (row.Swatch) {
             case SceneShape::None:
+            case SceneShape::Blank:
                 break;
             case SceneShape::Line:
                 out += "<line";

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "view/PictureGraph.h"
+
 namespace orbitrelle {
 namespace {
 
@@ -49,6 +51,37 @@ TEST(SvgWriter, DrawsUsersAsCirclesItemsAsSquaresAndEveryEdgeButTheJoiningOnesWi
     has(">Tom &amp; &quot;J&quot; &lt;TJ&gt;</text>");
     has("<text data-node=\"1\"");
     has("<g class=\"legend\"");
+}
+
+// The legend says how many user-item edges the picture leaves out, as a plain row under the
+// edges drawn; a picture that draws them all says nothing of it.
+TEST(SvgWriter, TheLegendSaysHowManyUserItemEdgesThePictureLeavesOut) {
+    const struct {
+        std::size_t Edges;
+        bool Asked;
+        bool Drawn;
+    } cases[] = {{kAllUserItemEdgesUpTo, false, true},
+                 {kAllUserItemEdgesUpTo + 1, false, false},
+                 {kAllUserItemEdgesUpTo + 1, true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Edges);
+        ViewGraph graph;
+        graph.Nodes = {{.Name = "row_0", .Kind = NodeKind::User},
+                       {.Name = "column_0", .Kind = NodeKind::Item}};
+        for (std::size_t e = 0; e < c.Edges; ++e) graph.AddEdge(0, 1, "4", EdgeKind::UserItem);
+        const GraphPlacement placement = {.Width = 100, .Height = 100, .Boxes = {{}, {.X = 90}}};
+        std::string out;
+        AppendSvg(out, PictureOf(graph, c.Asked), placement);
+
+        EXPECT_EQ(out.find("class=\"edge user-item\"") != std::string::npos, c.Drawn);
+        const std::string note = ">user and item: 20,001 left out</text>";
+        const std::size_t at = out.find(note);
+        EXPECT_EQ(at != std::string::npos, !c.Drawn);
+        if (at == std::string::npos) continue;
+        const std::size_t row = out.rfind("<text", at);
+        EXPECT_GT(row, out.find("<g class=\"legend\""));
+        EXPECT_EQ(out.substr(row, at - row).find("bold"), std::string::npos);  // not a heading
+    }
 }
 
 // Every width a document may give is written as digits, one decimal at most, that read back as

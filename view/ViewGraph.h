@@ -81,6 +81,8 @@ struct ViewGraph {
     // Similarity edges of the document that were not kept, the weakest first, because the
     // document holds more edges than a page can draw; 0 when every edge was kept.
     std::size_t LeftOutEdges = 0;
+    // User-item edges of the graph that its picture (PictureOf) does not draw.
+    std::size_t LeftOutUserItemEdges = 0;
 
     const std::string& LabelOf(const ViewEdge& edge) const { return Labels[edge.Label].Text; }
     std::optional<double> WeightOf(const ViewEdge& edge) const { return Labels[edge.Label].Weight; }
