@@ -1,5 +1,7 @@
 // Where the graph sits on the stage: a point (x, y) of the layout, in points with y down, shows
-// at CSS pixel (x * k + tx, y * k + ty) of the stage.
+// at CSS pixel (x * k + tx, y * k + ty) of the stage. Until the view is moved it stays fitted to
+// the stage as the stage resizes: a page may start in a frame not yet laid out (0 x 0, as in a
+// notebook's output), and the whole graph is what one should see once the frame has its size.
 
 export class Camera {
   constructor(bounds) {
@@ -10,6 +12,7 @@ export class Camera {
     this.tx = 0;
     this.ty = 0;
     this.fitK = 1;
+    this.fitted = false;
   }
 
   resize(width, height) {
@@ -18,7 +21,8 @@ export class Camera {
     this.width = Math.max(1, width);
     this.height = Math.max(1, height);
     this.fitK = this.fitScale();
-    this.centreOn(cx, cy, this.k);
+    if (this.fitted) this.fit();
+    else this.centreOn(cx, cy, this.k);
   }
 
   fitScale() {
@@ -32,6 +36,7 @@ export class Camera {
   fit() {
     const { minX, minY, maxX, maxY } = this.bounds;
     this.centreOn((minX + maxX) / 2, (minY + maxY) / 2, this.fitK);
+    this.fitted = true;
   }
 
   clampK(k) {
@@ -39,6 +44,7 @@ export class Camera {
   }
 
   centreOn(x, y, k) {
+    this.fitted = false;
     this.k = this.clampK(k);
     this.tx = this.width / 2 - x * this.k;
     this.ty = this.height / 2 - y * this.k;
@@ -48,12 +54,14 @@ export class Camera {
   zoomAt(sx, sy, factor) {
     const k = this.clampK(this.k * factor);
     const f = k / this.k;
+    this.fitted = false;
     this.tx = sx - (sx - this.tx) * f;
     this.ty = sy - (sy - this.ty) * f;
     this.k = k;
   }
 
   pan(dx, dy) {
+    this.fitted = false;
     this.tx += dx;
     this.ty += dy;
   }

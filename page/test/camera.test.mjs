@@ -65,6 +65,26 @@ describe('Camera', () => {
     near(my, y, 'middle y');
   });
 
+  test('a view not yet moved stays fitted as the stage resizes, from 0 x 0 on', () => {
+    const camera = new Camera({ minX: 0, minY: 0, maxX: 1000, maxY: 500 });
+    camera.resize(0, 0);
+    camera.fit();
+    for (const [width, height] of [[800, 600], [300, 900], [800, 600]]) {
+      camera.resize(width, height);
+      const fresh = new Camera(camera.bounds);
+      fresh.resize(width, height);
+      fresh.fit();
+      for (const key of ['k', 'tx', 'ty']) near(camera[key], fresh[key], `${key} at ${width} x ${height}`);
+    }
+    for (const move of [(c) => c.pan(1, 0), (c) => c.zoomAt(0, 0, 1.1), (c) => c.centreOn(10, 10, c.k)]) {
+      const moved = fitted();
+      move(moved);
+      const { k } = moved;
+      moved.resize(1600, 1200);
+      near(moved.k, k, `scale after ${move}`);
+    }
+  });
+
   test('nodes grow with the square root of the zoom, within bounds', () => {
     const camera = fitted();
     near(camera.nodeScale(), 1, 'at the fit');

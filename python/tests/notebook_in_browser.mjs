@@ -45,7 +45,20 @@ try {
     'the page in the frame drew a frame');
   const shot = await element.screenshot({ path: screenshot });
   const scratch = await browser.newPage();
-  const { palette } = readPagePayload(unpackedPage(await element.getAttribute('srcdoc')));
+  const { palette, positions } = readPagePayload(unpackedPage(await element.getAttribute('srcdoc')));
+  // The whole graph fills the frame: the nodes reach the stage's margin on one side at least, as
+  // the page fits them, even though the frame had no size yet when the page started.
+  const { width, height, view } = await graph.evaluate(() => {
+    const stage = document.getElementById('stage');
+    return { ...stage.getBoundingClientRect().toJSON(), view: stage.dataset.view };
+  });
+  const [k, tx, ty] = view.split(' ').map(Number);
+  const xs = positions.filter((_, i) => i % 2 === 0).map((x) => x * k + tx);
+  const ys = positions.filter((_, i) => i % 2 === 1).map((y) => y * k + ty);
+  const filled = Math.max((Math.max(...xs) - Math.min(...xs)) / (width - 72),
+    (Math.max(...ys) - Math.min(...ys)) / (height - 72));
+  check(Math.abs(filled - 1) < 0.01 && Math.min(...xs) >= 0 && Math.max(...xs) <= width,
+    `the graph fills its ${width} x ${height} stage (${filled.toFixed(3)} of the space within the margins)`);
   const coloured = await scratch.evaluate(countPixels,
     { png: shot.toString('base64'), colours: palette.groups.flat() });
   check(coloured > 100, `the nodes show in their groups' colours (${coloured} pixels)`);
