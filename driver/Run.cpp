@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -20,7 +19,6 @@
 #include "platform/Exceptions.h"
 #include "platform/ParallelFor.h"
 #include "platform/Paths.h"
-#include "platform/TFirstError.h"
 #include "platform/TStringList.h"
 #include "program/ProgramRun.h"
 #include "similarity/LoadSimilarityTable.h"
@@ -80,7 +78,6 @@ TInputTables LoadInputTables(const std::string& sourceData, const std::string& u
         [&] { tables.Users = similarities(usersSims); },
         [&] { tables.Items = similarities(itemsSims); },
     };
-    TFirstError firstError;
     // Small inputs load faster one after another than threads start.
     std::uintmax_t bytes = 0;
     for (const std::string* file : files) {
@@ -88,17 +85,7 @@ TInputTables LoadInputTables(const std::string& sourceData, const std::string& u
         const std::uintmax_t size = std::filesystem::file_size(*file, error);
         if (!error) bytes += size;
     }
-    const std::size_t loadsPerThread = bytes < kSideBySideFromBytes ? std::size(loads) : 1;
-    ParallelFor(std::size(loads), loadsPerThread, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            try {
-                loads[k]();
-            } catch (...) {
-                firstError.Keep(k);
-            }
-        }
-    });
-    firstError.Raise();
+    CallSideBySide(loads, bytes < kSideBySideFromBytes ? std::size(loads) : 1);
     return tables;
 }
 

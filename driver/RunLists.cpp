@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <functional>
-#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,7 +19,6 @@
 #include "platform/Files.h"
 #include "platform/ParallelFor.h"
 #include "platform/Paths.h"
-#include "platform/TFirstError.h"
 #include "platform/TStringList.h"
 #include "program/ProgramRun.h"
 #include "similarity/LimitListedNeighbours.h"
@@ -138,17 +136,7 @@ TListsInput LoadInput(const TListsArguments& a, int limit, double threshold,
         [&] { input.UserLabels = LoadLabels(a.UserLabels); },
         [&] { input.ItemLabels = LoadLabels(a.ItemLabels); },
     };
-    TFirstError firstError;
-    ParallelFor(std::size(loads), 1, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t k = begin; k < end; ++k) {
-            try {
-                loads[k]();
-            } catch (...) {
-                firstError.Keep(k);
-            }
-        }
-    });
-    firstError.Raise();
+    CallSideBySide(loads, 1);
     return input;
 }
 

@@ -61,6 +61,20 @@ void ParallelFor(std::size_t count, std::size_t minimum,
     error.Raise();
 }
 
+void CallSideBySide(std::span<const std::function<void()>> calls, std::size_t minimum) {
+    TFirstError firstError;
+    ParallelFor(calls.size(), minimum, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t k = begin; k < end; ++k) {
+            try {
+                calls[k]();
+            } catch (...) {
+                firstError.Keep(k);
+            }
+        }
+    });
+    firstError.Raise();
+}
+
 TForcedRanges::TForcedRanges(unsigned ranges) noexcept : FEarlier(gForcedRanges.exchange(ranges)) {}
 
 TForcedRanges::~TForcedRanges() { gForcedRanges.store(FEarlier); }

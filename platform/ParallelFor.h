@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 
 namespace orbitrelle {
 
@@ -20,6 +21,12 @@ unsigned AvailableProcessors() noexcept;
 // the calling thread, so a process short of memory still finishes the work.
 void ParallelFor(std::size_t count, std::size_t minimum,
                  const std::function<void(std::size_t begin, std::size_t end)>& work);
+
+// Calls each of calls once, side by side as ParallelFor shares them out (no thread given fewer
+// than minimum of them), and returns when all have ended. Should some throw, the others still
+// run, and the exception of the first in their order is rethrown: for calls that do not depend
+// on one another, the error that calling them one after another would meet first.
+void CallSideBySide(std::span<const std::function<void()>> calls, std::size_t minimum);
 
 // For tests: while one lives, ParallelFor shares any count out among min(count, ranges) ranges,
 // whatever the minimum and the processors, so that the side-by-side paths run at small sizes.

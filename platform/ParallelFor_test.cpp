@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iterator>
 #include <mutex>
 #include <set>
@@ -81,6 +82,34 @@ TEST(ParallelForTest, TheLowestFailingRangeIsRethrownAfterAllEnded) {
         EXPECT_EQ(e.what(), std::to_string(*std::next(begins.begin())));
     }
     EXPECT_EQ(finished, static_cast<int>(begins.size()));
+}
+
+// Every call runs, failing or not, and the error raised is that of the first failing call in
+// their order, on one thread or on several.
+TEST(ParallelForTest, CallSideBySideRaisesTheFirstFailingCallsError) {
+    for (const unsigned threads : {1u, 3u}) {
+        const TForcedRanges forced(threads);
+        std::atomic<int> ran{0};
+        // A call that counts itself and throws its number, unless that is 0.
+        const auto call = [&](int k) {
+            return [&ran, k] {
+                ++ran;
+                if (k > 0) throw std::runtime_error(std::to_string(k));
+            };
+        };
+        const std::function<void()> calls[] = {call(0), call(0), call(2), call(0), call(4)};
+        try {
+            CallSideBySide(calls, 1);
+            ADD_FAILURE() << "no exception";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ("2", e.what()) << threads << " threads";
+        }
+        EXPECT_EQ(5, ran) << threads << " threads";
+    }
+    std::atomic<int> ran{0};
+    const std::function<void()> none[] = {[&] { ++ran; }, [&] { ++ran; }};
+    CallSideBySide(none, 1);
+    EXPECT_EQ(2, ran);
 }
 
 // Exits 0 when every index was visited once, on the calling thread alone.
