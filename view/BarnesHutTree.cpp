@@ -4,6 +4,8 @@
 #include <array>
 #include <numeric>
 
+#include "view/BoundingBox.h"
+
 namespace orbitrelle {
 
 namespace {
@@ -23,21 +25,13 @@ void TBarnesHutTree::Build(std::span<const LayoutPoint> points, std::span<const 
     FScratch.resize(n);
     if (n == 0) return;
 
-    double minX = points[0].X;
-    double minY = points[0].Y;
-    double maxX = minX;
-    double maxY = minY;
-    for (const LayoutPoint& p : points) {
-        minX = std::min(minX, p.X);
-        minY = std::min(minY, p.Y);
-        maxX = std::max(maxX, p.X);
-        maxY = std::max(maxY, p.Y);
-    }
-    const double extent = std::max(maxX - minX, maxY - minY);
+    const BoundingBox bounds = BoundingBoxOf(points);
+    const double extent = std::max(bounds.Width(), bounds.Height());
     // A little wider than the points, so that the largest lies inside.
     const double side = extent > 0 ? extent * (1 + 1e-9) + 1e-300 : 1;
     const double smallest = side / double(1 << kDeepest);
-    FCells.push_back({.MinX = minX, .MinY = minY, .Side = side, .End = static_cast<int>(n)});
+    FCells.push_back(
+        {.MinX = bounds.MinX, .MinY = bounds.MinY, .Side = side, .End = static_cast<int>(n)});
 
     // Children follow their parent, so the cells are split in the order they were made.
     for (std::size_t c = 0; c < FCells.size(); ++c) {

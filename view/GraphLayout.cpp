@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <vector>
 
+#include "view/BoundingBox.h"
 #include "view/ForceLayout.h"
 #include "view/LayoutEdges.h"
 #include "view/NodeSize.h"
@@ -48,16 +50,7 @@ double PointsPerUnit(const std::vector<LayoutPoint>& points, const std::vector<b
         if (linked[i]) at.push_back(points[i]);
     }
     if (at.size() < 2) return 1;
-    double minX = at[0].X;
-    double minY = at[0].Y;
-    double maxX = minX;
-    double maxY = minY;
-    for (const LayoutPoint& p : at) {
-        minX = std::min(minX, p.X);
-        minY = std::min(minY, p.Y);
-        maxX = std::max(maxX, p.X);
-        maxY = std::max(maxY, p.Y);
-    }
+    const auto [minX, minY, maxX, maxY] = BoundingBoxOf(at);
     const double n = static_cast<double>(at.size());
     const double cell = std::max(std::sqrt((maxX - minX) * (maxY - minY) / n),
                                  std::max(maxX - minX, maxY - minY) / n) +
@@ -104,13 +97,10 @@ double PointsPerUnit(const std::vector<LayoutPoint>& points, const std::vector<b
 
 // Nodes without an edge in rows under the drawing, users first, then items, then the others,
 // each in document order, the rows as wide as the drawing or as the nodes need to make a block
-// about half again as wide as high.
+// about half again as wide as high. drawn: the boxes of the linked nodes.
 void PlaceInMargin(const ViewGraph& graph, const std::vector<bool>& linked,
-                   std::vector<NodeBox>& boxes) {
-    double minX = 0;
-    double maxX = 0;
-    double maxY = 0;
-    bool first = true;
+                   std::span<const NodeBox> drawn, std::vector<NodeBox>& boxes) {
+    const auto [minX, minY, maxX, maxY] = BoundingBoxOf(drawn);
     double area = 0;
     double rowHeight = 0;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -118,17 +108,12 @@ void PlaceInMargin(const ViewGraph& graph, const std::vector<bool>& linked,
         if (!linked[i]) {
             area += (box.Width + kGapPoints) * (box.Height + kGapPoints);
             rowHeight = std::max(rowHeight, box.Height + kGapPoints);
-            continue;
         }
-        minX = first ? box.X - box.Width / 2 : std::min(minX, box.X - box.Width / 2);
-        maxX = first ? box.X + box.Width / 2 : std::max(maxX, box.X + box.Width / 2);
-        maxY = first ? box.Y + box.Height / 2 : std::max(maxY, box.Y + box.Height / 2);
-        first = false;
     }
     if (area == 0) return;
     const double rowWidth = std::max(maxX - minX, std::sqrt(area * 1.5));
     double x = minX;
-    double y = first ? 0 : maxY + kMarginRows * rowHeight;
+    double y = drawn.empty() ? 0 : maxY + kMarginRows * rowHeight;
     for (const NodeKind kind : {NodeKind::User, NodeKind::Item, NodeKind::Other}) {
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             if (linked[i] || graph.Nodes[i].Kind != kind) continue;
@@ -178,25 +163,15 @@ GraphPlacement LayOutGraph(const ViewGraph& graph) {
     for (std::size_t i = 0, k = 0; i < n; ++i) {
         if (linked[i]) placement.Boxes[i] = drawn[k++];
     }
-    PlaceInMargin(graph, linked, placement.Boxes);
+    PlaceInMargin(graph, linked, drawn, placement.Boxes);
 
-    double minX = std::numeric_limits<double>::infinity();
-    double minY = minX;
-    double maxX = -minX;
-    double maxY = -minX;
-    for (const NodeBox& box : placement.Boxes) {
-        minX = std::min(minX, box.X - box.Width / 2);
-        minY = std::min(minY, box.Y - box.Height / 2);
-        maxX = std::max(maxX, box.X + box.Width / 2);
-        maxY = std::max(maxY, box.Y + box.Height / 2);
-    }
-    if (n == 0) minX = minY = maxX = maxY = 0;
+    const BoundingBox bounds = BoundingBoxOf(placement.Boxes);
     for (NodeBox& box : placement.Boxes) {
-        box.X += kMarginPoints - minX;
-        box.Y += kMarginPoints - minY;
+        box.X += kMarginPoints - bounds.MinX;
+        box.Y += kMarginPoints - bounds.MinY;
     }
-    placement.Width = maxX - minX + 2 * kMarginPoints;
-    placement.Height = maxY - minY + 2 * kMarginPoints;
+    placement.Width = bounds.Width() + 2 * kMarginPoints;
+    placement.Height = bounds.Height() + 2 * kMarginPoints;
     return placement;
 }
 

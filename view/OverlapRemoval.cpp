@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/ParallelFor.h"
+#include "view/BoundingBox.h"
 
 namespace orbitrelle {
 
@@ -45,16 +46,7 @@ std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds) {
     std::vector<std::size_t> leftBefore(kStallRounds, 0);
     std::size_t stalledSince = 0;
     for (int round = 0;; ++round) {
-        double minX = boxes[0].X;
-        double minY = boxes[0].Y;
-        double maxX = minX;
-        double maxY = minY;
-        for (const NodeBox& box : boxes) {
-            minX = std::min(minX, box.X - box.Width / 2);
-            minY = std::min(minY, box.Y - box.Height / 2);
-            maxX = std::max(maxX, box.X + box.Width / 2);
-            maxY = std::max(maxY, box.Y + box.Height / 2);
-        }
+        const auto [minX, minY, maxX, maxY] = BoundingBoxOf(std::span<const NodeBox>(boxes));
         double cell = usualCell;
         const double area = (maxX - minX + cell) * (maxY - minY + cell);
         if (area / (cell * cell) > kMostCellsPerBox * static_cast<double>(n)) {
