@@ -89,6 +89,56 @@ std::uint8_t KindCode(NodeKind kind) {
     return 2;
 }
 
+// A name's decimal number at its end as the name would be written again from it: no leading
+// zero, few enough digits for a number of the page's script.
+struct TNumberedName {
+    std::string_view Prefix;
+    std::uint64_t Number = 0;
+    bool Numbered = false;
+};
+
+TNumberedName NumberedName(std::string_view name) {
+    std::size_t start = name.size();
+    while (start > 0 && name[start - 1] >= '0' && name[start - 1] <= '9') --start;
+    const std::string_view digits = name.substr(start);
+    TNumberedName result{.Prefix = name.substr(0, start)};
+    if (digits.empty() || digits.size() > 15 || (digits.size() > 1 && digits[0] == '0'))
+        return result;
+    std::from_chars(digits.data(), digits.data() + digits.size(), result.Number);
+    result.Numbered = true;
+    return result;
+}
+
+// The names in runs of one prefix and consecutive numbers, so that the main program's row_0,
+// row_1, ... take a few bytes however many nodes there are.
+void AppendNames(std::string& out, const std::vector<ViewNode>& nodes) {
+    AppendKey(out, "names");
+    out += '[';
+    std::size_t at = 0;
+    while (at < nodes.size()) {
+        const TNumberedName first = NumberedName(nodes[at].Name);
+        std::size_t end = at + 1;
+        while (first.Numbered && end < nodes.size()) {
+            const TNumberedName next = NumberedName(nodes[end].Name);
+            if (!next.Numbered || next.Prefix != first.Prefix ||
+                next.Number != first.Number + (end - at)) {
+                break;
+            }
+            ++end;
+        }
+        if (out.back() != '[') out += ',';
+        if (end - at == 1) {
+            AppendScriptSafeJsonString(out, nodes[at].Name);
+        } else {
+            out += '[';
+            AppendScriptSafeJsonString(out, first.Prefix);
+            out += ',' + std::to_string(first.Number) + ',' + std::to_string(end - at) + ']';
+        }
+        at = end;
+    }
+    out += ']';
+}
+
 }  // namespace
 
 void AppendScriptSafeJsonString(std::string& out, std::string_view text) {
@@ -182,6 +232,7 @@ void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlac
         AppendScriptSafeJsonString(out, node.Label);
     }
     out += ']';
+    AppendNames(out, graph.Nodes);
     AppendPalette(out);
     AppendNumber(out, "userItemHiddenAbove", static_cast<double>(kAllUserItemEdgesUpTo));
     AppendKey(out, "edgeKinds");

@@ -21,6 +21,10 @@ inline constexpr std::size_t kMostPageUserItemEdges = 1'500'000;
 //   ratingCommunities     Int32 per node, its group on the user-item edges, present only when
 //                         some node has one
 //   labels                the node labels, a JSON array of strings
+//   names                 the node names (ViewNode::Name), in runs, a JSON array: [prefix, first,
+//                         count] for count >= 2 names prefix + first, prefix + (first + 1), ...
+//                         (decimal numbers, no leading zero, at most 15 digits), a string for a
+//                         name in no run; the main program's names are two runs
 //   palette               the colours of view/GroupPalette.h: groups (the users' list, the
 //                         items'), smaller (the tint of each kind's groups past its list), none
 //                         (in no group), kinds (users, items, other nodes), each "#rrggbb"

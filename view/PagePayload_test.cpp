@@ -176,6 +176,34 @@ TEST_F(PagePayloadTest, CarriesTheGroupsWhenThereAreAny) {
     EXPECT_THAT(Array<std::int32_t>(payload, "ratingCommunities"), ElementsAre(-1, 0, 3, -1));
 }
 
+// Names run together where they count up from one prefix, as the main program's do, and stand
+// alone where their number would not be written back as it is.
+TEST_F(PagePayloadTest, CarriesTheNodeNamesInRuns) {
+    const struct {
+        std::vector<std::string> Names;
+        std::string_view Json;
+    } cases[] = {
+        {{"row_0", "row_1", "row_2", "column_0", "column_1"}, R"([["row_",0,3],["column_",0,2]])"},
+        {{"row_5", "row_7", "row_8", "row_9", "row_8"}, R"(["row_5",["row_",7,3],"row_8"])"},
+        {{"n01", "n02", "x", "x", "a9", "a10", ""}, R"(["n01","n02","x","x",["a",9,2],""])"},
+        {{"0", "1", "row_2"}, R"([["",0,2],"row_2"])"},
+        {{"r999999999999998", "r999999999999999", "r1000000000000000"},
+         R"([["r",999999999999998,2],"r1000000000000000"])"},
+        {{"<a>1", "<a>2", "\"3"}, R"([["\u003ca\u003e",1,2],"\"3"])"},
+    };
+    for (const auto& c : cases) {
+        ViewGraph graph;
+        for (const std::string& name : c.Names) graph.Nodes.push_back({.Name = name});
+        GraphPlacement placement;
+        placement.Boxes.resize(c.Names.size());
+        std::string payload;
+        AppendPagePayload(payload, graph, placement);
+        const std::string key = R"("names":)";
+        const std::size_t start = payload.find(key) + key.size();
+        EXPECT_EQ(payload.substr(start, payload.find(R"(,"palette")") - start), c.Json);
+    }
+}
+
 // The page colours groups as the pictures do: from GroupColour's palette.
 TEST_F(PagePayloadTest, CarriesThePaletteOfThePictures) {
     std::string payload;
@@ -238,7 +266,7 @@ TEST_F(PagePayloadTest, AnEmptyGraphIsAnEmptyPayload) {
     AppendPagePayload(payload, ViewGraph{}, GraphPlacement{});
     const std::string expected =
         R"({"id":"","width":0,"height":0,"positions":"","kinds":"",)"
-        R"("labels":[],"palette":)" +
+        R"("labels":[],"names":[],"palette":)" +
         Field(payload, "palette") +
         R"(,"userItemHiddenAbove":20000,)"
         R"("edgeKinds":["among-users","among-items","user-item","other"],)"

@@ -334,8 +334,8 @@ try {
   const csv = readFileSync(await csvDownload.path(), 'utf8');
   const field = (text) => (/[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text);
   const kindWord = ['user', 'item', 'node'][kindOfNode[chosen]];
-  check(csv === `node,kind,label\r\n${chosen},${kindWord},${field(chosenLabel)}\r\n`,
-    'the selection exports as CSV with its labels', JSON.stringify(csv.slice(0, 200)));
+  check(csv === `id,kind,label\r\n${field(expected.nodes[chosen].name)},${kindWord},${field(chosenLabel)}\r\n`,
+    'the selection exports as CSV with its names in the document and its labels', JSON.stringify(csv.slice(0, 200)));
   await page.click('#selection-neighbours');
   await whenPainted(page);
   const around = new Set([chosen]);

@@ -36,6 +36,15 @@ export class Graph {
     this.communities = communities;
     this.ratingCommunities = payload.ratingCommunities ?? null;
     this.labels = labels;
+    // The node names in the payload's runs: a name, or [prefix, first, count] for count names
+    // counting up from prefix + first; nameStarts[i] is the first node of run i.
+    this.nameRuns = payload.names;
+    this.nameStarts = new Uint32Array(this.nameRuns.length);
+    let named = 0;
+    this.nameRuns.forEach((run, i) => {
+      this.nameStarts[i] = named;
+      named += typeof run === 'string' ? 1 : run[2];
+    });
     this.ends = ends;
     this.weights = weights;
     this.edgeCount = ends.length / 2;
@@ -92,6 +101,19 @@ export class Graph {
     let k = 0;
     while (e >= this.kindStart[k + 1]) k += 1;
     return k;
+  }
+
+  // The node's name in the document, which identifies it where labels may repeat.
+  nameOf(v) {
+    let low = 0;
+    let high = this.nameStarts.length - 1;
+    while (low < high) {
+      const middle = (low + high + 1) >>> 1;
+      if (this.nameStarts[middle] <= v) low = middle;
+      else high = middle - 1;
+    }
+    const run = this.nameRuns[low];
+    return typeof run === 'string' ? run : `${run[0]}${run[1] + (v - this.nameStarts[low])}`;
   }
 
   otherEnd(e, v) {

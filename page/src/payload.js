@@ -20,6 +20,7 @@ export const readPayload = (element) => {
     communities,
     ratingCommunities: groups('ratingCommunities'),
     labels: data.labels,
+    names: data.names,
     palette: data.palette,
     userItemHiddenAbove: data.userItemHiddenAbove,
     edgeKinds: data.edgeKinds,

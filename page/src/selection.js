@@ -50,9 +50,10 @@ export const summarise = (graph, nodes, mode, most = 10) => {
 
 const csvField = (text) => (/[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text);
 
-// One line a node: its number in the document (from 0), its kind and its label.
-export const selectionCsv = (graph, nodes) => ['node,kind,label',
-  ...nodes.map((v) => `${v},${kindName(graph.kinds[v])},${csvField(graph.labels[v])}`)].join('\r\n') + '\r\n';
+// One line a node: its name in the document, its kind and its label.
+export const selectionCsv = (graph, nodes) => ['id,kind,label',
+  ...nodes.map((v) => `${csvField(graph.nameOf(v))},${kindName(graph.kinds[v])},${csvField(graph.labels[v])}`),
+].join('\r\n') + '\r\n';
 
 // The selection and every node one drawn edge away from it.
 export const withNeighbours = (graph, nodes, edgeShown) => {

@@ -4,18 +4,20 @@ import { Graph } from '../src/graph.js';
 
 // Two users (0, 1), two items (2, 3): similar users 0-1 at 0.5; similar items 2-3 at 0.25,
 // 0.5, 0.5 and 0.75 (parallel edges stand for many); user-item edges 0-2, 1-3; no other edges.
-const graph = new Graph({
+const payload = {
   id: 'g',
   positions: new Float32Array([0, 0, 1, 0, 0, 1, 1, 1]),
   kinds: new Uint8Array([0, 0, 1, 1]),
   communities: null,
   labels: ['a', 'b', 'c', 'd'],
+  names: ['first', ['row_', 9, 2], 'last'],
   edgeKinds: ['among-users', 'among-items', 'user-item', 'other'],
   edgeCounts: [1, 4, 2, 0],
   ends: new Uint32Array([0, 1, 2, 3, 2, 3, 3, 2, 2, 3, 0, 2, 1, 3]),
   weights: new Float32Array([0.5, 0.25, 0.5, 0.5, 0.75]),
   leftOutEdges: 0,
-});
+};
+const graph = new Graph(payload);
 
 describe('Graph', () => {
   test('firstAtLeast finds where the edges at or above a value start, within the kind', () => {
@@ -34,6 +36,12 @@ describe('Graph', () => {
     assert.deepEqual(graph.similarNeighbours(0), [{ node: 1, weight: 0.5 }]);
     assert.deepEqual([0, 1, 2, 3].map((v) => graph.userItemLinks(v)), [1, 1, 1, 1]);
     assert.deepEqual(Array.from(graph.degree), [2, 2, 5, 5]);
+  });
+
+  test('each node has its name from the runs of names', () => {
+    assert.deepEqual([0, 1, 2, 3].map((v) => graph.nameOf(v)), ['first', 'row_9', 'row_10', 'last']);
+    const runs = new Graph({ ...payload, names: [['row_', 0, 2], ['column_', 0, 2]] });
+    assert.deepEqual([0, 1, 2, 3].map((v) => runs.nameOf(v)), ['row_0', 'row_1', 'column_0', 'column_1']);
   });
 
   test('an edge knows its kind and its other end', () => {

@@ -11,6 +11,7 @@ const graph = new Graph({
   kinds: new Uint8Array([0, 0, 0, 1, 1]),
   communities: new Int32Array([0, 0, -1, 0, 1]),
   labels: ['Ann', 'Bo, "the" second', 'Cy', 'Jazz', 'Folk'],
+  names: [['row_', 0, 3], 'item "1", first', 'item 2'],
   edgeKinds: ['among-users', 'among-items', 'user-item', 'other'],
   edgeCounts: [1, 0, 4, 0],
   ends: new Uint32Array([0, 1, 0, 3, 1, 3, 2, 3, 1, 4]),
@@ -39,9 +40,9 @@ describe('Selection', () => {
     assert.deepEqual(summarise(graph, [3, 4], 'kinds').groups, []);
   });
 
-  test('the CSV holds each node\'s number, kind and label, quoted where a field needs it', () => {
-    assert.equal(selectionCsv(graph, [1, 3]),
-      'node,kind,label\r\n1,user,"Bo, ""the"" second"\r\n3,item,Jazz\r\n');
+  test('the CSV holds each node\'s name, kind and label, quoted where a field needs it', () => {
+    assert.equal(selectionCsv(graph, [1, 3, 4]),
+      'id,kind,label\r\nrow_1,user,"Bo, ""the"" second"\r\n"item ""1"", first",item,Jazz\r\nitem 2,item,Folk\r\n');
   });
 
   test('the neighbours are those of the edges drawn', () => {
