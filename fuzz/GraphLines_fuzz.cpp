@@ -11,7 +11,7 @@
 #include <string_view>
 #include <tuple>
 
-#include "view/EViewError.h"
+#include "platform/Exceptions.h"
 #include "view/GraphLineReader.h"
 #include "view/GraphXmlReader.h"
 #include "view/ViewFiles.h"
@@ -30,8 +30,8 @@ template <typename Read>
 TReading Reading(Read read) {
     try {
         return {.Graph = read(), .Error = {}, .Line = 0};
-    } catch (const orbitrelle::EViewError& error) {
-        return {.Graph = std::nullopt, .Error = error.what(), .Line = error.Line()};
+    } catch (const orbitrelle::Exception& error) {
+        return {.Graph = std::nullopt, .Error = error.what(), .Line = error.Context().Line};
     }
 }
 

@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/Exceptions.h"
 #include "platform/TextEncoding.h"
-#include "view/EViewError.h"
 #include "view/EdgeWeight.h"
 #include "view/GraphLineReader.h"
 #include "view/StrongestSimilarityEdges.h"
@@ -128,6 +128,13 @@ class TUtf8Check {
     std::string FCarry;
 };
 
+// The document's error at line (0 when no line is concerned); the run names the file.
+[[noreturn]] void Refuse(const std::string& reason, int line = 0) {
+    Exception error(reason);
+    error.Context().Line = line;
+    throw error;
+}
+
 // Raised by the first reading when the document turns out not to be UTF-8.
 struct TNotUtf8 {};
 
@@ -168,7 +175,7 @@ class TReader {
         if (FError) std::rethrow_exception(FError);
         const XML_Error code = XML_GetErrorCode(FParser);
         if (code == XML_ERROR_NO_MEMORY) throw std::bad_alloc();
-        throw EViewError("malformed XML: " + MalformedReason(code), Line());
+        Refuse("malformed XML: " + MalformedReason(code), Line());
     }
 
     int Line() const { return static_cast<int>(XML_GetCurrentLineNumber(FParser)); }
@@ -307,9 +314,9 @@ void TReader::Text(std::string_view text) {
 
 void TReader::StartNode(const XML_Char** attributes) {
     const char* name = AttributeOf(attributes, "name");
-    if (name == nullptr) throw EViewError("a node element without a name", Line());
+    if (name == nullptr) Refuse("a node element without a name", Line());
     if (FNames.Find(name)) {
-        throw EViewError(std::string("a second node named \"") + name + "\"", Line());
+        Refuse(std::string("a second node named \"") + name + "\"", Line());
     }
     FNames.Intern(name);
     FNode = ViewNode{.Name = name, .Kind = NodeKindOfName(name)};
@@ -365,17 +372,16 @@ void TReader::End(std::string_view name) {
 
 ViewGraph TReader::Finish() {
     Parse({}, true);
-    if (FGraph == GraphState::Before)
-        throw EViewError("the document holds no <GraphXML><graph> element");
+    if (FGraph == GraphState::Before) Refuse("the document holds no <GraphXML><graph> element");
 
     for (const TPendingEnds& pending : FPending) {
         ViewEdge& edge = FResult.Edges[pending.Edge];
         const auto resolve = [&](const char* attribute, const std::optional<std::string>& name) {
             const std::optional<std::uint32_t> found = name ? FNames.Find(*name) : std::nullopt;
             if (!found) {
-                throw EViewError(std::string("the edge's ") + attribute + " \"" +
-                                     name.value_or("") + "\" names no node",
-                                 pending.Line);
+                Refuse(std::string("the edge's ") + attribute + " \"" + name.value_or("") +
+                           "\" names no node",
+                       pending.Line);
             }
             return *found;
         };

@@ -23,10 +23,10 @@ inline constexpr std::size_t kEverySimilarityEdge = std::numeric_limits<std::siz
 // is not UTF-8 is read as Windows-1252 (the source is then played a second time). Of the edges
 // among users and among items, at most maxSimilarityEdges are kept, those of the largest
 // similarity (the label read as a number; the earlier of equal ones), and LeftOutEdges counts
-// the others; every other edge is kept. Raises EViewError with the line for malformed XML, a node
-// without a name or with a name already taken, and an edge whose end names no node; without a
-// line when there is no graph element; std::bad_alloc when memory runs out; and what the source
-// raises.
+// the others; every other edge is kept. Raises Exception, the line in its context and no file
+// (the caller knows it), for malformed XML, a node without a name or with a name already taken,
+// and an edge whose end names no node; with line 0 when there is no graph element;
+// std::bad_alloc when memory runs out; and what the source raises.
 ViewGraph ReadGraphXml(const DocumentSource& source,
                        std::size_t maxSimilarityEdges = kEverySimilarityEdge);
 

@@ -15,9 +15,9 @@
 #include <thread>
 #include <unordered_map>
 
+#include "platform/Exceptions.h"
 #include "testing/Sanitizers.h"
 #include "testing/TTempDir.h"
-#include "view/EViewError.h"
 #include "view/GraphLineReader.h"
 #include "view/ViewFiles.h"
 
@@ -87,8 +87,8 @@ template <typename Read>
 TReading Reading(Read read) {
     try {
         return {.Graph = read(), .Error = {}, .Line = 0};
-    } catch (const EViewError& error) {
-        return {.Graph = std::nullopt, .Error = error.what(), .Line = error.Line()};
+    } catch (const Exception& error) {
+        return {.Graph = std::nullopt, .Error = error.what(), .Line = error.Context().Line};
     }
 }
 
@@ -401,7 +401,7 @@ TEST(GraphXmlReader, DecidesTheEncodingOnTheWholeDocumentWhateverThePieces) {
     // the root.
     const std::string cut = utf8 + "\xE2\x82";
     plays = 0;
-    EXPECT_THROW(ReadGraphXml(TPieces{cut, 4, &plays}), EViewError);
+    EXPECT_THROW(ReadGraphXml(TPieces{cut, 4, &plays}), Exception);
     EXPECT_EQ(plays, 2);
 }
 
@@ -530,8 +530,9 @@ TEST(GraphXmlReader, RefusesBrokenDocumentsNamingTheLine) {
         try {
             ReadGraphXml(Document(c.Body));
             ADD_FAILURE() << "accepted: " << c.Body;
-        } catch (const EViewError& error) {
-            EXPECT_EQ(error.Line(), c.Line) << c.Body;
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Context().Line, c.Line) << c.Body;
+            EXPECT_EQ(error.Context().File, "") << c.Body;
             EXPECT_THAT(error.what(), HasSubstr(c.Reason)) << c.Body;
         }
     }
@@ -541,7 +542,7 @@ TEST(GraphXmlReader, RefusesADocumentWithoutAGraph) {
     static const char* const documents[] = {"", "<GraphXML/>", "<graph id=\"g\"/>",
                                             "<GraphXML><node name=\"a\"/></GraphXML>"};
     for (const char* document : documents) {
-        EXPECT_THROW(ReadGraphXml(document), EViewError) << document;
+        EXPECT_THROW(ReadGraphXml(document), Exception) << document;
     }
 }
 

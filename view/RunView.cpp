@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <new>
 #include <string>
 #include <string_view>
 
@@ -14,7 +12,6 @@
 #include "platform/Paths.h"
 #include "program/ProgramRun.h"
 #include "view/Communities.h"
-#include "view/EViewError.h"
 #include "view/GraphLayout.h"
 #include "view/GraphMlWriter.h"
 #include "view/GraphXmlReader.h"
@@ -54,15 +51,6 @@ std::string Usage() {
            "  --version          print the version\n";
 }
 
-// What a user asked for, on the standard output: 0, or 2 when it cannot be written.
-int Answer(std::string_view text, TConsole& output, std::ostream& log) {
-    output.Write(text);
-    if (output.WriteError() == 0) return 0;
-    log << "Error: cannot write the standard output: " << std::strerror(output.WriteError())
-        << '\n';
-    return 2;
-}
-
 struct Options {
     bool UserItemEdges = false;
     bool AllEdges = false;
@@ -83,39 +71,32 @@ Format FormatOf(std::string_view path) {
     if (is(".svg")) return Format::Svg;
     if (is(".png")) return Format::Png;
     if (is(".graphml")) return Format::GraphMl;
-    throw EViewError("cannot write \"" + std::string(path) + "\": the extension \"" +
-                     std::string(extension) + "\" is none of .html, .svg, .png, .graphml");
+    throw Exception("cannot write " + Quoted(path) + ": the extension " + Quoted(extension) +
+                    " is none of .html, .svg, .png, .graphml");
 }
 
 std::string DefaultOutputOf(std::string_view input) {
     return WithoutExtension(input) + ".view.html";
 }
 
-// Announces and times a phase on the log, when the input is large enough to make it worth it.
+// Announces and times a phase on the console, when the input is large enough to make it worth
+// it. A phase that an error ends leaves its line open for the report, which ends it.
 class TPhase {
   public:
-    TPhase(std::ostream* log, std::string_view what) : FLog(log) {
-        if (FLog != nullptr) *FLog << what << " ..." << std::flush;
+    TPhase(TConsole* console, std::string_view what) : FConsole(console) {
+        if (FConsole != nullptr) FConsole->Write(std::string(what) + " ...");
     }
-    // A phase that an error ends leaves its line ended, so the error stands on a line of its
-    // own.
-    ~TPhase() {
-        if (FLog != nullptr) *FLog << '\n' << std::flush;
-    }
-    TPhase(const TPhase&) = delete;
-    TPhase& operator=(const TPhase&) = delete;
 
     void Done(std::string_view result = {}) {
-        if (FLog == nullptr) return;
+        if (FConsole == nullptr) return;
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - FStart;
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.1f s", took.count());
-        *FLog << ' ' << result << (result.empty() ? "" : ", ") << seconds << '\n' << std::flush;
-        FLog = nullptr;
+        FConsole->Write(" " + std::string(result) + (result.empty() ? "" : ", ") + seconds + "\n");
     }
 
   private:
-    std::ostream* FLog;
+    TConsole* FConsole;
     std::chrono::steady_clock::time_point FStart = std::chrono::steady_clock::now();
 };
 
@@ -134,124 +115,135 @@ struct TOutput {
     Format Kind;
 };
 
+// The pictures' own graph is made as part of the layout: memory running out there says so.
+const std::string kOutOfMemoryLayingOut = "out of memory while laying out the graph";
+
+// Writes output, in a step of its own.
 void Write(const TOutput& output, const ViewGraph& graph, const GraphPlacement& placement,
-           std::ostream* progress, std::ostream& log, std::string& activity) {
-    activity = "writing \"" + output.Path + '"';
-    TPhase writing(progress, "Writing " + output.Path);
-    WriteViewFile(output.Path, [&](const auto& write) {
-        std::string bytes;
-        switch (output.Kind) {
-            case Format::Html:
-                AppendHtmlPage(bytes, graph, placement);
-                break;
-            case Format::Svg:
-                AppendSvg(bytes, graph, placement);
-                break;
-            case Format::Png:
-                bytes = RenderPng(graph, placement);
-                break;
-            case Format::GraphMl:
-                WriteGraphMl(graph, placement, write);
-                return;
-        }
-        write(bytes);
+           TConsole* progress, TConsole& console) {
+    InStep(output.Path, "out of memory while writing " + Quoted(output.Path), [&] {
+        TPhase writing(progress, "Writing " + output.Path);
+        WriteViewFile(output.Path, [&](const auto& write) {
+            std::string bytes;
+            switch (output.Kind) {
+                case Format::Html:
+                    AppendHtmlPage(bytes, graph, placement);
+                    break;
+                case Format::Svg:
+                    AppendSvg(bytes, graph, placement);
+                    break;
+                case Format::Png:
+                    bytes = RenderPng(graph, placement);
+                    break;
+                case Format::GraphMl:
+                    WriteGraphMl(graph, placement, write);
+                    return;
+            }
+            write(bytes);
+        });
+        writing.Done();
+        console.Write("Wrote " + output.Path + "\n");
     });
-    writing.Done();
-    log << "Wrote " << output.Path << '\n';
 }
 
 // Reads and lays out the graph once for every output. The drawn formats keep to what draws well,
 // GraphML keeps every edge; the groups and positions are those of the drawn graph in both, so
 // each output is the one a run of its own writes.
 void Convert(const std::string& input, const std::vector<TOutput>& outputs, const Options& options,
-             const ViewLimits& limits, std::ostream& log, std::string& activity) {
+             const ViewLimits& limits, TConsole& console) {
     const auto any = [&](auto is) { return std::any_of(outputs.begin(), outputs.end(), is); };
     const bool graphMl = any([](const TOutput& o) { return o.Kind == Format::GraphMl; });
     const bool drawn = any([](const TOutput& o) { return o.Kind != Format::GraphMl; });
     const bool picture =
         any([](const TOutput& o) { return o.Kind == Format::Svg || o.Kind == Format::Png; });
-    std::ostream* progress = ViewFileSize(input) >= kLargeInputBytes ? &log : nullptr;
-
     const std::size_t mostSimilarityEdges =
         options.AllEdges ? kEverySimilarityEdge : limits.MostSimilarityEdges;
-    activity = "reading \"" + input + '"';
-    TPhase reading(progress, "Reading " + input);
-    ViewGraph graph;
-    try {
-        graph = ReadGraphXmlFile(input, graphMl ? kEverySimilarityEdge : mostSimilarityEdges);
-    } catch (const EViewError& error) {
-        if (error.Line() == 0) throw EViewError(input + ": " + error.what());
-        throw EViewError(input + ':' + std::to_string(error.Line()) + ": " + error.what());
-    }
-    reading.Done(std::to_string(graph.Nodes.size()) + " nodes, " +
-                 std::to_string(graph.Edges.size()) + " edges");
+
+    TConsole* progress = nullptr;
     TLeftOutEdges leftOut;
-    if (graphMl) leftOut = TakeOutWeakestSimilarityEdges(graph, mostSimilarityEdges);
-    if (graph.LeftOutEdges > 0 && drawn) {
-        log << "Left out the " << graph.LeftOutEdges << " weakest similarity edges, keeping the "
-            << mostSimilarityEdges << " strongest: more are too many to draw (--all-edges keeps "
-            << "them all)\n";
-    }
+    ViewGraph graph = InStep(input, "out of memory while reading " + Quoted(input), [&] {
+        if (ViewFileSize(input) >= kLargeInputBytes) progress = &console;
+        TPhase reading(progress, "Reading " + input);
+        ViewGraph read =
+            ReadGraphXmlFile(input, graphMl ? kEverySimilarityEdge : mostSimilarityEdges);
+        reading.Done(std::to_string(read.Nodes.size()) + " nodes, " +
+                     std::to_string(read.Edges.size()) + " edges");
+        if (graphMl) leftOut = TakeOutWeakestSimilarityEdges(read, mostSimilarityEdges);
+        if (read.LeftOutEdges > 0 && drawn) {
+            console.Write("Left out the " + std::to_string(read.LeftOutEdges) +
+                          " weakest similarity edges, keeping the " +
+                          std::to_string(mostSimilarityEdges) +
+                          " strongest: more are too many to draw (--all-edges keeps them all)\n");
+        }
+        return read;
+    });
 
-    activity = "finding groups of similar nodes";
-    TPhase grouping(progress, "Finding groups of similar nodes");
-    FindCommunities(graph);
-    grouping.Done(GroupCounts(graph));
+    InStep("", "out of memory while finding groups of similar nodes", [&] {
+        TPhase grouping(progress, "Finding groups of similar nodes");
+        FindCommunities(graph);
+        grouping.Done(GroupCounts(graph));
+    });
 
-    activity = "laying out the graph";
-    TPhase laying(progress, "Laying out the graph");
-    const GraphPlacement placement = LayOutGraph(graph);
-    laying.Done();
+    const GraphPlacement placement = InStep("", kOutOfMemoryLayingOut, [&] {
+        TPhase laying(progress, "Laying out the graph");
+        GraphPlacement laid = LayOutGraph(graph);
+        laying.Done();
+        return laid;
+    });
 
     ViewGraph pictured;
     if (picture) {
-        pictured = PictureOf(graph, options.UserItemEdges);
-        if (const std::size_t left = graph.Edges.size() - pictured.Edges.size(); left > 0) {
-            log << "The picture leaves out the " << left << " user-item edges, more than "
-                << kAllUserItemEdgesUpTo << " (--user-item-edges draws them)\n";
-        }
+        InStep("", kOutOfMemoryLayingOut, [&] {
+            pictured = PictureOf(graph, options.UserItemEdges);
+            if (const std::size_t left = graph.Edges.size() - pictured.Edges.size(); left > 0) {
+                console.Write("The picture leaves out the " + std::to_string(left) +
+                              " user-item edges, more than " +
+                              std::to_string(kAllUserItemEdgesUpTo) +
+                              " (--user-item-edges draws them)\n");
+            }
+        });
     }
     for (const TOutput& output : outputs) {
         if (output.Kind == Format::GraphMl) continue;
-        Write(output, output.Kind == Format::Html ? graph : pictured, placement, progress, log,
-              activity);
+        Write(output, output.Kind == Format::Html ? graph : pictured, placement, progress, console);
     }
-    if (!graphMl) return;
-    PutBack(graph, std::move(leftOut));
+    const auto first = std::find_if(outputs.begin(), outputs.end(),
+                                    [](const TOutput& o) { return o.Kind == Format::GraphMl; });
+    if (first == outputs.end()) return;
+    InStep("", "out of memory while writing " + Quoted(first->Path),
+           [&] { PutBack(graph, std::move(leftOut)); });
     for (const TOutput& output : outputs) {
-        if (output.Kind == Format::GraphMl)
-            Write(output, graph, placement, progress, log, activity);
+        if (output.Kind == Format::GraphMl) Write(output, graph, placement, progress, console);
     }
 }
 
 }  // namespace
 
-int RunView(const std::vector<std::string>& arguments, std::ostream& log, TConsole& output,
+int RunView(const std::vector<std::string>& arguments, TConsole& console, TConsole& output,
             const ViewLimits& limits) {
-    Options options;
-    std::vector<std::string> files;
-    for (const std::string& argument : arguments) {
-        if (argument == "--help") return Answer(Usage(), output, log);
-        if (argument == "--version")
-            return Answer("Orbitrelle-view " + ReadFileVersion(ProgramFilePath()) + "\n", output,
-                          log);
-        if (argument == "--user-item-edges") {
-            options.UserItemEdges = true;
-        } else if (argument == "--all-edges") {
-            options.AllEdges = true;
-        } else if (argument.starts_with("--")) {
-            log << Usage();
-            return 1;
-        } else {
-            files.push_back(argument);
+    return RunReportingErrors(console, [&] {
+        Options options;
+        std::vector<std::string> files;
+        for (const std::string& argument : arguments) {
+            if (argument == "--help") return Answer(console, output, Usage());
+            if (argument == "--version")
+                return Answer(console, output,
+                              "Orbitrelle-view " + ReadFileVersion(ProgramFilePath()) + "\n");
+            if (argument == "--user-item-edges") {
+                options.UserItemEdges = true;
+            } else if (argument == "--all-edges") {
+                options.AllEdges = true;
+            } else if (argument.starts_with("--")) {
+                console.Write(Usage());
+                return 1;
+            } else {
+                files.push_back(argument);
+            }
         }
-    }
-    if (files.empty()) {
-        log << Usage();
-        return 1;
-    }
-    std::string activity;
-    try {
+        if (files.empty()) {
+            console.Write(Usage());
+            return 1;
+        }
         const std::string input = files[0];
         if (files.size() == 1) files.push_back(DefaultOutputOf(input));
         std::vector<TOutput> outputs;
@@ -259,22 +251,9 @@ int RunView(const std::vector<std::string>& arguments, std::ostream& log, TConso
             outputs.push_back({.Path = *file, .Kind = FormatOf(*file)});
         }
         RefuseOverwritingInputs({files.begin() + 1, files.end()}, {input});
-        Convert(input, outputs, options, limits, log, activity);
+        Convert(input, outputs, options, limits, console);
         return 0;
-    } catch (const std::bad_alloc&) {
-        log << "Error: out of memory while " << activity << '\n';
-        return 2;
-    } catch (const EViewError& error) {
-        log << "Error: " << error.what() << '\n';
-        return 2;
-    } catch (const Exception& error) {
-        log << "Error: " << DescribeError(error) << '\n';
-        return 2;
-    } catch (const std::exception& error) {
-        // Only a fault of the program itself gets here; it is no statement about the input.
-        log << "Error: internal error: " << error.what() << '\n';
-        return 2;
-    }
+    });
 }
 
 }  // namespace orbitrelle

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <ostream>
 #include <string>
 #include <vector>
 
@@ -22,18 +21,18 @@ struct ViewLimits {
 // [--user-item-edges] [--all-edges] GRAPH.xml [OUTPUT]..., options anywhere. Reads the input and
 // lays it out once, then writes each OUTPUT in the format of its extension (.html or .htm, .svg,
 // .png, .graphml, in any case; by default GRAPH.view.html beside the input), the drawn ones in
-// their order first, then the GraphML ones, naming each on log as it is written; each output is
-// the one a run of its own writes. The drawn formats keep the limits.MostSimilarityEdges
-// strongest similarity edges unless --all-edges, saying on log how many were left out; GraphML
-// keeps every edge, with the groups and positions of the drawn graph. Pictures leave out many
-// user-item edges unless --user-item-edges (PictureOf). For an input of kLargeInputBytes or more,
-// each long phase (reading, grouping, layout, writing) is announced on log and timed. Every
-// extension is checked before the input is read. Returns 0; 1 after the usage text without an
-// input or with an unknown option; 2 after "Error: ..." on a line of its own, with FILE:LINE:
-// before the reason where the input's line is known, or "Error: out of memory while ..." naming
-// the phase. --help and --version print the usage and the version on output instead (0, or 2
-// when output cannot take them).
-int RunView(const std::vector<std::string>& arguments, std::ostream& log, TConsole& output,
+// their order first, then the GraphML ones, naming each on console as it is written; each output
+// is the one a run of its own writes. The drawn formats keep the limits.MostSimilarityEdges
+// strongest similarity edges unless --all-edges, saying on console how many were left out;
+// GraphML keeps every edge, with the groups and positions of the drawn graph. Pictures leave out
+// many user-item edges unless --user-item-edges (PictureOf). For an input of kLargeInputBytes or
+// more, each long phase (reading, grouping, layout, writing) is announced on console and timed.
+// Every extension is checked before the input is read. Returns 0; 1 after the usage text without
+// an input or with an unknown option; 2 after the error as RunReportingErrors reports it, the
+// input's name and line before the reason where the document is at fault, "out of memory while
+// ..." naming the phase. --help and --version print the usage and the version on output instead
+// (0, or 2 when output cannot take them).
+int RunView(const std::vector<std::string>& arguments, TConsole& console, TConsole& output,
             const ViewLimits& limits = {});
 
 inline constexpr std::size_t kLargeInputBytes = 256 * 1024;

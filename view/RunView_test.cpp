@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <optional>
 #include <random>
-#include <sstream>
 
 #include "testing/ChildProgram.h"
 #include "testing/Sanitizers.h"
@@ -40,12 +39,11 @@ class RunViewTest : public ::testing::Test {
         fs::copy_file(ORBITRELLE_VIEW_FIXTURES "/sample.xml", sample);
     }
 
-    int Run(const std::vector<std::string>& arguments) {
-        std::ostringstream out;
-        TConsole console(&output);
-        const int status = RunView(arguments, out, console);
-        log = out.str();
-        return status;
+    int Run(const std::vector<std::string>& arguments, const ViewLimits& limits = {}) {
+        log.clear();
+        TConsole console(&log);
+        TConsole standardOutput(&output);
+        return RunView(arguments, console, standardOutput, limits);
     }
 
     testing_support::TTempDir folder{"orbitrelle-view"};
@@ -216,11 +214,7 @@ TEST_F(RunViewTest, DrawsTheStrongestSimilarityEdgesUnlessAskedForAll) {
     // The sample holds 4 similarity edges; a run that draws at most 2 leaves out the weakest 2.
     const ViewLimits limits{.MostSimilarityEdges = 2};
     const auto run = [&](const std::vector<std::string>& arguments) {
-        std::ostringstream out;
-        TConsole console(&output);
-        const int status = RunView(arguments, out, console, limits);
-        log = out.str();
-        return status;
+        return Run(arguments, limits);
     };
     const std::string svg = (dir / "strong.svg").string();
     const auto similarLines = [&] {
@@ -249,12 +243,8 @@ TEST_F(RunViewTest, DrawsTheStrongestSimilarityEdgesUnlessAskedForAll) {
 TEST_F(RunViewTest, WritesSeveralOutputsInOneRunAsSeparateRunsDo) {
     // At most 2 of the sample's 4 similarity edges drawn: GraphML keeps them all all the same.
     const ViewLimits limits{.MostSimilarityEdges = 2};
-    const auto run = [&](std::vector<std::string> arguments) {
-        std::ostringstream out;
-        TConsole console(&output);
-        const int status = RunView(arguments, out, console, limits);
-        log = out.str();
-        return status;
+    const auto run = [&](const std::vector<std::string>& arguments) {
+        return Run(arguments, limits);
     };
     const std::vector<std::string> names = {"one.graphml", "one.svg", "one.html", "one.png"};
     std::vector<std::string> outputs;
@@ -292,6 +282,8 @@ std::pair<int, std::string> RunLimited(const fs::path& folder,
 TEST_F(RunViewTest, SaysOutOfMemoryAsOutOfMemory) {
     if (testing_support::kAddressSanitizer)
         GTEST_SKIP() << "the address sanitizer reserves more than the limit";
+    if (testing_support::kThreadSanitizer)
+        GTEST_SKIP() << "the thread sanitizer's shadow memory does not fit under the limit";
     // A million edges need more than 32 MB; as user-item edges, only a few of them shape the
     // layout.
     std::string text =

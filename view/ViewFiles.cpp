@@ -11,7 +11,6 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
-#include "view/EViewError.h"
 
 namespace orbitrelle {
 
@@ -21,7 +20,7 @@ namespace {
 constexpr std::size_t kChunkBytes = std::size_t{4} << 20;
 
 [[noreturn]] void FailToRead(const std::string& path, const std::string& reason) {
-    throw EViewError(EFOpenError(path, reason).what());
+    throw EFOpenError(path, reason);
 }
 
 class TOpenFile {
@@ -115,11 +114,7 @@ void TDocumentFile::ReadInChunks(std::uint64_t offset,
 }
 
 std::string ReadViewFile(const std::string& path) {
-    try {
-        return std::string(ReadWholeFile(path).View());
-    } catch (const Exception& error) {
-        throw EViewError(error.what());
-    }
+    return std::string(ReadWholeFile(path).View());
 }
 
 std::uint64_t ViewFileSize(const std::string& path) { return TOpenFile(path).Size(); }
@@ -131,13 +126,9 @@ void WriteViewFile(const std::string& path, std::string_view bytes) {
 void WriteViewFile(
     const std::string& path,
     const std::function<void(const std::function<void(std::string_view)>&)>& produce) {
-    try {
-        TFileWriter writer(path);
-        produce([&](std::string_view piece) { writer.Write(piece); });
-        writer.Commit();
-    } catch (const Exception& error) {
-        throw EViewError(error.what());
-    }
+    TFileWriter writer(path);
+    produce([&](std::string_view piece) { writer.Write(piece); });
+    writer.Commit();
 }
 
 }  // namespace orbitrelle

@@ -7,17 +7,17 @@
 
 namespace orbitrelle {
 
-// The whole file as bytes. Raises EViewError naming the file and the reason when it cannot be
+// The whole file as bytes. Raises EFOpenError naming the file and the reason when it cannot be
 // opened or read.
 std::string ReadViewFile(const std::string& path);
 
-// The file's size in bytes. Raises EViewError naming the file and the reason when it cannot be
+// The file's size in bytes. Raises EFOpenError naming the file and the reason when it cannot be
 // opened, or is a directory.
 std::uint64_t ViewFileSize(const std::string& path);
 
 // A document open for reading at any place, from any thread. A regular file is read where it
 // is; anything else (a pipe, a device) is copied once into an unnamed temporary file, so that its
-// bytes can be read again. Raises EViewError naming the file and the reason when it cannot be
+// bytes can be read again. Raises EFOpenError naming the file and the reason when it cannot be
 // opened, read, or copied (a full temporary folder).
 class TDocumentFile {
   public:
@@ -41,8 +41,8 @@ class TDocumentFile {
 };
 
 // Writes the bytes as the file's new content, all or nothing (a temporary file beside it is
-// renamed over it): a failed write leaves an existing file as it was. Raises EViewError naming
-// the file and the reason.
+// renamed over it): a failed write leaves an existing file as it was. Raises EFCreateError
+// naming the file and the reason.
 void WriteViewFile(const std::string& path, std::string_view bytes);
 
 // The same, of the bytes that produce hands to its argument piece by piece; what produce raises

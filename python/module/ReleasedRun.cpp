@@ -8,7 +8,6 @@
 
 #include "platform/Exceptions.h"
 #include "program/ProgramRun.h"
-#include "view/EViewError.h"
 
 namespace orbitrelle::python {
 
@@ -125,8 +124,6 @@ void TReleasedRun::Run(const std::function<void()>& work) {
         PyErr_SetString(PyExc_OSError, DescribeError(error).c_str());
     } catch (const Exception& error) {
         PyErr_SetString(PyExc_ValueError, DescribeError(error).c_str());
-    } catch (const EViewError& error) {
-        PyErr_SetString(PyExc_ValueError, error.what());
     } catch (const std::bad_alloc&) {
         PyErr_SetString(PyExc_MemoryError, "out of memory");
     } catch (const std::exception& error) {
