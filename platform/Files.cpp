@@ -184,23 +184,27 @@ TByteBuffer ReadWholeFile(const std::string& fileName) {
 }
 
 TFileWriter::TFileWriter(std::string fileName) : FFileName(std::move(fileName)) {
+    // Through a link, the file it leads to is the one replaced, beside itself, so that the
+    // rename stays on its file system and the user's link stays a link.
+    FPath = PathThroughLinks(FFileName);
+    if (FPath.empty()) Fail(Reason(errno));
     struct stat existing {};
-    const bool exists = stat(FFileName.c_str(), &existing) == 0;
+    const bool exists = stat(FPath.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) Fail("it is a directory");
     if (exists && S_ISSOCK(existing.st_mode)) Fail("it is a socket");
     if (exists && !S_ISREG(existing.st_mode)) {
         // A device or a pipe is written into as it stands: a file renamed over it would take its
         // place (run as root, that replaced /dev/full).
-        FFd = open(FFileName.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+        FFd = open(FPath.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
         if (FFd < 0) Fail(Reason(errno));
         FInPlace = true;
         return;
     }
 
     // Created with 0666 less the umask, as any new file; an existing one's mode is kept.
-    RemoveLeftovers(FFileName);
+    RemoveLeftovers(FPath);
     if (CanNameUnnamedFiles()) {
-        FFd = open(FolderOf(FFileName).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        FFd = open(FolderOf(FPath).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (FFd < 0 && !RefusesUnnamedFiles(errno)) Fail(Reason(errno));
         // Locked before it has a name, so that no later run takes it for a leftover.
         if (FFd >= 0 && flock(FFd, LOCK_EX | LOCK_NB) != 0) Fail(Reason(errno));
@@ -223,7 +227,7 @@ void TFileWriter::OpenNamedTemporary() {
 
 void TFileWriter::MakeUnderTemporaryName(const std::function<bool(const std::string&)>& make) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name = TemporaryNameFor(FFileName);
+        std::string name = TemporaryNameFor(FPath);
         // Held before the file exists, so no moment has a file that an interruption leaves.
         if (!FRemoval.Hold(name))
             Fail(name.size() >= PATH_MAX ? Reason(ENAMETOOLONG)
@@ -279,8 +283,7 @@ void TFileWriter::Commit() {
     if (FTempName.empty() && !FInPlace) NameUnnamedFile();
     // The temporary name is renamed while the file is still open, and so locked: no other run
     // can take it for a leftover in between.
-    if (!FTempName.empty() && rename(FTempName.c_str(), FFileName.c_str()) != 0)
-        Fail(Reason(errno));
+    if (!FTempName.empty() && rename(FTempName.c_str(), FPath.c_str()) != 0) Fail(Reason(errno));
     FTempName.clear();
     FRemoval.Release();
     const int fd = FFd;
@@ -292,7 +295,7 @@ void TFileWriter::NameUnnamedFile() {
     const std::string self = "/proc/self/fd/" + std::to_string(FFd);
     // A new file takes its name at once. linkat never replaces a file, so an existing one is
     // replaced by a rename from a temporary name, which lives only that long.
-    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, FFileName.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
+    if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, FPath.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
     if (errno != EEXIST) Fail(Reason(errno));
     MakeUnderTemporaryName([&self](const std::string& name) {
         return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;

@@ -23,7 +23,9 @@ TByteBuffer ReadWholeFile(const std::string& fileName);
 // naming the file on any failure, leaving an existing file as it was and no temporary file.
 // What stands at the path and is no regular file is never replaced: a device or a pipe (a FIFO)
 // is written into as it stands (opening a FIFO waits for its reader); a
-// socket or a directory is refused.
+// socket or a directory is refused. A path that is a symbolic link is written through: the file
+// the link leads to is replaced as above, in its own folder, and the link stays; a link that
+// leads to no file yet makes that file. Links that loop are refused.
 class TFileWriter {
   public:
     explicit TFileWriter(std::string fileName);
@@ -50,6 +52,7 @@ class TFileWriter {
     [[noreturn]] void Fail(const std::string& reason);
 
     std::string FFileName;
+    std::string FPath;      // where the file is written: FFileName through its links
     std::string FTempName;  // the temporary file's name while it has one
     TRemovedOnInterruption FRemoval;
     int FFd = -1;

@@ -1,8 +1,10 @@
 #include "platform/Paths.h"
 
+#include <limits.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <vector>
 
 namespace orbitrelle {
@@ -51,6 +53,31 @@ bool SameFile(const std::string& a, const std::string& b) {
     struct stat second {};
     if (stat(a.c_str(), &first) != 0 || stat(b.c_str(), &second) != 0) return false;
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+std::string PathThroughLinks(const std::string& path) {
+    // As many links as the kernel follows in one path before it gives up with ELOOP.
+    constexpr int kMostLinks = 40;
+    std::string current = path;
+    for (int links = 0;; ++links) {
+        struct stat info {};
+        // A name that cannot be looked at is left for the opening to refuse with its own reason.
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        if (links == kMostLinks) {
+            errno = ELOOP;
+            return {};
+        }
+        char text[PATH_MAX];
+        const ssize_t length = readlink(current.c_str(), text, sizeof text);
+        if (length < 0) return {};
+        if (static_cast<std::size_t>(length) == sizeof text) {
+            errno = ENAMETOOLONG;
+            return {};
+        }
+        const std::string_view target(text, static_cast<std::size_t>(length));
+        current = target.starts_with('/') ? std::string(target)
+                                          : ExtractFilePath(current) + std::string(target);
+    }
 }
 
 }  // namespace orbitrelle

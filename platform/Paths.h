@@ -26,4 +26,10 @@ std::string ExtractFilePath(std::string_view path);
 // True when both paths name one existing file (the same device and inode).
 bool SameFile(const std::string& a, const std::string& b);
 
+// Where writing to the path lands: the path itself unless it names a symbolic link, else where
+// the link leads, through any further links (a relative link read from the link's folder), to
+// a name that is no link or does not exist yet. Empty, with errno set, when the links loop or
+// run longer than the system follows (ELOOP) or a link cannot be read.
+std::string PathThroughLinks(const std::string& path);
+
 }  // namespace orbitrelle

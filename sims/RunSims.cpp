@@ -182,14 +182,21 @@ void ComputeStep(std::string_view step, std::string_view kind, TMeasure measure,
     });
 }
 
-// True when the two paths name one file: as text, as one existing file, or once made absolute
-// and normal (two outputs that do not exist yet).
+// True when the two paths name one file: as text, as one existing file, or once followed through
+// their links, made absolute and normal (two outputs that do not exist yet).
 bool SamePath(const std::string& a, const std::string& b) {
     if (a == b || SameFile(a, b)) return true;
+    // Links that cannot be followed are the writer's to refuse.
+    const auto throughLinks = [](const std::string& path) {
+        std::string followed = PathThroughLinks(path);
+        return followed.empty() ? path : followed;
+    };
     std::error_code error;
-    const std::filesystem::path first = std::filesystem::absolute(a, error).lexically_normal();
+    const std::filesystem::path first =
+        std::filesystem::absolute(throughLinks(a), error).lexically_normal();
     if (error) return false;
-    const std::filesystem::path second = std::filesystem::absolute(b, error).lexically_normal();
+    const std::filesystem::path second =
+        std::filesystem::absolute(throughLinks(b), error).lexically_normal();
     return !error && first == second;
 }
 

@@ -338,12 +338,13 @@ TEST_F(RunSimsTest, WritesTopListsBesideTheRatingList) {
               ReadBytes("ratings.items_top.csv"));
 }
 
-// An output that would replace the source data, or both outputs at one path: nothing is
-// written.
+// An output that would replace the source data, or both outputs at one path, also through a
+// link (one to a file not there yet as well): nothing is written.
 TEST_F(RunSimsTest, RefusesToWriteOverTheInputOrOneOutputOverTheOther) {
     static const struct {
         std::vector<std::string> Arguments;
         const char* Error;
+        const char* LinkTo = nullptr;  // made as link.csv
     } cases[] = {
         {{"ratings.csv", "--users", "ratings.csv"},
          "Error: output file \"ratings.csv\" would overwrite the input file \"ratings.csv\"\n"},
@@ -354,11 +355,21 @@ TEST_F(RunSimsTest, RefusesToWriteOverTheInputOrOneOutputOverTheOther) {
         {{"ratings", "--users", "ratings.items_sims.csv"},
          "Error: output file \"ratings.items_sims.csv\" would overwrite the output file "
          "\"ratings.items_sims.csv\"\n"},
+        {{"ratings.csv", "--users", "link.csv"},
+         "Error: output file \"link.csv\" would overwrite the input file \"ratings.csv\"\n",
+         "ratings.csv"},
+        {{"ratings.csv", "--users", "link.csv"},
+         "Error: output file \"ratings.items_sims.csv\" would overwrite the output file "
+         "\"link.csv\"\n",
+         "ratings.items_sims.csv"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.Error);
         WriteBytes(c.Arguments[0], kSource);
         const auto before = Snapshot(".");
+        if (c.LinkTo != nullptr) fs::create_symlink(c.LinkTo, "link.csv");
         const TResult result = Sims(c.Arguments);
+        if (c.LinkTo != nullptr) fs::remove("link.csv");
         EXPECT_EQ(2, result.Status);
         EXPECT_EQ(c.Error, LastLine(result.Console));
         EXPECT_EQ(before, Snapshot("."));

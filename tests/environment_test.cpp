@@ -170,6 +170,44 @@ TEST_P(EnvironmentTest, WritesIntoAPipeOrADeviceAsItStands) {
     EXPECT_TRUE(fs::is_socket(socketPath));
 }
 
+// An output path that is a link to a file in another folder: the file the link leads to gets
+// the output (a file not there yet is made), the link stays, and no temporary file is left in
+// either folder; from unnamed files or from named ones.
+TEST_P(EnvironmentTest, WritesThroughALinkIntoTheFileItLeadsTo) {
+    const TProgram& program = GetParam();
+    TTempDir reference;
+    WriteInputs(reference.Path());
+    ASSERT_EQ(0, RunIn(program, reference.Path()).ExitStatus);
+    TSnapshot expected = Snapshot(reference.Path());
+    const std::string output = expected.at(program.Output);
+    expected.erase(program.Output);
+
+    for (const std::string preload : {"", ORBITRELLE_NO_UNNAMED_FILES}) {
+        for (const bool earlier : {true, false}) {
+            SCOPED_TRACE(preload + (earlier ? " over an earlier file" : " to no file yet"));
+            TTempDir folder;
+            WriteInputs(folder.Path());
+            fs::create_directory(folder.Path() / "kept");
+            if (earlier) WriteBytes(folder.Path() / "kept" / "real", "earlier");
+            const fs::path link = folder.Path() / program.Output;
+            fs::create_symlink("kept/real", link);
+            TLimits limits;
+            if (!preload.empty())
+                limits.Environment = {"LD_PRELOAD=" + preload,
+                                      "ASAN_OPTIONS=verify_asan_link_order=0"};
+            const TRunResult result = RunIn(program, folder.Path(), limits);
+            EXPECT_EQ(0, result.ExitStatus) << result.Stderr;
+            ASSERT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ("kept/real", fs::read_symlink(link));
+            fs::remove(link);
+            TSnapshot written = expected;
+            written["kept/"] = "";
+            written["kept/real"] = output;
+            EXPECT_EQ(written, Snapshot(folder.Path()));
+        }
+    }
+}
+
 // A file size limit (a full disk, to the program) and a standard output whose reader is gone:
 // each program says so in its "Error: ..." line, on a line of its own, and leaves no output.
 TEST_P(EnvironmentTest, ReportsAFullDiskAndAClosedPipeAsErrors) {
