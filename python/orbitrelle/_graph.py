@@ -2,9 +2,11 @@
 
 import base64
 import csv
-import gzip
 import html
 import os
+import struct
+import zlib
+from concurrent.futures import ThreadPoolExecutor
 
 import numpy as np
 import pandas as pd
@@ -28,6 +30,30 @@ _UNPACK_PAGE = """(async () => {
   document.write(page);
   document.close();
 })();"""
+
+
+_GZIP_PIECE = 1 << 20
+
+
+def _gzip(data, piece=_GZIP_PIECE):
+    """gzip of the bytes at level 1, without name or time, its pieces deflated side by side
+    (zlib lets go of Python's lock): every piece but the last ends on a byte boundary (a sync
+    flush), so that the pieces joined are one deflate stream. A piece starts without the window
+    of the one before, which at this level makes the text no longer."""
+    view = memoryview(data)
+    starts = range(0, max(len(view), 1), piece)
+
+    def deflated(start):
+        compressor = zlib.compressobj(1, zlib.DEFLATED, -zlib.MAX_WBITS)
+        last = start + piece >= len(view)
+        return (compressor.compress(view[start:start + piece])
+                + compressor.flush(zlib.Z_FINISH if last else zlib.Z_SYNC_FLUSH))
+
+    with ThreadPoolExecutor(min(len(starts), os.cpu_count() or 1)) as pool:
+        pieces = list(pool.map(deflated, starts))
+    # The header with no flags and time 0, the fastest level's code, a Unix system.
+    return (b"\x1f\x8b\x08\x00\x00\x00\x00\x00\x04\x03" + b"".join(pieces)
+            + struct.pack("<II", zlib.crc32(view), len(view) & 0xFFFFFFFF))
 
 
 def _similarity_input(given, names, side, data, measure, progress):
@@ -114,6 +140,7 @@ class Graph:
         with Progress(progress) as shown:
             self._view = _orbitrelle.View(self.document, int(most), shown.callback())
         self._page = None
+        self._frame = None
         edges = self._view.edges()
         self.edges = pd.DataFrame({
             "source": edges["source"],
@@ -225,13 +252,17 @@ class Graph:
         # it loads nothing, and the sandbox keeps it from the notebook. Browsers are slow to
         # parse a long attribute, so the frame holds the page compressed, in an inert script
         # element, and writes it out itself: a third of the text, and of the time to show.
-        packed = base64.b64encode(gzip.compress(self.page().encode("utf-8"), 1, mtime=0))
-        loader = ('<!DOCTYPE html><meta charset="utf-8"><script type="application/octet-stream" '
-                  'id="packed-page">' + packed.decode("ascii") + "</script><script>"
-                  + _UNPACK_PAGE + "</script>")
-        return ('<iframe class="orbitrelle-graph" sandbox="allow-scripts allow-downloads" '
-                'style="width: 100%; height: 640px; border: 1px solid #ddd;" srcdoc="'
-                + html.escape(loader, quote=True) + '"></iframe>')
+        # Made once: a notebook may ask again to show the same graph.
+        if self._frame is None:
+            packed = base64.b64encode(_gzip(self._view.page())).decode("ascii")
+            # Base64 has nothing to escape in an attribute: only what surrounds it is escaped.
+            before = html.escape('<!DOCTYPE html><meta charset="utf-8"><script '
+                                 'type="application/octet-stream" id="packed-page">')
+            after = html.escape("</script><script>" + _UNPACK_PAGE + "</script>")
+            self._frame = ('<iframe class="orbitrelle-graph" sandbox="allow-scripts '
+                           'allow-downloads" style="width: 100%; height: 640px; border: 1px solid '
+                           '#ddd;" srcdoc="' + before + packed + after + '"></iframe>')
+        return self._frame
 
     def _repr_mimebundle_(self, include=None, exclude=None):
         return {"text/html": self._repr_html_(), "text/plain": repr(self)}

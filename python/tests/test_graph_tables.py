@@ -6,7 +6,11 @@ import html
 import re
 import xml.etree.ElementTree as ElementTree
 
+import numpy as np
+import pytest
+
 import orbitrelle
+from orbitrelle._graph import _gzip
 
 
 def test_tables_agree_with_the_document(rating_list):
@@ -58,6 +62,14 @@ def test_inline_view_is_the_page_in_a_sandboxed_frame(rating_list):
     packed = re.search(r'<script type="application/octet-stream" id="packed-page">([^<]*)<',
                        html.unescape(frame.group(2)))
     assert gzip.decompress(base64.b64decode(packed.group(1))).decode() == graph.page()
+
+
+@pytest.mark.parametrize("size", [0, 1, 999, 1000, 1001, 2000, 4321])
+def test_the_page_packed_in_pieces_unpacks_whole(size):
+    # Text that repeats, as a page does, then bytes that do not, across pieces of 1000.
+    noise = np.random.default_rng(size).integers(0, 256, size, dtype=np.uint8).tobytes()
+    data = (b"<p>a page</p>" * 200)[:size // 2] + noise[:size - size // 2]
+    assert gzip.decompress(_gzip(data, piece=1000)) == data
 
 
 def test_neighbours_strongest_first(rating_list):
