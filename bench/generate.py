@@ -27,16 +27,7 @@ import tempfile
 import time
 from dataclasses import dataclass
 
-try:
-    import numpy as np
-except ImportError:
-    # A Python of its own (pyenv, venv) may stand first on PATH without numpy; Debian's has it.
-    system_python = "/usr/bin/python3"
-    if os.path.exists(system_python) and os.path.realpath(sys.executable) != os.path.realpath(
-            system_python) and "ORBITRELLE_GENERATE_REEXEC" not in os.environ:
-        os.environ["ORBITRELLE_GENERATE_REEXEC"] = "1"
-        os.execv(system_python, [system_python] + sys.argv)
-    sys.exit("generate.py needs numpy (on Debian: apt-get install python3-numpy)")
+from synthetic_ratings import np, ratings_per_user
 
 
 @dataclass(frozen=True)
@@ -58,28 +49,6 @@ SHAPES = {
 ROWS_PER_TASK = 64
 FAVOURITE_WEIGHT = 30.0
 TASTE_SPREAD = 1.5
-
-
-def ratings_per_user(rng, shape):
-    """Skewed activity: a lognormal share of the ratings on top of the minimum, summing exactly
-    to shape.ratings, no user with more than half of the items."""
-    n, total, most = shape.users, shape.ratings, shape.items // 2
-    assert n * most >= total
-    counts = np.full(n, shape.min_per_user, dtype=np.int64)
-    weights = rng.lognormal(0.0, 1.0, n)
-    left = total - counts.sum()
-    while left > 0:
-        room = most - counts
-        w = np.where(room > 0, weights, 0.0)
-        share = w / w.sum() * left
-        add = np.minimum(np.floor(share).astype(np.int64), room)
-        if add.sum() == 0:  # hand out the rest one by one, largest share first
-            for i in np.argsort(-share, kind="stable")[:left]:
-                add[i] = 1
-        counts += add
-        left = total - counts.sum()
-    assert counts.sum() == total and counts.max() <= most
-    return counts
 
 
 def make_ratings(rng, shape):
@@ -105,7 +74,7 @@ def make_ratings(rng, shape):
 
     # Which cells are rated: per user a sample without replacement, weighted by popularity and
     # taste, drawn at once for all users with the Gumbel top-k trick.
-    counts = ratings_per_user(rng, shape)
+    counts = ratings_per_user(rng, n_users, n_items, shape.ratings, shape.min_per_user, 1.0)
     keys = np.log(liked * popularity[None, :]) + rng.gumbel(size=(n_users, n_items))
     order = np.argsort(-keys, axis=1, kind="stable")
     del keys

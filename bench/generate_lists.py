@@ -36,16 +36,7 @@ import tempfile
 import time
 from dataclasses import dataclass
 
-try:
-    import numpy as np
-except ImportError:
-    # A Python of its own (pyenv, venv) may stand first on PATH without numpy; Debian's has it.
-    system_python = "/usr/bin/python3"
-    if os.path.exists(system_python) and os.path.realpath(sys.executable) != os.path.realpath(
-            system_python) and "ORBITRELLE_GENERATE_REEXEC" not in os.environ:
-        os.environ["ORBITRELLE_GENERATE_REEXEC"] = "1"
-        os.execv(system_python, [system_python] + sys.argv)
-    sys.exit("generate_lists.py needs numpy (on Debian: apt-get install python3-numpy)")
+from synthetic_ratings import np, ratings_per_user
 
 
 @dataclass(frozen=True)
@@ -81,25 +72,6 @@ GROUP_EXPONENT = 2.0
 BROAD_EXPONENT = 1.3
 GROUP_SHARE = 0.85
 ROWS_PER_PIECE = 2_000_000
-
-
-def ratings_per_user(rng, shape):
-    """Lognormal activity on top of LEAST_PER_USER, summing exactly to shape.ratings, no user
-    with more than half of the items."""
-    n, total, most = shape.users, shape.ratings, shape.items // 2
-    counts = np.full(n, min(LEAST_PER_USER, shape.ratings // n), dtype=np.int64)
-    weights = rng.lognormal(0.0, 1.3, n)
-    left = total - counts.sum()
-    while left > 0:
-        room = most - counts
-        w = np.where(room > 0, weights, 0.0)
-        share = w / w.sum() * left
-        add = np.minimum(np.floor(share).astype(np.int64), room)
-        if add.sum() == 0:  # hand out the rest one by one, largest share first
-            add[np.argsort(-share, kind="stable")[:left]] = 1
-        counts += add
-        left = total - counts.sum()
-    return counts
 
 
 def draw_items(rng, counts, weights):
@@ -160,7 +132,8 @@ def make_ratings(rng, shape):
         favoured[g, rng.choice(len(GENRES), 3, replace=False)] = True
     liking = (genres[None, :, :] & favoured[:, None, :]).any(axis=2)  # groups x items
 
-    counts = ratings_per_user(rng, shape)
+    counts = ratings_per_user(rng, n_users, n_items, shape.ratings,
+                              min(LEAST_PER_USER, shape.ratings // n_users), 1.3)
     all_users, all_items = [], []
     for g in range(GROUPS):
         members = np.flatnonzero(group == g)
