@@ -1,20 +1,18 @@
 // Edges as hairlines: pairs of node indices into the node positions, so that a range of the
 // one index buffer is a layer and showing, hiding or thresholding costs no upload.
 
-import { compile } from './compile.js';
+import { EDGE_SHADE, setEdgeShade } from './edgeShade.js';
+import { PLACE, compile, useInView, vertexArray } from './program.js';
 
 const VERTEX = `#version 300 es
 layout(location = 0) in vec2 position;
 layout(location = 1) in vec4 nodeColour;
-uniform vec2 scale;
-uniform vec2 offset;
-uniform vec4 colour;
-uniform float useNodeColour;
+${PLACE}
+${EDGE_SHADE}
 out vec4 shade;
 void main() {
-  gl_Position = vec4(position * scale + offset, 0.0, 1.0);
-  vec3 rgb = mix(colour.rgb, nodeColour.rgb, useNodeColour);
-  shade = vec4(rgb * colour.a, colour.a);
+  gl_Position = vec4(place(position), 0.0, 1.0);
+  shade = edgeShade(nodeColour.rgb);
 }`;
 
 const FRAGMENT = `#version 300 es
@@ -29,27 +27,15 @@ export class Hairlines {
   constructor(gl, { positions, colours, ends }) {
     this.gl = gl;
     this.program = compile(gl, VERTEX, FRAGMENT);
-    this.array = gl.createVertexArray();
-    gl.bindVertexArray(this.array);
-    gl.bindBuffer(gl.ARRAY_BUFFER, positions);
-    gl.enableVertexAttribArray(0);
-    gl.vertexAttribPointer(0, 2, gl.FLOAT, false, 0, 0);
-    gl.bindBuffer(gl.ARRAY_BUFFER, colours);
-    gl.enableVertexAttribArray(1);
-    gl.vertexAttribPointer(1, 4, gl.UNSIGNED_BYTE, true, 0, 0);
-    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, ends);
-    gl.bindVertexArray(null);
+    this.array = vertexArray(
+      gl, [[positions, 2, gl.FLOAT, false], [colours, 4, gl.UNSIGNED_BYTE, true]], ends);
   }
 
   // Edges [from, to) in `colour` (premultiplied on the way, [r, g, b, a] in 0..1), or in the
   // colours of their ends.
-  draw({ scale, offset }, { colour, useNodeColour }, from, to) {
-    const { gl, program: { program, uniforms } } = this;
-    gl.useProgram(program);
-    gl.uniform2fv(uniforms.scale, scale);
-    gl.uniform2fv(uniforms.offset, offset);
-    gl.uniform4fv(uniforms.colour, colour);
-    gl.uniform1f(uniforms.useNodeColour, useNodeColour ? 1 : 0);
+  draw(view, layer, from, to) {
+    const { gl } = this;
+    setEdgeShade(gl, useInView(gl, this.program, view), layer);
     gl.bindVertexArray(this.array);
     gl.drawElements(gl.LINES, 2 * (to - from), gl.UNSIGNED_INT, 8 * from);
   }

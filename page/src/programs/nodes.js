@@ -1,7 +1,7 @@
 // Nodes as points shaded as discs (users, other nodes) and rounded squares (items), with a
 // darker rim.
 
-import { compile } from './compile.js';
+import { PLACE, compile, useInView, vertexArray } from './program.js';
 
 // One point a node, as large as its shape with the half pixel of its antialiased rim: a software
 // renderer draws points far faster than instanced quads, which it sets up one instance at a
@@ -11,8 +11,7 @@ layout(location = 0) in vec2 position;
 layout(location = 1) in vec4 fill;
 layout(location = 2) in float radius;
 layout(location = 3) in float shape;
-uniform vec2 scale;
-uniform vec2 offset;
+${PLACE}
 uniform float grow;
 uniform float dpr;
 out vec4 vFill;
@@ -24,7 +23,7 @@ void main() {
   vReach = vRadius + 0.5;
   vFill = fill;
   vShape = shape;
-  gl_Position = vec4(position * scale + offset, 0.0, 1.0);
+  gl_Position = vec4(place(position), 0.0, 1.0);
   gl_PointSize = 2.0 * vReach * dpr;
 }`;
 
@@ -60,26 +59,18 @@ export class Nodes {
   constructor(gl, { positions, colours, radii, shapes }) {
     this.gl = gl;
     this.program = compile(gl, VERTEX, FRAGMENT);
-    this.array = gl.createVertexArray();
-    gl.bindVertexArray(this.array);
-    const attribute = (location, buffer, size, type, normalised) => {
-      gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-      gl.enableVertexAttribArray(location);
-      gl.vertexAttribPointer(location, size, type, normalised, 0, 0);
-    };
-    attribute(0, positions, 2, gl.FLOAT, false);
-    attribute(1, colours, 4, gl.UNSIGNED_BYTE, true);
-    attribute(2, radii, 1, gl.FLOAT, false);
-    attribute(3, shapes, 1, gl.UNSIGNED_BYTE, false);
-    gl.bindVertexArray(null);
+    this.array = vertexArray(gl, [
+      [positions, 2, gl.FLOAT, false],
+      [colours, 4, gl.UNSIGNED_BYTE, true],
+      [radii, 1, gl.FLOAT, false],
+      [shapes, 1, gl.UNSIGNED_BYTE, false],
+    ]);
   }
 
   // The first `count` nodes, their radii times `grow`.
-  draw({ scale, offset }, dpr, grow, count) {
-    const { gl, program: { program, uniforms } } = this;
-    gl.useProgram(program);
-    gl.uniform2fv(uniforms.scale, scale);
-    gl.uniform2fv(uniforms.offset, offset);
+  draw(view, dpr, grow, count) {
+    const { gl } = this;
+    const uniforms = useInView(gl, this.program, view);
     gl.uniform1f(uniforms.dpr, dpr);
     gl.uniform1f(uniforms.grow, grow);
     gl.bindVertexArray(this.array);

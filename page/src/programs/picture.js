@@ -1,6 +1,6 @@
 // An offscreen picture (a texture) shown on a rectangle of clip space.
 
-import { compile } from './compile.js';
+import { compile } from './program.js';
 
 const VERTEX = `#version 300 es
 uniform vec4 rect;

@@ -3,34 +3,31 @@
 // the edges' ends travel once more as instance data). They cost several times what hairlines
 // do in a software renderer: for a few thousand similarity edges only.
 
-import { compile } from './compile.js';
+import { EDGE_SHADE, setEdgeShade } from './edgeShade.js';
+import { PLACE, compile, useInView } from './program.js';
 
 const VERTEX = `#version 300 es
 layout(location = 0) in uvec2 ends;
 uniform highp sampler2D positions;
 uniform lowp sampler2D colours;
-uniform vec2 scale;
-uniform vec2 offset;
+${PLACE}
+${EDGE_SHADE}
 uniform vec2 pixel;
 uniform float halfWidth;
-uniform vec4 colour;
-uniform float useNodeColour;
 out vec4 shade;
 out float across;
 ivec2 texel(uint v) { return ivec2(int(v & 4095u), int(v >> 12)); }
 void main() {
   bool atTarget = (gl_VertexID & 1) == 1;
   float side = gl_VertexID < 2 ? -1.0 : 1.0;
-  vec2 a = texelFetch(positions, texel(ends.x), 0).xy * scale + offset;
-  vec2 b = texelFetch(positions, texel(ends.y), 0).xy * scale + offset;
+  vec2 a = place(texelFetch(positions, texel(ends.x), 0).xy);
+  vec2 b = place(texelFetch(positions, texel(ends.y), 0).xy);
   vec2 d = (b - a) / pixel;
   vec2 normal = length(d) > 1e-4 ? normalize(vec2(-d.y, d.x)) : vec2(0.0, 1.0);
   float reach = halfWidth + 0.75;
   across = side * reach;
   gl_Position = vec4((atTarget ? b : a) + normal * across * pixel, 0.0, 1.0);
-  vec3 end = texelFetch(colours, texel(atTarget ? ends.y : ends.x), 0).rgb;
-  vec3 rgb = mix(colour.rgb, end, useNodeColour);
-  shade = vec4(rgb * colour.a, colour.a);
+  shade = edgeShade(texelFetch(colours, texel(atTarget ? ends.y : ends.x), 0).rgb);
 }`;
 
 const FRAGMENT = `#version 300 es
@@ -85,15 +82,12 @@ export class WideEdges {
   }
 
   // Edges [from, to) `width` CSS pixels wide, as Hairlines.draw colours them.
-  draw({ scale, offset, pixel }, { colour, useNodeColour, width }, from, to) {
-    const { gl, program: { program, uniforms } } = this;
-    gl.useProgram(program);
-    gl.uniform2fv(uniforms.scale, scale);
-    gl.uniform2fv(uniforms.offset, offset);
-    gl.uniform2fv(uniforms.pixel, pixel);
-    gl.uniform4fv(uniforms.colour, colour);
-    gl.uniform1f(uniforms.useNodeColour, useNodeColour ? 1 : 0);
-    gl.uniform1f(uniforms.halfWidth, width / 2);
+  draw(view, layer, from, to) {
+    const { gl } = this;
+    const uniforms = useInView(gl, this.program, view);
+    setEdgeShade(gl, uniforms, layer);
+    gl.uniform2fv(uniforms.pixel, view.pixel);
+    gl.uniform1f(uniforms.halfWidth, layer.width / 2);
     gl.uniform1i(uniforms.positions, 0);
     gl.uniform1i(uniforms.colours, 1);
     gl.activeTexture(gl.TEXTURE0);
