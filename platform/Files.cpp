@@ -214,30 +214,29 @@ TFileWriter::TFileWriter(std::string fileName) : FFileName(std::move(fileName)) 
 }
 
 TFileWriter::~TFileWriter() {
+    LetEarlierGo();
     if (FFd >= 0) close(FFd);
     if (!FTempName.empty()) unlink(FTempName.c_str());
 }
 
 void TFileWriter::OpenNamedTemporary() {
-    MakeUnderTemporaryName([this](const std::string& name) {
+    FTempName = MakeUnderTemporaryName(FRemoval, [this](const std::string& name) {
         FFd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         return FFd >= 0 && flock(FFd, LOCK_EX | LOCK_NB) == 0;
     });
 }
 
-void TFileWriter::MakeUnderTemporaryName(const std::function<bool(const std::string&)>& make) {
+std::string TFileWriter::MakeUnderTemporaryName(
+    TRemovedOnInterruption& removal, const std::function<bool(const std::string&)>& make) {
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         std::string name = TemporaryNameFor(FPath);
         // Held before the file exists, so no moment has a file that an interruption leaves.
-        if (!FRemoval.Hold(name))
+        if (!removal.Hold(name))
             Fail(name.size() >= PATH_MAX ? Reason(ENAMETOOLONG)
                                          : "too many files are being written at once");
-        if (make(name)) {
-            FTempName = std::move(name);
-            return;
-        }
+        if (make(name)) return name;
         const int error = errno;
-        FRemoval.Release();
+        removal.Release();
         if (error != EEXIST) Fail(Reason(error));
     }
     Fail(Reason(EEXIST));
@@ -284,6 +283,7 @@ void TFileWriter::Commit() {
     // The temporary name is renamed while the file is still open, and so locked: no other run
     // can take it for a leftover in between.
     if (!FTempName.empty() && rename(FTempName.c_str(), FPath.c_str()) != 0) Fail(Reason(errno));
+    FNamed = true;
     FTempName.clear();
     FRemoval.Release();
     const int fd = FFd;
@@ -297,9 +297,76 @@ void TFileWriter::NameUnnamedFile() {
     // replaced by a rename from a temporary name, which lives only that long.
     if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, FPath.c_str(), AT_SYMLINK_FOLLOW) == 0) return;
     if (errno != EEXIST) Fail(Reason(errno));
-    MakeUnderTemporaryName([&self](const std::string& name) {
+    FTempName = MakeUnderTemporaryName(FRemoval, [&self](const std::string& name) {
         return linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
     });
+}
+
+void TFileWriter::KeepEarlier() {
+    if (FInPlace) return;  // a device or a pipe holds nothing to put back
+    struct stat earlier {};
+    if (lstat(FPath.c_str(), &earlier) != 0) {
+        if (errno != ENOENT) Fail(Reason(errno));
+        // Nothing to keep: putting back is removing the new file, known by its identity.
+        struct stat written {};
+        if (fstat(FFd, &written) != 0) Fail(Reason(errno));
+        FNoEarlier = true;
+        FNewDevice = written.st_dev;
+        FNewInode = written.st_ino;
+        return;
+    }
+    if (!S_ISREG(earlier.st_mode)) return;  // what was made there meanwhile is the naming's to meet
+    // Locked like a file being written, so that no run takes its second name for a leftover. A
+    // file this run may not read is none to any run: they must open it to lock it. A lock held
+    // by another run that keeps it too protects it as well.
+    FKeptFd = open(FPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (FKeptFd >= 0) (void)flock(FKeptFd, LOCK_EX | LOCK_NB);
+    // Through the descriptor, the name goes to the very file that is locked.
+    const bool byDescriptor = FKeptFd >= 0 && CanNameUnnamedFiles();
+    const std::string self = "/proc/self/fd/" + std::to_string(FKeptFd);
+    FKeptName = MakeUnderTemporaryName(FKeptRemoval, [&](const std::string& name) {
+        return byDescriptor
+                   ? linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0
+                   : link(FPath.c_str(), name.c_str()) == 0;
+    });
+}
+
+void TFileWriter::PutEarlierBack() noexcept {
+    if (FNamed && !FKeptName.empty()) {
+        // Where even that fails, the earlier content is left whole under its second name.
+        if (rename(FKeptName.c_str(), FPath.c_str()) != 0) FKeptRemoval.Release();
+        FKeptName.clear();
+    } else if (FNamed && FNoEarlier) {
+        struct stat now {};
+        if (lstat(FPath.c_str(), &now) == 0 && now.st_dev == FNewDevice && now.st_ino == FNewInode)
+            unlink(FPath.c_str());
+    }
+    LetEarlierGo();
+}
+
+void TFileWriter::LetEarlierGo() noexcept {
+    // Removed while still locked, so that no other run meets it unlocked.
+    if (!FKeptName.empty()) unlink(FKeptName.c_str());
+    FKeptName.clear();
+    FKeptRemoval.Release();
+    if (FKeptFd >= 0) close(FKeptFd);
+    FKeptFd = -1;
+}
+
+void CommitBoth(TFileWriter& first, TFileWriter& second) {
+    const TUninterrupted pair;
+    try {
+        first.KeepEarlier();
+        second.KeepEarlier();
+        first.Commit();
+        second.Commit();
+    } catch (...) {
+        first.PutEarlierBack();
+        second.PutEarlierBack();
+        throw;
+    }
+    first.LetEarlierGo();
+    second.LetEarlierGo();
 }
 
 void TFileWriter::Fail(const std::string& reason) {

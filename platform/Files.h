@@ -41,15 +41,25 @@ class TFileWriter {
     // Finishes the file (when Finish was not called) and gives it its name.
     void Commit();
 
+    friend void CommitBoth(TFileWriter& first, TFileWriter& second);
+
   private:
     void OpenNamedTemporary();
     void NameUnnamedFile();
-    // Makes the file under a fresh temporary name beside it with `make`, which returns false
-    // and sets errno when it fails; a name already taken is tried again with another.
-    void MakeUnderTemporaryName(const std::function<bool(const std::string&)>& make);
+    // Makes a file under a fresh temporary name beside the file with `make`, which returns
+    // false and sets errno when it fails; a name already taken is tried again with another. The
+    // name, returned, is held by removal.
+    std::string MakeUnderTemporaryName(TRemovedOnInterruption& removal,
+                                       const std::function<bool(const std::string&)>& make);
     void Flush();
     void WriteAll(std::string_view bytes);
     [[noreturn]] void Fail(const std::string& reason);
+
+    // For CommitBoth: keeps what stands at the path under a second name, so that it can be put
+    // back after Commit, until it is let go.
+    void KeepEarlier();
+    void PutEarlierBack() noexcept;
+    void LetEarlierGo() noexcept;
 
     std::string FFileName;
     std::string FPath;      // where the file is written: FFileName through its links
@@ -59,6 +69,22 @@ class TFileWriter {
     std::string FPending;  // bytes not yet written, flushed in large pieces
     bool FFinished = false;
     bool FInPlace = false;  // written into a device or a pipe as it stands
+    bool FNamed = false;    // Commit gave the file its name
+    // What KeepEarlier found: the second name of the earlier file, held open and locked so that
+    // no run takes it for a leftover; or, where there was none, the new file's identity.
+    std::string FKeptName;
+    TRemovedOnInterruption FKeptRemoval;
+    int FKeptFd = -1;
+    bool FNoEarlier = false;
+    unsigned long long FNewDevice = 0;
+    unsigned long long FNewInode = 0;
 };
+
+// Commits both files so that both take their new content or neither does: when naming either
+// fails, the file already named gets its earlier content back (one that did not exist is
+// removed again) and the error is raised. SIGINT, SIGTERM and SIGHUP wait until it is done.
+// Each earlier regular file is kept meanwhile as a second name (a hard link) beside it; raises
+// EFCreateError naming the file when that cannot be made, before either file is named.
+void CommitBoth(TFileWriter& first, TFileWriter& second);
 
 }  // namespace orbitrelle

@@ -123,5 +123,75 @@ TEST(FileWriterLinkTest, RefusesLinksThatLoopOrLeadIntoNoFolder) {
     }
 }
 
+struct TPairCase {
+    const char* Name;
+    bool FirstEarlier;   // the first file stands there before
+    bool FirstIsLink;    // the first path is a link to data/first.csv
+    const char* Broken;  // the path that becomes a directory before the naming, or null
+};
+
+// Two files committed together: when either cannot be named (its path became a directory
+// meanwhile, which stops root as well), both paths hold what they held, the very same files
+// (a file that was not there is not there), and no temporary name is left.
+TEST(CommitBothTest, BothNewOrBothAsTheyWere) {
+    static const TPairCase cases[] = {
+        {"BothNew", true, false, nullptr},
+        {"BothNewWhereTheFirstWasNot", false, false, nullptr},
+        {"SecondFails", true, false, "second.csv"},
+        {"SecondFailsWhereTheFirstWasNot", false, false, "second.csv"},
+        {"SecondFailsWithTheFirstThroughALink", true, true, "second.csv"},
+        {"FirstFails", true, false, "first.csv"},
+    };
+    for (const TPairCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const testing_support::TTempDir folder("commit-both");
+        const fs::path root = folder.Path();
+        const fs::path firstFile = root / (c.FirstIsLink ? "data/first.csv" : "first.csv");
+        fs::create_directories(root / "data");
+        if (c.FirstEarlier) WriteBytes(firstFile, "earlier first");
+        if (c.FirstIsLink) fs::create_symlink("data/first.csv", root / "first.csv");
+        WriteBytes(root / "second.csv", "earlier second");
+        struct stat earlierFirst {};
+        if (c.FirstEarlier) {
+            ASSERT_EQ(0, stat(firstFile.c_str(), &earlierFirst));
+        }
+
+        const std::string first = (root / "first.csv").string();
+        const std::string second = (root / "second.csv").string();
+        TFileWriter firstWriter(first);
+        TFileWriter secondWriter(second);
+        firstWriter.Write("new first");
+        secondWriter.Write("new second");
+        firstWriter.Finish();
+        secondWriter.Finish();
+        if (c.Broken != nullptr) {
+            fs::remove(root / c.Broken);
+            WriteBytes(root / c.Broken / "inside", "x");
+        }
+        auto expected = Listing(root);
+        if (c.Broken == nullptr) {
+            expected[firstFile.lexically_relative(root).string()] = "new first";
+            expected["second.csv"] = "new second";
+            CommitBoth(firstWriter, secondWriter);
+            EXPECT_EQ(expected, Listing(root));
+            continue;
+        }
+        try {
+            CommitBoth(firstWriter, secondWriter);
+            ADD_FAILURE() << "no error";
+        } catch (const EFCreateError& error) {
+            EXPECT_EQ("Cannot create file \"" + (root / c.Broken).string() + "\": Is a directory.",
+                      std::string(error.what()));
+        }
+        EXPECT_EQ(expected, Listing(root));
+        struct stat now {};
+        if (c.FirstEarlier && std::string(c.Broken) != "first.csv") {
+            ASSERT_EQ(0, stat(firstFile.c_str(), &now));
+            EXPECT_EQ(earlierFirst.st_ino, now.st_ino);
+            EXPECT_EQ(1u, now.st_nlink);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace orbitrelle

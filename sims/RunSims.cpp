@@ -14,7 +14,6 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/FreeSpace.h"
-#include "platform/Interruption.h"
 #include "platform/Locale.h"
 #include "platform/Paths.h"
 #include "platform/TByteBuffer.h"
@@ -295,10 +294,8 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
         WriteNameLine(console, itemsPath);
         usersFinished.get();
         itemsFile.Finish();
-        // The two names are given in one step that no interruption splits.
-        const TUninterrupted pair;
-        usersFile.Commit();
-        itemsFile.Commit();
+        // Both new or both as they were, whether the naming fails or a signal comes.
+        CommitBoth(usersFile, itemsFile);
     });
     console.Write("    ..... completed.\n");
     console.Write("\n");

@@ -365,6 +365,39 @@ TEST(SimsPipelineTest, ASignalBetweenTheTwoRenamesSplitsNoPair) {
     }
 }
 
+// The items' file cannot take its name once the users' file has taken its own (its path became
+// a folder meanwhile, which stops root too): the run fails saying so, and the users' file is
+// what it was, or is not there when it was not before; nothing else is left.
+TEST(SimsPipelineTest, AFailedSecondNamingGivesTheFirstFileBack) {
+    for (const std::string preload : {ORBITRELLE_DIRECTORY_ON_NAMING, ORBITRELLE_DIRECTORY_ON_NAMING
+                                      ":" ORBITRELLE_NO_UNNAMED_FILES}) {
+        for (const bool usersEarlier : {true, false}) {
+            SCOPED_TRACE(preload + (usersEarlier ? ", users' file there" : ", no users' file"));
+            TTempDir folder;
+            WriteBytes(folder.Path() / "ratings.csv", Ratings(20, 15, '.'));
+            if (usersEarlier)
+                WriteBytes(folder.Path() / "ratings.users_sims.csv", "earlier users\n");
+            WriteBytes(folder.Path() / "ratings.items_sims.csv", "earlier items\n");
+            TSnapshot expected = Snapshot(folder.Path());
+            expected.erase("ratings.items_sims.csv");
+            expected["ratings.items_sims.csv/"] = "";
+            expected["ratings.items_sims.csv/inside"] = "";
+            const TLimits limits = {
+                .Environment = {"LD_PRELOAD=" + preload,
+                                "ORBITRELLE_DIRECTORY_AFTER=users_sims.csv",
+                                "ORBITRELLE_DIRECTORY_AT=ratings.items_sims.csv",
+                                "ASAN_OPTIONS=verify_asan_link_order=0"}};
+            const TRunResult result =
+                TStartedProgram(folder.Path(), {"ratings.csv"}, limits, "C", ORBITRELLE_SIMS_BINARY)
+                    .Wait();
+            EXPECT_EQ(2, result.ExitStatus) << result.Stderr;
+            EXPECT_EQ("Error: Cannot create file \"ratings.items_sims.csv\": Is a directory.\n",
+                      LastLine(result.Stderr));
+            EXPECT_EQ(expected, Snapshot(folder.Path()));
+        }
+    }
+}
+
 // The source data the main program refuses: orbitrelle-sims refuses it with the same last line
 // and leaves the folder as it was. Without a source, the file is not there; with a directory,
 // the source data path is one.
