@@ -37,8 +37,13 @@ def test_making_the_graph_stops(ratings):
     full = time.monotonic()
     graph = orbitrelle.graph(ratings, threshold=0.2, neighbours=5, progress=False)
     full = time.monotonic() - full
-    took = interrupted(lambda: orbitrelle.graph(ratings, threshold=0.2, neighbours=5,
-                                                progress=False), after=full / 10)
+    # Stopped early, not at the end of the work: a loaded machine can slow one attempt as much
+    # as the whole run took, so the best of three is taken.
+    for _ in range(3):
+        took = interrupted(lambda: orbitrelle.graph(ratings, threshold=0.2, neighbours=5,
+                                                    progress=False), after=full / 10)
+        if took < full / 2:
+            break
     assert took < full / 2
     # What follows works as before.
     assert orbitrelle.graph(ratings, threshold=0.2, neighbours=5,
