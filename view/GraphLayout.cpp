@@ -50,18 +50,18 @@ double PointsPerUnit(const std::vector<LayoutPoint>& points, const std::vector<b
         if (linked[i]) at.push_back(points[i]);
     }
     if (at.size() < 2) return 1;
-    const auto [minX, minY, maxX, maxY] = BoundingBoxOf(at);
+    const BoundingBox bounds = BoundingBoxOf(at);
     const double n = static_cast<double>(at.size());
-    const double cell = std::max(std::sqrt((maxX - minX) * (maxY - minY) / n),
-                                 std::max(maxX - minX, maxY - minY) / n) +
+    const double cell = std::max(std::sqrt(bounds.Width() * bounds.Height() / n),
+                                 std::max(bounds.Width(), bounds.Height()) / n) +
                         std::numeric_limits<double>::min();
-    const auto columns = static_cast<std::size_t>((maxX - minX) / cell) + 1;
-    const auto rows = static_cast<std::size_t>((maxY - minY) / cell) + 1;
+    const auto columns = static_cast<std::size_t>(bounds.Width() / cell) + 1;
+    const auto rows = static_cast<std::size_t>(bounds.Height() / cell) + 1;
     const auto column = [&](const LayoutPoint& p) {
-        return std::min(columns - 1, static_cast<std::size_t>((p.X - minX) / cell));
+        return std::min(columns - 1, static_cast<std::size_t>((p.X - bounds.MinX) / cell));
     };
     const auto row = [&](const LayoutPoint& p) {
-        return std::min(rows - 1, static_cast<std::size_t>((p.Y - minY) / cell));
+        return std::min(rows - 1, static_cast<std::size_t>((p.Y - bounds.MinY) / cell));
     };
     std::vector<std::size_t> start(columns * rows + 1, 0);
     for (const LayoutPoint& p : at) ++start[row(p) * columns + column(p) + 1];
@@ -100,7 +100,7 @@ double PointsPerUnit(const std::vector<LayoutPoint>& points, const std::vector<b
 // about half again as wide as high. drawn: the boxes of the linked nodes.
 void PlaceInMargin(const ViewGraph& graph, const std::vector<bool>& linked,
                    std::span<const NodeBox> drawn, std::vector<NodeBox>& boxes) {
-    const auto [minX, minY, maxX, maxY] = BoundingBoxOf(drawn);
+    const BoundingBox bounds = BoundingBoxOf(drawn);
     double area = 0;
     double rowHeight = 0;
     for (std::size_t i = 0; i < boxes.size(); ++i) {
@@ -111,15 +111,15 @@ void PlaceInMargin(const ViewGraph& graph, const std::vector<bool>& linked,
         }
     }
     if (area == 0) return;
-    const double rowWidth = std::max(maxX - minX, std::sqrt(area * 1.5));
-    double x = minX;
-    double y = drawn.empty() ? 0 : maxY + kMarginRows * rowHeight;
+    const double rowWidth = std::max(bounds.Width(), std::sqrt(area * 1.5));
+    double x = bounds.MinX;
+    double y = drawn.empty() ? 0 : bounds.MaxY + kMarginRows * rowHeight;
     for (const NodeKind kind : {NodeKind::User, NodeKind::Item, NodeKind::Other}) {
         for (std::size_t i = 0; i < boxes.size(); ++i) {
             if (linked[i] || graph.Nodes[i].Kind != kind) continue;
             NodeBox& box = boxes[i];
-            if (x > minX && x + box.Width > minX + rowWidth) {
-                x = minX;
+            if (x > bounds.MinX && x + box.Width > bounds.MinX + rowWidth) {
+                x = bounds.MinX;
                 y += rowHeight;
             }
             box.X = x + box.Width / 2;

@@ -46,14 +46,14 @@ std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds) {
     std::vector<std::size_t> leftBefore(kStallRounds, 0);
     std::size_t stalledSince = 0;
     for (int round = 0;; ++round) {
-        const auto [minX, minY, maxX, maxY] = BoundingBoxOf(std::span<const NodeBox>(boxes));
+        const BoundingBox bounds = BoundingBoxOf(std::span<const NodeBox>(boxes));
         double cell = usualCell;
-        const double area = (maxX - minX + cell) * (maxY - minY + cell);
+        const double area = (bounds.Width() + cell) * (bounds.Height() + cell);
         if (area / (cell * cell) > kMostCellsPerBox * static_cast<double>(n)) {
             cell = std::sqrt(area / (kMostCellsPerBox * static_cast<double>(n)));
         }
-        const auto columns = static_cast<std::int64_t>((maxX - minX) / cell) + 2;
-        const auto rows = static_cast<std::int64_t>((maxY - minY) / cell) + 2;
+        const auto columns = static_cast<std::int64_t>(bounds.Width() / cell) + 2;
+        const auto rows = static_cast<std::int64_t>(bounds.Height() / cell) + 2;
         const auto cellOf = [&](double at, double from, std::int64_t count) {
             return std::clamp<std::int64_t>(static_cast<std::int64_t>((at - from) / cell), 0,
                                             count - 1);
@@ -64,8 +64,8 @@ std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds) {
             const double halfW = (b.Width + gap) / 2;
             const double halfH = (b.Height + gap) / 2;
             TCellRange& r = covers[i];
-            r = {cellOf(b.X - halfW, minX, columns), cellOf(b.Y - halfH, minY, rows),
-                 cellOf(b.X + halfW, minX, columns), cellOf(b.Y + halfH, minY, rows)};
+            r = {cellOf(b.X - halfW, bounds.MinX, columns), cellOf(b.Y - halfH, bounds.MinY, rows),
+                 cellOf(b.X + halfW, bounds.MinX, columns), cellOf(b.Y + halfH, bounds.MinY, rows)};
             for (std::int64_t y = r.Y0; y <= r.Y1; ++y) {
                 for (std::int64_t x = r.X0; x <= r.X1; ++x) {
                     ++cellStart[static_cast<std::size_t>(y * columns + x) + 1];
@@ -138,8 +138,8 @@ std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds) {
         const std::size_t earlier = leftBefore[static_cast<std::size_t>(round + 1) % kStallRounds];
         if (static_cast<std::size_t>(round) >= stalledSince + kStallRounds &&
             static_cast<double>(left) > kLeastGain * static_cast<double>(earlier)) {
-            const double middleX = (minX + maxX) / 2;
-            const double middleY = (minY + maxY) / 2;
+            const double middleX = (bounds.MinX + bounds.MaxX) / 2;
+            const double middleY = (bounds.MinY + bounds.MaxY) / 2;
             for (NodeBox& box : boxes) {
                 box.X = middleX + (box.X - middleX) * kWidening;
                 box.Y = middleY + (box.Y - middleY) * kWidening;
