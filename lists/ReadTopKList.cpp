@@ -15,17 +15,8 @@ namespace orbitrelle {
 
 namespace {
 
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
 std::string Fields(int count) {
     return std::to_string(count) + (count == 1 ? " field" : " fields");
-}
-
-Exception LineError(const std::string& message, const std::string& fileName, std::size_t line) {
-    Exception error(message);
-    error.Context().File = fileName;
-    error.Context().Line = static_cast<int>(line);
-    return error;
 }
 
 class TRowReader {
@@ -59,14 +50,14 @@ class TRowReader {
             ends[k] = FNodes.Find(fields[k]);
             if (ends[k] < 0)
                 throw Exception("Field " + std::to_string(k + 1) + " (" + names[k] + ") " +
-                                Quote(fields[k]) + " is not among the " + std::string(FKind) +
+                                Quoted(fields[k]) + " is not among the " + std::string(FKind) +
                                 "s of the ratings.");
         }
         double value = 0;
         if (!TryStrToFloat(fields[2], FDecimal, value))
-            throw Exception("Field 3 (the similarity) " + Quote(fields[2]) + " is not a number.");
+            throw Exception("Field 3 (the similarity) " + Quoted(fields[2]) + " is not a number.");
         if (ends[0] == ends[1])
-            throw Exception("The line pairs the " + std::string(FKind) + " " + Quote(fields[0]) +
+            throw Exception("The line pairs the " + std::string(FKind) + " " + Quoted(fields[0]) +
                             " with itself.");
         return {static_cast<std::uint32_t>(ends[0]), static_cast<std::uint32_t>(ends[1]), value};
     }
@@ -154,8 +145,8 @@ std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList
                 break;
             }
         const std::string node = "the " + std::string(kind) + " ";
-        throw LineError("The pair of " + node + Quote(nodes[static_cast<int>(pair.From)]) +
-                            " and " + node + Quote(nodes[static_cast<int>(pair.To)]) +
+        throw LineError("The pair of " + node + Quoted(nodes[static_cast<int>(pair.From)]) +
+                            " and " + node + Quoted(nodes[static_cast<int>(pair.To)]) +
                             " stands on line " + std::to_string(lines[first]) + " already.",
                         fileName, lines[repeat]);
     }

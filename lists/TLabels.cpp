@@ -9,17 +9,6 @@
 
 namespace orbitrelle {
 
-namespace {
-
-Exception LineError(const std::string& message, const std::string& fileName, std::size_t line) {
-    Exception error(message);
-    error.Context().File = fileName;
-    error.Context().Line = static_cast<int>(line);
-    return error;
-}
-
-}  // namespace
-
 TLabels::TLabels(std::string_view text, const std::string& fileName) {
     const void* nul = std::memchr(text.data(), '\0', text.size());
     const std::size_t nulAt =

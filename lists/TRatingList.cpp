@@ -21,15 +21,6 @@ constexpr const char* kFieldNames[] = {"the user", "the item", "the value"};
 // Chunks smaller than this are not worth a thread.
 constexpr std::size_t kLeastChunkBytes = std::size_t{1} << 20;
 
-std::string Quote(std::string_view text) { return "\"" + std::string(text) + "\""; }
-
-Exception LineError(const std::string& message, const std::string& fileName, std::size_t line) {
-    Exception error(message);
-    error.Context().File = fileName;
-    error.Context().Line = static_cast<int>(line);
-    return error;
-}
-
 // The three fields of a rating line, or raises the line's error (without its context).
 struct TFields {
     std::string_view User, Item, Value;
@@ -75,7 +66,7 @@ void SplitRating(std::string_view line, TListFieldSplitter& splitter, TFields& f
 double ReadValue(std::string_view text, char separator) {
     double value = 0;
     if (!TryStrToFloat(text, separator, value))
-        throw Exception("Field 3 (the value) " + Quote(text) + " is not a number.");
+        throw Exception("Field 3 (the value) " + Quoted(text) + " is not a number.");
     return value;
 }
 
@@ -316,8 +307,8 @@ TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
                                       ? std::numeric_limits<std::size_t>::max()
                                       : firstLine[used - 1] + chunks[used - 1].ErrorLine;
     if (repeat.Line != std::numeric_limits<std::uint32_t>::max() && repeat.Line < errorLine)
-        throw LineError("The pair of user " + Quote(FUsers[repeat.User]) + " and item " +
-                            Quote(FItems[repeat.Item]) + " stands on line " +
+        throw LineError("The pair of user " + Quoted(FUsers[repeat.User]) + " and item " +
+                            Quoted(FItems[repeat.Item]) + " stands on line " +
                             std::to_string(repeat.Earlier) + " already.",
                         fileName, repeat.Line);
     try {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace orbitrelle {
 
@@ -28,6 +30,12 @@ class Exception : public std::runtime_error {
   private:
     ErrorContext FContext;
 };
+
+// The text in double quotes, as messages name a file, an id or a value (nothing escaped).
+std::string Quoted(std::string_view text);
+
+// An Exception of message met at line (1-based; 0 for none) of the file fileName.
+Exception LineError(const std::string& message, const std::string& fileName, std::size_t line);
 
 // Text that is not a number.
 class EConvertError : public Exception {

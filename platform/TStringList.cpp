@@ -139,10 +139,8 @@ void TStringList::LoadFromFile(const std::string& fileName) {
     TByteBuffer bytes = ReadWholeFile(fileName);
     // Text has no NUL byte; ending the text there would drop the rest of the file unseen.
     if (const std::size_t nul = FirstNul(bytes); nul < bytes.Size()) {
-        Exception error("The line holds a NUL byte.");
-        error.Context().File = fileName;
-        error.Context().Line = LineAt(bytes.View(), nul);
-        throw error;
+        throw LineError("The line holds a NUL byte.", fileName,
+                        static_cast<std::size_t>(LineAt(bytes.View(), nul)));
     }
     Adopt(std::move(bytes));
 }

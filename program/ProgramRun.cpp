@@ -41,13 +41,6 @@ void WriteStartBlock(TConsole& console, std::string_view banner) {
     console.Write("\n");
 }
 
-std::string Quoted(std::string_view text) {
-    std::string quoted = "\"";
-    quoted += text;
-    quoted += '"';
-    return quoted;
-}
-
 void WriteNameLine(TConsole& console, std::string_view name) {
     console.Write("  " + Quoted(name) + "\n");
 }

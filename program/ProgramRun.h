@@ -20,9 +20,6 @@ inline constexpr std::string_view kRule =
 // A blank line, the rule, the banner (lines of text), the rule, a blank line.
 void WriteStartBlock(TConsole& console, std::string_view banner);
 
-// The text in double quotes.
-std::string Quoted(std::string_view text);
-
 // "  \"name\"" on a line of its own.
 void WriteNameLine(TConsole& console, std::string_view name);
 
