@@ -11,11 +11,10 @@
 #include "platform/FileVersion.h"
 #include "platform/Paths.h"
 #include "program/ProgramRun.h"
-#include "view/Communities.h"
-#include "view/GraphLayout.h"
 #include "view/GraphMlWriter.h"
 #include "view/GraphXmlReader.h"
 #include "view/HtmlPageWriter.h"
+#include "view/LaidOutGraph.h"
 #include "view/LayoutEdges.h"
 #include "view/PictureGraph.h"
 #include "view/PngWriter.h"
@@ -110,13 +109,33 @@ std::string GroupCounts(const ViewGraph& graph) {
     return std::to_string(users) + " of users, " + std::to_string(items) + " of items";
 }
 
+// What a phase line says a step made: the document's nodes and edges, every edge read counted.
+std::string ResultOf(ViewStep step, const LaidOutGraph& laid) {
+    switch (step) {
+        case ViewStep::Reading:
+            return std::to_string(laid.Graph.Nodes.size()) + " nodes, " +
+                   std::to_string(laid.Graph.Edges.size() + laid.SetAside.Edges.size()) + " edges";
+        case ViewStep::Grouping:
+            return GroupCounts(laid.Graph);
+        case ViewStep::LayingOut:
+            break;
+    }
+    return {};
+}
+
+std::string Capitalised(std::string text) {
+    if (!text.empty()) text[0] = AsciiUpper(text[0]);
+    return text;
+}
+
 struct TOutput {
     std::string Path;
     Format Kind;
 };
 
 // The pictures' own graph is made as part of the layout: memory running out there says so.
-const std::string kOutOfMemoryLayingOut = "out of memory while laying out the graph";
+const std::string kOutOfMemoryLayingOut =
+    "out of memory while " + std::string(DescriptionOf(ViewStep::LayingOut));
 
 // Writes output, in a step of its own.
 void Write(const TOutput& output, const ViewGraph& graph, const GraphPlacement& placement,
@@ -159,37 +178,31 @@ void Convert(const std::string& input, const std::vector<TOutput>& outputs, cons
     const std::size_t mostSimilarityEdges =
         options.AllEdges ? kEverySimilarityEdge : limits.MostSimilarityEdges;
 
+    // Only a large input announces and times its phases.
     TConsole* progress = nullptr;
-    TLeftOutEdges leftOut;
-    ViewGraph graph = InStep(input, "out of memory while reading " + Quoted(input), [&] {
-        if (ViewFileSize(input) >= kLargeInputBytes) progress = &console;
-        TPhase reading(progress, "Reading " + input);
-        ViewGraph read =
-            ReadGraphXmlFile(input, graphMl ? kEverySimilarityEdge : mostSimilarityEdges);
-        reading.Done(std::to_string(read.Nodes.size()) + " nodes, " +
-                     std::to_string(read.Edges.size()) + " edges");
-        if (graphMl) leftOut = TakeOutWeakestSimilarityEdges(read, mostSimilarityEdges);
-        if (read.LeftOutEdges > 0 && drawn) {
-            console.Write("Left out the " + std::to_string(read.LeftOutEdges) +
+    const auto runStep = [&](ViewStep step, const LaidOutGraph& laid,
+                             const std::function<void()>& work) {
+        const bool reading = step == ViewStep::Reading;
+        const std::string what(DescriptionOf(step));
+        InStep(reading ? input : "",
+               "out of memory while " + what + (reading ? " " + Quoted(input) : ""), [&] {
+                   if (reading && ViewFileSize(input) >= kLargeInputBytes) progress = &console;
+                   TPhase phase(progress, Capitalised(what) + (reading ? " " + input : ""));
+                   work();
+                   phase.Done(ResultOf(step, laid));
+               });
+        if (reading && laid.Graph.LeftOutEdges > 0 && drawn) {
+            console.Write("Left out the " + std::to_string(laid.Graph.LeftOutEdges) +
                           " weakest similarity edges, keeping the " +
                           std::to_string(mostSimilarityEdges) +
                           " strongest: more are too many to draw (--all-edges keeps them all)\n");
         }
-        return read;
-    });
-
-    InStep("", "out of memory while finding groups of similar nodes", [&] {
-        TPhase grouping(progress, "Finding groups of similar nodes");
-        FindCommunities(graph);
-        grouping.Done(GroupCounts(graph));
-    });
-
-    const GraphPlacement placement = InStep("", kOutOfMemoryLayingOut, [&] {
-        TPhase laying(progress, "Laying out the graph");
-        GraphPlacement laid = LayOutGraph(graph);
-        laying.Done();
-        return laid;
-    });
+    };
+    LaidOutGraph laid =
+        ReadGroupAndLayOut([&](std::size_t most) { return ReadGraphXmlFile(input, most); },
+                           mostSimilarityEdges, graphMl, runStep);
+    ViewGraph& graph = laid.Graph;
+    const GraphPlacement& placement = laid.Placement;
 
     ViewGraph pictured;
     if (picture) {
@@ -211,7 +224,7 @@ void Convert(const std::string& input, const std::vector<TOutput>& outputs, cons
                                     [](const TOutput& o) { return o.Kind == Format::GraphMl; });
     if (first == outputs.end()) return;
     InStep("", "out of memory while writing " + Quoted(first->Path),
-           [&] { PutBack(graph, std::move(leftOut)); });
+           [&] { PutBack(graph, std::move(laid.SetAside)); });
     for (const TOutput& output : outputs) {
         if (output.Kind == Format::GraphMl) Write(output, graph, placement, progress, console);
     }

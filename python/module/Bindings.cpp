@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -16,6 +17,7 @@
 #include "driver/RunLists.h"
 #include "driver/WriteGraphDocument.h"
 #include "graph/DocumentFrame.h"
+#include "platform/AsciiCase.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
@@ -30,11 +32,10 @@
 #include "sims/TopNeighbours.h"
 #include "table/TZytoPrimitiveTable.h"
 #include "table/TextMatrixLines.h"
-#include "view/Communities.h"
-#include "view/GraphLayout.h"
 #include "view/GraphMlWriter.h"
 #include "view/GraphXmlReader.h"
 #include "view/HtmlPageWriter.h"
+#include "view/LaidOutGraph.h"
 #include "view/PictureGraph.h"
 #include "view/PngWriter.h"
 #include "view/RunView.h"
@@ -342,20 +343,23 @@ class TPyView {
         : FDocument(document) {
         TReleasedRun run(std::move(progress));
         run.Run([&] {
-            run.Console().Write("Reading the graph:  0.00%");
             // Every edge read, the weaker similarity edges set aside for GraphML alone.
-            FGraph = ReadGraphXmlText(FDocument);
-            FLeftOut = TakeOutWeakestSimilarityEdges(FGraph, mostSimilarityEdges);
-            run.Console().Write("Finding groups of similar nodes:  0.00%");
-            FindCommunities(FGraph);
-            run.Console().Write("Laying out the graph:  0.00%");
-            FPlacement = LayOutGraph(FGraph);
+            FView = ReadGroupAndLayOut(
+                [&](std::size_t most) { return ReadGraphXmlText(FDocument, most); },
+                mostSimilarityEdges, true,
+                [&](ViewStep step, const LaidOutGraph&, const std::function<void()>& work) {
+                    std::string phase(DescriptionOf(step));
+                    phase[0] = AsciiUpper(phase[0]);
+                    if (step == ViewStep::Reading) phase += " the document";
+                    run.Console().Write(phase + ":  0.00%");
+                    work();
+                });
             run.Console().FinalProgress();
         });
     }
 
     py::dict Nodes() const {
-        const auto count = static_cast<py::ssize_t>(FGraph.Nodes.size());
+        const auto count = static_cast<py::ssize_t>(FView.Graph.Nodes.size());
         py::list names, labels;
         py::array_t<std::uint8_t> kinds(count);
         auto kind = kinds.mutable_unchecked<1>();
@@ -365,12 +369,12 @@ class TPyView {
         auto xs = x.mutable_unchecked<1>();
         auto ys = y.mutable_unchecked<1>();
         for (py::ssize_t k = 0; k < count; ++k) {
-            const ViewNode& node = FGraph.Nodes[static_cast<std::size_t>(k)];
+            const ViewNode& node = FView.Graph.Nodes[static_cast<std::size_t>(k)];
             names.append(node.Name);
             labels.append(node.Label);
             kind(k) = static_cast<std::uint8_t>(node.Kind);
             group(k) = node.Community;
-            const NodeBox& box = FPlacement.Boxes[static_cast<std::size_t>(k)];
+            const NodeBox& box = FView.Placement.Boxes[static_cast<std::size_t>(k)];
             xs(k) = box.X;
             ys(k) = box.Y;
         }
@@ -385,7 +389,7 @@ class TPyView {
     }
 
     py::dict Edges() const {
-        const auto count = static_cast<py::ssize_t>(FGraph.Edges.size());
+        const auto count = static_cast<py::ssize_t>(FView.Graph.Edges.size());
         py::array_t<std::uint32_t> sources(count), targets(count);
         py::array_t<double> weights(count);
         py::array_t<std::uint8_t> kinds(count);
@@ -394,11 +398,12 @@ class TPyView {
         auto target = targets.mutable_unchecked<1>();
         auto weight = weights.mutable_unchecked<1>();
         for (py::ssize_t k = 0; k < count; ++k) {
-            const ViewEdge& edge = FGraph.Edges[static_cast<std::size_t>(k)];
+            const ViewEdge& edge = FView.Graph.Edges[static_cast<std::size_t>(k)];
             source(k) = edge.Source;
             target(k) = edge.Target;
             kind(k) = static_cast<std::uint8_t>(edge.Kind);
-            weight(k) = FGraph.WeightOf(edge).value_or(std::numeric_limits<double>::quiet_NaN());
+            weight(k) =
+                FView.Graph.WeightOf(edge).value_or(std::numeric_limits<double>::quiet_NaN());
         }
         py::dict table;
         table["source"] = sources;
@@ -408,28 +413,30 @@ class TPyView {
         return table;
     }
 
-    std::size_t LeftOutEdges() const noexcept { return FGraph.LeftOutEdges; }
+    std::size_t LeftOutEdges() const noexcept { return FView.Graph.LeftOutEdges; }
 
     py::bytes Page() const {
-        return Produce([&](std::string& bytes) { AppendHtmlPage(bytes, FGraph, FPlacement); });
+        return Produce(
+            [&](std::string& bytes) { AppendHtmlPage(bytes, FView.Graph, FView.Placement); });
     }
     py::bytes Svg(bool userItemEdges) const {
         return Produce([&](std::string& bytes) {
-            AppendSvg(bytes, PictureOf(FGraph, userItemEdges), FPlacement);
+            AppendSvg(bytes, PictureOf(FView.Graph, userItemEdges), FView.Placement);
         });
     }
     py::bytes Png(bool userItemEdges) const {
         return Produce([&](std::string& bytes) {
-            bytes = RenderPng(PictureOf(FGraph, userItemEdges), FPlacement);
+            bytes = RenderPng(PictureOf(FView.Graph, userItemEdges), FView.Placement);
         });
     }
     // GraphML keeps every edge of the document, with the groups and places of the drawn graph,
     // as the viewer writes it.
     py::bytes GraphMl() const {
         return Produce([&](std::string& bytes) {
-            ViewGraph whole = FGraph;
-            PutBack(whole, TLeftOutEdges(FLeftOut));
-            WriteGraphMl(whole, FPlacement, [&](std::string_view piece) { bytes.append(piece); });
+            ViewGraph whole = FView.Graph;
+            PutBack(whole, TLeftOutEdges(FView.SetAside));
+            WriteGraphMl(whole, FView.Placement,
+                         [&](std::string_view piece) { bytes.append(piece); });
         });
     }
 
@@ -443,9 +450,7 @@ class TPyView {
     }
 
     std::string FDocument;
-    ViewGraph FGraph;
-    TLeftOutEdges FLeftOut;
-    GraphPlacement FPlacement;
+    LaidOutGraph FView;
 };
 
 // Writes the bytes as the file's new content, all or nothing; a run interrupted leaves what

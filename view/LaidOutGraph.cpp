@@ -1,0 +1,35 @@
+#include "view/LaidOutGraph.h"
+
+#include "view/Communities.h"
+#include "view/GraphLayout.h"
+#include "view/GraphXmlReader.h"
+
+namespace orbitrelle {
+
+std::string_view DescriptionOf(ViewStep step) {
+    switch (step) {
+        case ViewStep::Reading:
+            return "reading";
+        case ViewStep::Grouping:
+            return "finding groups of similar nodes";
+        case ViewStep::LayingOut:
+            return "laying out the graph";
+    }
+    return {};
+}
+
+LaidOutGraph ReadGroupAndLayOut(const std::function<ViewGraph(std::size_t most)>& read,
+                                std::size_t mostSimilarityEdges, bool setAside,
+                                const ViewStepRunner& runStep) {
+    LaidOutGraph laid;
+    runStep(ViewStep::Reading, laid, [&] {
+        laid.Graph = read(setAside ? kEverySimilarityEdge : mostSimilarityEdges);
+        if (setAside)
+            laid.SetAside = TakeOutWeakestSimilarityEdges(laid.Graph, mostSimilarityEdges);
+    });
+    runStep(ViewStep::Grouping, laid, [&] { FindCommunities(laid.Graph); });
+    runStep(ViewStep::LayingOut, laid, [&] { laid.Placement = LayOutGraph(laid.Graph); });
+    return laid;
+}
+
+}  // namespace orbitrelle
