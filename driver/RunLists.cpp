@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/DocumentLooks.h"
 #include "driver/GraphSteps.h"
 #include "graph/DocumentFrame.h"
 #include "graph/WriteEdgesBetween.h"
@@ -168,7 +169,8 @@ void WriteListsGraph(TListsInput& input, bool showIsolated, TStringList& documen
                         return LabelOf(ratings.Users(), input.UserLabels,
                                        kept.Users.Kept[static_cast<std::size_t>(n)]);
                     },
-                    "row_", "#000000", "#ffdddd", "row_image.png", "", console);
+                    kUserNodes.Prefix, kUserNodes.LineColour, kUserNodes.FillColour,
+                    kUserNodes.Image, kNoDataReference, console);
             },
         .ItemsNodes =
             [&] {
@@ -178,23 +180,26 @@ void WriteListsGraph(TListsInput& input, bool showIsolated, TStringList& documen
                         return LabelOf(ratings.Items(), input.ItemLabels,
                                        kept.Items.Kept[static_cast<std::size_t>(n)]);
                     },
-                    "column_", "#000000", "#ddddff", "column_image.png", "", console);
+                    kItemNodes.Prefix, kItemNodes.LineColour, kItemNodes.FillColour,
+                    kItemNodes.Image, kNoDataReference, console);
             },
         .EdgesAmongUsers =
             [&] {
-                WriteEdgesWithin(document, users, "row_", "#ff0000", "line", showIsolated, console);
+                WriteEdgesWithin(document, users, kUserNodes.Prefix, kUserEdgeColour,
+                                 kEdgeLineStyle, showIsolated, console);
             },
         .EdgesAmongItems =
             [&] {
-                WriteEdgesWithin(document, items, "column_", "#0000ff", "line", showIsolated,
-                                 console);
+                WriteEdgesWithin(document, items, kItemNodes.Prefix, kItemEdgeColour,
+                                 kEdgeLineStyle, showIsolated, console);
             },
         .EdgesBetween =
             [&] {
                 WriteEdgesBetween(
                     document, ratings.ByUser().Rows(),
                     [&](int u) { return ratings.ByUser().IndicesOf(u); }, kept.Users.NodeOf,
-                    kept.Items.NodeOf, "row_", "column_", "#bbbbbb", "line", console);
+                    kept.Items.NodeOf, kUserNodes.Prefix, kItemNodes.Prefix, kBetweenEdgeColour,
+                    kEdgeLineStyle, console);
             },
     };
     WriteGraphSteps(writers, document, console);

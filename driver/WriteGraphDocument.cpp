@@ -1,5 +1,6 @@
 #include "driver/WriteGraphDocument.h"
 
+#include "driver/DocumentLooks.h"
 #include "driver/GraphSteps.h"
 #include "graph/WriteEdgesBetween.h"
 #include "graph/WriteEdgesWithin.h"
@@ -15,28 +16,28 @@ void WriteGraphDocument(TStringList& document, const TZytoPrimitiveTable& source
     const TGraphWriters writers = {
         .UsersNodes =
             [&] {
-                WriteNodes(document, users, "row_", "#000000", "#ffdddd", "row_image.png", "",
-                           console);
+                WriteNodes(document, users, kUserNodes.Prefix, kUserNodes.LineColour,
+                           kUserNodes.FillColour, kUserNodes.Image, kNoDataReference, console);
             },
         .ItemsNodes =
             [&] {
-                WriteNodes(document, items, "column_", "#000000", "#ddddff", "column_image.png", "",
-                           console);
+                WriteNodes(document, items, kItemNodes.Prefix, kItemNodes.LineColour,
+                           kItemNodes.FillColour, kItemNodes.Image, kNoDataReference, console);
             },
         .EdgesAmongUsers =
             [&] {
-                WriteEdgesWithin(document, users, threshold, "row_", "#ff0000", "line",
-                                 showIsolated, console);
+                WriteEdgesWithin(document, users, threshold, kUserNodes.Prefix, kUserEdgeColour,
+                                 kEdgeLineStyle, showIsolated, console);
             },
         .EdgesAmongItems =
             [&] {
-                WriteEdgesWithin(document, items, threshold, "column_", "#0000ff", "line",
-                                 showIsolated, console);
+                WriteEdgesWithin(document, items, threshold, kItemNodes.Prefix, kItemEdgeColour,
+                                 kEdgeLineStyle, showIsolated, console);
             },
         .EdgesBetween =
             [&] {
-                WriteEdgesBetween(document, source, users, items, "row_", "column_", "#bbbbbb",
-                                  "line", console);
+                WriteEdgesBetween(document, source, users, items, kUserNodes.Prefix,
+                                  kItemNodes.Prefix, kBetweenEdgeColour, kEdgeLineStyle, console);
             },
     };
     WriteGraphSteps(writers, document, console);
