@@ -69,6 +69,12 @@ void DataLines(int users, int items, TStringList& lines) {
     }
 }
 
+// The steps that grow with the cells of a square table: n = 300, 600 and 1200 users and items
+// (state.range(0)), each twice the last, in milliseconds.
+void SidesOfASquareTable(benchmark::internal::Benchmark* sizes) {
+    sizes->Arg(300)->Arg(600)->Arg(1200)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+}
+
 void BM_NumberConversion(benchmark::State& state) {
     const char* fields[] = {"0.123456", "1", "0.5", "-3e-2", "0.987654", "0.000123"};
     double sum = 0;
@@ -108,12 +114,7 @@ void BM_TableFromLines(benchmark::State& state) {
     state.SetComplexityN(state.range(0) * state.range(0));
     state.SetItemsProcessed(state.iterations() * n * n);
 }
-BENCHMARK(BM_TableFromLines)
-    ->Arg(300)
-    ->Arg(600)
-    ->Arg(1200)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TableFromLines)->Apply(SidesOfASquareTable);
 
 void BM_NeighbourLimit(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -127,12 +128,7 @@ void BM_NeighbourLimit(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0) * state.range(0));
 }
-BENCHMARK(BM_NeighbourLimit)
-    ->Arg(300)
-    ->Arg(600)
-    ->Arg(1200)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NeighbourLimit)->Apply(SidesOfASquareTable);
 
 void BM_Prune(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -153,12 +149,7 @@ void BM_Prune(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0) * state.range(0));
 }
-BENCHMARK(BM_Prune)
-    ->Arg(300)
-    ->Arg(600)
-    ->Arg(1200)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Prune)->Apply(SidesOfASquareTable);
 
 void BM_WriteNodes(benchmark::State& state) {
     TStringList lines;
@@ -191,12 +182,7 @@ void BM_WriteEdgesWithin(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0) * state.range(0));
 }
-BENCHMARK(BM_WriteEdgesWithin)
-    ->Arg(300)
-    ->Arg(600)
-    ->Arg(1200)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteEdgesWithin)->Apply(SidesOfASquareTable);
 
 void BM_WriteEdgesBetween(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
@@ -216,12 +202,7 @@ void BM_WriteEdgesBetween(benchmark::State& state) {
     }
     state.SetComplexityN(state.range(0) * state.range(0));
 }
-BENCHMARK(BM_WriteEdgesBetween)
-    ->Arg(300)
-    ->Arg(600)
-    ->Arg(1200)
-    ->Complexity(benchmark::oN)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteEdgesBetween)->Apply(SidesOfASquareTable);
 
 }  // namespace
 
