@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/Exceptions.h"
+
 namespace orbitrelle {
 
 TListSeparator DetectSeparator(std::string_view line, bool allowBar) {
@@ -31,6 +33,18 @@ std::string_view NextLine(std::string_view text, std::size_t& pos) noexcept {
     }
     pos += length + (lf != nullptr ? 1 : 0);
     return {begin, length};
+}
+
+void RefuseNulBytes(std::string_view text, const std::string& fileName) {
+    const void* nul = std::memchr(text.data(), '\0', text.size());
+    if (nul == nullptr) return;
+    const auto at = static_cast<std::size_t>(static_cast<const char*>(nul) - text.data());
+    std::size_t line = 1;
+    for (std::size_t pos = 0; pos < text.size(); ++line) {
+        NextLine(text, pos);
+        if (pos > at) break;
+    }
+    throw LineError("The line holds a NUL byte.", fileName, line);
 }
 
 std::size_t TListFieldSplitter::FieldEnd(std::string_view line, std::size_t pos) const noexcept {

@@ -19,6 +19,11 @@ TListSeparator DetectSeparator(std::string_view line, bool allowBar);
 // are CR LF, a lone LF and a lone CR. REQUIRES: pos < text.size().
 std::string_view NextLine(std::string_view text, std::size_t& pos) noexcept;
 
+// Raises Exception "The line holds a NUL byte." with fileName and the line (as NextLine breaks
+// them) of text's first NUL byte; returns when there is none. Text has none, and a NUL would
+// otherwise end a field unseen.
+void RefuseNulBytes(std::string_view text, const std::string& fileName);
+
 // Splits lines into their fields. Every byte of a field is kept as written, but in comma
 // files a field that starts with a double quote runs to the closing quote, a doubled quote
 // standing for one (as spreadsheets write commas and quotes in a field), and bytes after the

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <numeric>
 
 #include "lists/ListFields.h"
@@ -70,24 +69,11 @@ class TRowReader {
     std::string FOwned[3];
 };
 
-// The 1-based number of the line that holds byte at.
-std::size_t LineAt(std::string_view text, std::size_t at) {
-    std::size_t line = 1;
-    for (std::size_t pos = 0; pos < text.size(); ++line) {
-        NextLine(text, pos);
-        if (pos > at) return line;
-    }
-    return line;
-}
-
 }  // namespace
 
 std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList& nodes,
                                             std::string_view kind, const std::string& fileName) {
-    if (const void* nul = std::memchr(text.data(), '\0', text.size()))
-        throw LineError(
-            "The line holds a NUL byte.", fileName,
-            LineAt(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())));
+    RefuseNulBytes(text, fileName);
     if (text.empty())
         throw LineError(
             "The file is empty, but a similarity list starts with a header of three "

@@ -152,16 +152,6 @@ std::vector<TChunk> Chunks(std::string_view text, std::size_t begin) {
     return chunks;
 }
 
-// The 1-based number of the line that holds byte at.
-std::size_t LineAt(std::string_view text, std::size_t at) {
-    std::size_t line = 1;
-    for (std::size_t pos = 0; pos < text.size(); ++line) {
-        NextLine(text, pos);
-        if (pos > at) return line;
-    }
-    return line;
-}
-
 struct TEntry {
     int Item;
     std::uint32_t Line;  // 1-based
@@ -181,10 +171,7 @@ std::span<const double> TCompressedRows::ValuesOf(int row) const noexcept {
 }
 
 TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
-    if (const void* nul = std::memchr(text.data(), '\0', text.size()))
-        throw LineError(
-            "The line holds a NUL byte.", fileName,
-            LineAt(text, static_cast<std::size_t>(static_cast<const char*>(nul) - text.data())));
+    RefuseNulBytes(text, fileName);
     const char decimal = DecimalSeparator();
 
     // The first line that is not blank says the separator, and whether it is a header.
