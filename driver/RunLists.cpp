@@ -149,6 +149,15 @@ std::string_view LabelOf(const TIdList& ids, const std::optional<TLabels>& label
     return ids[k];
 }
 
+// The kept nodes of one kind, labelled by their label file or by their ids.
+void WriteKeptNodes(TStringList& document, const TIdList& ids, const std::optional<TLabels>& labels,
+                    const TKeptNodes& kept, const TNodeLook& look, TConsole& console) {
+    WriteNodes(
+        document, static_cast<int>(kept.Kept.size()),
+        [&](int n) { return LabelOf(ids, labels, kept.Kept[static_cast<std::size_t>(n)]); },
+        look.Prefix, look.LineColour, look.FillColour, look.Image, kNoDataReference, console);
+}
+
 // Steps 1 (its end) to 6 and the document's tail.
 void WriteListsGraph(TListsInput& input, bool showIsolated, TStringList& document,
                      TConsole& console) {
@@ -163,25 +172,13 @@ void WriteListsGraph(TListsInput& input, bool showIsolated, TStringList& documen
     const TGraphWriters writers = {
         .UsersNodes =
             [&] {
-                WriteNodes(
-                    document, static_cast<int>(kept.Users.Kept.size()),
-                    [&](int n) {
-                        return LabelOf(ratings.Users(), input.UserLabels,
-                                       kept.Users.Kept[static_cast<std::size_t>(n)]);
-                    },
-                    kUserNodes.Prefix, kUserNodes.LineColour, kUserNodes.FillColour,
-                    kUserNodes.Image, kNoDataReference, console);
+                WriteKeptNodes(document, ratings.Users(), input.UserLabels, kept.Users, kUserNodes,
+                               console);
             },
         .ItemsNodes =
             [&] {
-                WriteNodes(
-                    document, static_cast<int>(kept.Items.Kept.size()),
-                    [&](int n) {
-                        return LabelOf(ratings.Items(), input.ItemLabels,
-                                       kept.Items.Kept[static_cast<std::size_t>(n)]);
-                    },
-                    kItemNodes.Prefix, kItemNodes.LineColour, kItemNodes.FillColour,
-                    kItemNodes.Image, kNoDataReference, console);
+                WriteKeptNodes(document, ratings.Items(), input.ItemLabels, kept.Items, kItemNodes,
+                               console);
             },
         .EdgesAmongUsers =
             [&] {
