@@ -251,28 +251,43 @@ int TZytoPrimitiveTable::AddColumn(std::string_view name) {
     return FColumnNames.Add(name);
 }
 
+namespace {
+
+// Gives one dimension of a table (its rows or its columns, own their names) the names of names,
+// in their order: overwrites the names it has, adds the rest, then deletes the ones past them,
+// by name: the lookup gives the highest index for a name that now stands twice, so this deletes
+// the last one even when an overwritten one bears the same name.
+template <typename Add, typename Delete>
+void TakeNames(THashedStringList& own, const THashedStringList& names, Add add, Delete erase) {
+    for (int k = 0; k < names.Count(); ++k) {
+        if (k < own.Count()) {
+            own.Put(k, names[k]);
+        } else {
+            add(names[k]);
+        }
+    }
+    while (own.Count() > names.Count()) erase(std::string(own[own.Count() - 1]));
+}
+
+}  // namespace
+
+void TZytoPrimitiveTable::TakeRowNames(const THashedStringList& names) {
+    TakeNames(
+        FRowNames, names, [this](std::string_view name) { AddRow(name); },
+        [this](const std::string& name) { DeleteRow(name); });
+}
+
+void TZytoPrimitiveTable::TakeColumnNames(const THashedStringList& names) {
+    TakeNames(
+        FColumnNames, names, [this](std::string_view name) { AddColumn(name); },
+        [this](const std::string& name) { DeleteColumn(name); });
+}
+
 void TZytoPrimitiveTable::Assign(const TZytoPrimitiveTable& source) {
     const int columns = source.GetColumnCount();
-    for (int j = 0; j < columns; ++j) {
-        if (j < GetColumnCount()) {
-            FColumnNames.Put(j, source.FColumnNames[j]);
-        } else {
-            AddColumn(source.FColumnNames[j]);
-        }
-    }
-    // By name: the lookup gives the highest index for a name that now stands twice, so this
-    // removes the last column even when an overwritten one bears the same name.
-    while (GetColumnCount() > columns)
-        DeleteColumn(std::string(FColumnNames[GetColumnCount() - 1]));
     const int rows = source.GetRowCount();
-    for (int i = 0; i < rows; ++i) {
-        if (i < GetRowCount()) {
-            FRowNames.Put(i, source.FRowNames[i]);
-        } else {
-            AddRow(source.FRowNames[i]);
-        }
-    }
-    while (GetRowCount() > rows) DeleteRow(std::string(FRowNames[GetRowCount() - 1]));
+    TakeColumnNames(source.FColumnNames);
+    TakeRowNames(source.FRowNames);
     for (int i = 0; i < rows; ++i) {
         TZytoCell* const* cells = RowCells(i);
         TZytoCell* const* sourceCells = source.RowCells(i);
@@ -282,26 +297,13 @@ void TZytoPrimitiveTable::Assign(const TZytoPrimitiveTable& source) {
 
 void TZytoPrimitiveTable::AssignTransposed(const TZytoPrimitiveTable& source) {
     const int columns = source.GetRowCount();
-    for (int i = 0; i < columns; ++i) {
-        if (i < GetColumnCount()) {
-            FColumnNames.Put(i, source.FRowNames[i]);
-        } else {
-            AddColumn(source.FRowNames[i]);
-        }
-    }
-    while (GetColumnCount() > columns)
-        DeleteColumn(std::string(FColumnNames[GetColumnCount() - 1]));
     const int rows = source.GetColumnCount();
+    TakeColumnNames(source.FRowNames);
+    TakeRowNames(source.FColumnNames);
     for (int j = 0; j < rows; ++j) {
-        if (j < GetRowCount()) {
-            FRowNames.Put(j, source.FColumnNames[j]);
-        } else {
-            AddRow(source.FColumnNames[j]);
-        }
         TZytoCell* const* cells = RowCells(j);
         for (int c = 0; c < columns; ++c) cells[c]->Assign(*source.RowCells(c)[j]);
     }
-    while (GetRowCount() > rows) DeleteRow(std::string(FRowNames[GetRowCount() - 1]));
 }
 
 void TZytoPrimitiveTable::ImportCell(const TZytoPrimitiveTable& source, int sourceRow,

@@ -162,6 +162,10 @@ class TZytoPrimitiveTable {
 
     TZytoCell* CellAt(int row, int column) const;
     void Release(TZytoCell* cell) noexcept;
+    // The row (column) names become names, in their order, by AddRow and DeleteRow (AddColumn,
+    // DeleteColumn) where the counts differ; the cells of a kept row (column) stay as they are.
+    void TakeRowNames(const THashedStringList& names);
+    void TakeColumnNames(const THashedStringList& names);
 
     THashedStringList FRowNames;
     THashedStringList FColumnNames;
