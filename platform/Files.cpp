@@ -115,7 +115,11 @@ void RemoveLeftovers(const std::string& fileName) {
     }
 }
 
-constexpr std::size_t kWriteChunk = std::size_t{1} << 20;
+// Bytes go to the file in writes of at most this size. The page cache then takes them in small
+// folios; a write of many megabytes at once asks it for large ones, whose first use of fresh
+// memory costs several times as much per byte on a virtual machine (measured: 128 kB writes
+// about 2 GB/s, 1 MB writes 0.4 GB/s).
+constexpr std::size_t kWriteChunk = std::size_t{128} << 10;
 constexpr std::size_t kReadChunk = std::size_t{2} << 20;
 
 // Reads [0, size) of a regular file into data, chunks side by side, so the copying out of the
@@ -261,7 +265,7 @@ void TFileWriter::Flush() {
 
 void TFileWriter::WriteAll(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t put = write(FFd, bytes.data(), bytes.size());
+        const ssize_t put = write(FFd, bytes.data(), std::min(bytes.size(), kWriteChunk));
         if (put < 0) {
             if (errno == EINTR) continue;
             Fail(Reason(errno));
