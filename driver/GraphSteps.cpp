@@ -10,7 +10,7 @@
 
 namespace orbitrelle {
 
-void WriteGraphSteps(const TGraphWriters& writers, TStringList& document, TConsole& console) {
+void WriteGraphSteps(const TGraphWriters& writers, TLineSink& document, TConsole& console) {
     console.Write("    ..... completed.\n");
     console.Write("\n");
 
@@ -27,15 +27,25 @@ void WriteGraphSteps(const TGraphWriters& writers, TStringList& document, TConso
     WriteDocumentTail(document);
 }
 
-void SaveGraphFiles(TStringList& document, const std::string& graphId, const std::string& graphPath,
-                    const std::string& pagePath, TConsole& console) {
+void SaveGraphFiles(const std::function<void()>& saveGraph, const std::string& graphId,
+                    const std::string& graphPath, const std::string& pagePath, TConsole& console) {
     console.Write("(7/7) Saving the following files.\n");
     WriteNameLine(console, graphPath);
     WriteNameLine(console, pagePath);
-    document.SaveToFile(graphPath);
-    document.Clear();
-    WriteViewerPage(document, graphId, ExtractFileName(graphPath));
-    document.SaveToFile(pagePath);
+    saveGraph();
+    TStringList page;
+    WriteViewerPage(page, graphId, ExtractFileName(graphPath));
+    page.SaveToFile(pagePath);
+}
+
+void SaveGraphFiles(TStringList& document, const std::string& graphId, const std::string& graphPath,
+                    const std::string& pagePath, TConsole& console) {
+    SaveGraphFiles(
+        [&] {
+            document.SaveToFile(graphPath);
+            document.Clear();
+        },
+        graphId, graphPath, pagePath, console);
 }
 
 void WriteClosingBlock(TConsole& console) {

@@ -20,11 +20,16 @@ struct TGraphWriters {
 
 // Steps 1 (its end) to 6, whatever the graph is made from: step 1's completed lines, the step
 // lines of steps 2 to 6 with their writers, and the document's tail.
-void WriteGraphSteps(const TGraphWriters& writers, TStringList& document, TConsole& console);
+void WriteGraphSteps(const TGraphWriters& writers, TLineSink& document, TConsole& console);
 
 // Step 7: saves the document to graphPath, then the viewer page in its place to pagePath.
 void SaveGraphFiles(TStringList& document, const std::string& graphId, const std::string& graphPath,
                     const std::string& pagePath, TConsole& console);
+
+// The same where saveGraph saves the document to graphPath (one written while it was made is
+// given its name there).
+void SaveGraphFiles(const std::function<void()>& saveGraph, const std::string& graphId,
+                    const std::string& graphPath, const std::string& pagePath, TConsole& console);
 
 // The lines after step 7 of a run that made its graph.
 void WriteClosingBlock(TConsole& console);

@@ -1,5 +1,7 @@
 #include "driver/RunLists.h"
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <functional>
 #include <optional>
@@ -20,6 +22,7 @@
 #include "platform/Files.h"
 #include "platform/ParallelFor.h"
 #include "platform/Paths.h"
+#include "platform/TLinesToFile.h"
 #include "platform/TStringList.h"
 #include "program/ProgramRun.h"
 #include "similarity/LimitListedNeighbours.h"
@@ -71,6 +74,12 @@ std::optional<TListsArguments> ParseArguments(const std::vector<std::string>& ar
     }
     if (parsed.Positional.size() != 6) return std::nullopt;
     return parsed;
+}
+
+// Whether nothing stands at the path or a regular file does (which a save replaces).
+bool IsNewOrRegularFile(const std::string& path) {
+    struct stat existing {};
+    return stat(path.c_str(), &existing) != 0 || S_ISREG(existing.st_mode);
 }
 
 std::string Describe(std::string_view kind, std::string_view id) {
@@ -159,7 +168,7 @@ void WriteKeptNodes(TStringList& document, const TIdList& ids, const std::option
 }
 
 // Steps 1 (its end) to 6 and the document's tail.
-void WriteListsGraph(TListsInput& input, bool showIsolated, TStringList& document,
+void WriteListsGraph(TListsInput& input, bool showIsolated, TLineSink& document,
                      TConsole& console) {
     const TRatingList& ratings = *input.Ratings;
     const TKeptUsersAndItems kept =
@@ -245,15 +254,24 @@ int RunLists(const std::vector<std::string>& arguments, TConsole& console) {
     if (parsed->ItemLabels) inputs.push_back(*parsed->ItemLabels);
     RefuseOverwritingInputs({graphPath, pagePath}, inputs);
 
-    TStringList document;
-    WriteDocumentHead(document, graphId);
-
     console.Write("(1/7) Loading the following files.\n");
     for (const std::string& input : inputs) WriteNameLine(console, input);
     TListsInput input = LoadInput(*parsed, neighbourLimit, threshold, ReadFileText);
     InStep("", "out of memory while writing the graph", [&] {
-        WriteListsGraph(input, showIsolated, document, console);
-        SaveGraphFiles(document, graphId, graphPath, pagePath, console);
+        if (IsNewOrRegularFile(graphPath)) {
+            // Written to its file as its lines are made: the document, several times the
+            // ratings, is never held whole, and the writing is done when the lines are.
+            TLinesToFile document(graphPath);
+            WriteDocumentHead(document, graphId);
+            WriteListsGraph(input, showIsolated, document, console);
+            SaveGraphFiles([&] { document.Commit(); }, graphId, graphPath, pagePath, console);
+        } else {
+            // A device or a pipe is opened when saving, as it always was.
+            TStringList document;
+            WriteDocumentHead(document, graphId);
+            WriteListsGraph(input, showIsolated, document, console);
+            SaveGraphFiles(document, graphId, graphPath, pagePath, console);
+        }
     });
     WriteClosingBlock(console);
     return 0;

@@ -6,22 +6,22 @@
 
 namespace orbitrelle {
 
-void WriteDocumentHead(TStringList& document, std::string_view graphId) {
-    document.Add("<?xml version=\"1.0\"?>");
-    document.Add("");
-    document.Add("<!DOCTYPE GraphXML SYSTEM \"GraphXML.dtd\">");
-    document.Add("");
-    document.Add("<GraphXML>");
+void WriteDocumentHead(TLineSink& document, std::string_view graphId) {
+    document.AddLine("<?xml version=\"1.0\"?>");
+    document.AddLine("");
+    document.AddLine("<!DOCTYPE GraphXML SYSTEM \"GraphXML.dtd\">");
+    document.AddLine("");
+    document.AddLine("<GraphXML>");
     std::string graphLine = "  <graph id=\"";
     AppendMarkupEscaped(graphLine, graphId, kGraphXmlEscaping);
     graphLine += "\">";
-    document.Add(graphLine);
-    document.Add("");
+    document.AddLine(graphLine);
+    document.AddLine("");
 }
 
-void WriteDocumentTail(TStringList& document) {
-    document.Add("  </graph>");
-    document.Add("</GraphXML>");
+void WriteDocumentTail(TLineSink& document) {
+    document.AddLine("  </graph>");
+    document.AddLine("</GraphXML>");
 }
 
 }  // namespace orbitrelle

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "graph/AppendDecimal.h"
-#include "platform/TStringList.h"
+#include "platform/TLineSink.h"
 
 namespace orbitrelle {
 
@@ -18,7 +18,7 @@ namespace orbitrelle {
 // visit) calls visit(j) for every node j other than c, not isolated, whose cell (c, j) is above
 // the threshold, j ascending. Time and memory grow with n and the neighbours visited.
 template <typename Neighbours>
-void AppendJoiningEdges(TStringList& document, int n, const std::vector<unsigned char>& isolated,
+void AppendJoiningEdges(TLineSink& document, int n, const std::vector<unsigned char>& isolated,
                         std::string_view prefix, const Neighbours& neighbours) {
     // Flag arrays instead of list searches keep the traversal linear in the cells it reads.
     // A node is marked reached when it is queued, so the flag also covers the visited ones.
@@ -72,7 +72,7 @@ void AppendJoiningEdges(TStringList& document, int n, const std::vector<unsigned
         line +=
             "\"><label></label><style><line linewidth=\"0\" linestyle=\"dotted\" "
             "colour=\"white\" /></style></edge>";
-        document.Add(line);
+        document.AddLine(line);
         enqueue(k);
     }
 }

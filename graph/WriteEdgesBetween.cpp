@@ -10,7 +10,7 @@
 
 namespace orbitrelle {
 
-void WriteEdgesBetween(TStringList& document, const TZytoPrimitiveTable& sourceData,
+void WriteEdgesBetween(TLineSink& document, const TZytoPrimitiveTable& sourceData,
                        const TZytoPrimitiveTable& users, const TZytoPrimitiveTable& items,
                        std::string_view userPrefix, std::string_view itemPrefix,
                        std::string_view colour, std::string_view lineStyle, TConsole& console) {
@@ -47,11 +47,11 @@ void WriteEdgesBetween(TStringList& document, const TZytoPrimitiveTable& sourceD
                          }
                      });
     console.FinalProgress();
-    document.Add("");
+    document.AddLine("");
     console.Write("\n");
 }
 
-void WriteEdgesBetween(TStringList& document, int users,
+void WriteEdgesBetween(TLineSink& document, int users,
                        const std::function<std::span<const int>(int)>& itemsOf,
                        const std::vector<int>& userNode, const std::vector<int>& itemNode,
                        std::string_view userPrefix, std::string_view itemPrefix,
@@ -73,7 +73,7 @@ void WriteEdgesBetween(TStringList& document, int users,
                          }
                      });
     console.FinalProgress();
-    document.Add("");
+    document.AddLine("");
     console.Write("\n");
 }
 

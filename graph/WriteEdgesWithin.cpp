@@ -33,7 +33,7 @@ bool IsIsolated(const TZytoPrimitiveTable& table, int row, int n, double thresho
     return true;
 }
 
-void WriteSimilarityEdges(TStringList& document, const TZytoPrimitiveTable& table, int n,
+void WriteSimilarityEdges(TLineSink& document, const TZytoPrimitiveTable& table, int n,
                           double threshold, std::string_view prefix, std::string_view colour,
                           std::string_view lineStyle, TConsole& console) {
     const char separator = DecimalSeparator();
@@ -116,7 +116,7 @@ std::vector<unsigned char> FindIsolated(const TZytoPrimitiveTable& table, int n,
 }
 
 // The joining edges, the isolated nodes being flagged only with show isolated.
-void WriteJoiningEdges(TStringList& document, const TZytoPrimitiveTable& table, int n,
+void WriteJoiningEdges(TLineSink& document, const TZytoPrimitiveTable& table, int n,
                        double threshold, std::string_view prefix, bool showIsolated) {
     const std::vector<unsigned char> isolated =
         showIsolated ? FindIsolated(table, n, threshold)
@@ -128,7 +128,7 @@ void WriteJoiningEdges(TStringList& document, const TZytoPrimitiveTable& table, 
 
 }  // namespace
 
-void WriteEdgesWithin(TStringList& document, const TZytoPrimitiveTable& table, double threshold,
+void WriteEdgesWithin(TLineSink& document, const TZytoPrimitiveTable& table, double threshold,
                       std::string_view prefix, std::string_view colour, std::string_view lineStyle,
                       bool showIsolated, TConsole& console) {
     const int n = table.GetRowCount();
@@ -138,11 +138,11 @@ void WriteEdgesWithin(TStringList& document, const TZytoPrimitiveTable& table, d
     WriteSimilarityEdges(document, table, n, threshold, prefix, colour, lineStyle, console);
     WriteJoiningEdges(document, table, n, threshold, prefix, showIsolated);
     console.FinalProgress();
-    document.Add("");
+    document.AddLine("");
     console.Write("\n");
 }
 
-void WriteEdgesWithin(TStringList& document, const TSparseRows& above, std::string_view prefix,
+void WriteEdgesWithin(TLineSink& document, const TSparseRows& above, std::string_view prefix,
                       std::string_view colour, std::string_view lineStyle, bool showIsolated,
                       TConsole& console) {
     const int n = above.Rows();
@@ -167,7 +167,7 @@ void WriteEdgesWithin(TStringList& document, const TSparseRows& above, std::stri
         for (const TSparseCell& cell : above.Row(c)) visit(static_cast<int>(cell.Column));
     });
     console.FinalProgress();
-    document.Add("");
+    document.AddLine("");
     console.Write("\n");
 }
 

@@ -7,7 +7,12 @@
 
 namespace orbitrelle {
 
-void WriteNodes(TStringList& document, const TZytoPrimitiveTable& table, std::string_view prefix,
+namespace {
+// The figures of many nodes go out in one write of about this size.
+constexpr std::size_t kProgressBytes = 64 << 10;
+}  // namespace
+
+void WriteNodes(TLineSink& document, const TZytoPrimitiveTable& table, std::string_view prefix,
                 std::string_view lineColour, std::string_view fillColour, std::string_view image,
                 std::string_view dataReferenceBase, TConsole& console) {
     const THashedStringList& names = table.GetRowNames();
@@ -16,11 +21,12 @@ void WriteNodes(TStringList& document, const TZytoPrimitiveTable& table, std::st
         fillColour, image, dataReferenceBase, console);
 }
 
-void WriteNodes(TStringList& document, int count, const std::function<std::string_view(int)>& label,
+void WriteNodes(TLineSink& document, int count, const std::function<std::string_view(int)>& label,
                 std::string_view prefix, std::string_view lineColour, std::string_view fillColour,
                 std::string_view image, std::string_view dataReferenceBase, TConsole& console) {
     std::string line;
     line.reserve(256);
+    std::string progress;
     for (int i = 0; i < count; ++i) {
         const std::string_view name = label(i);
         line.clear();
@@ -54,11 +60,16 @@ void WriteNodes(TStringList& document, int count, const std::function<std::strin
             line += "/\" /></dataref>";
         }
         line += "</node>";
-        document.Add(line);
-        console.Progress(static_cast<double>(i) / count * 100);
+        document.AddLine(line);
+        TConsole::AppendProgress(progress, static_cast<double>(i) / count * 100);
+        if (progress.size() >= kProgressBytes) {
+            console.Write(progress);
+            progress.clear();
+        }
     }
+    console.Write(progress);
     console.FinalProgress();
-    document.Add("");
+    document.AddLine("");
     console.Write("\n");
 }
 

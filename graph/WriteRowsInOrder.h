@@ -2,43 +2,55 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/Console.h"
 #include "platform/ParallelFor.h"
 #include "platform/TFirstError.h"
+#include "platform/TLineSink.h"
 #include "platform/TStringList.h"
 
 namespace orbitrelle {
 
 // Appends the lines that writeRow(row, lines) appends to lines for the rows 0 .. rows - 1 to
 // document, in row order, and shows the progress after each row as
-// console.Progress(100 * row / rows). The rows are written side by side, each thread into a
-// list of its own, a batch at a time so the lists held at once stay small. When a row raises an
-// error, the document holds the rows before it, their progress is shown and the error is
-// rethrown: what writing row after row leaves. cellsPerRow, what writing a row reads, sets the
-// share of rows worth a thread.
+// console.Progress(100 * row / rows) would (the figures of the rows one thread wrote in one
+// write, once their lines are in the document). The rows are written side by side, each thread into
+// a list of its own, a batch at a time so the lists held at once stay small (two batches: the next
+// one is made while one goes to the document, so a document written to a file as it comes is being
+// written all the while). When a row raises an error, the document holds the rows before it, their
+// progress is shown and the error is rethrown: what writing row after row leaves. cellsPerRow, what
+// writing a row reads, sets the share of rows worth a thread. writeRow runs on other threads than
+// the calling one; document and console are used by the calling thread alone.
 template <typename WriteRow>
-void WriteRowsInOrder(TStringList& document, int rows, std::size_t cellsPerRow, TConsole& console,
+void WriteRowsInOrder(TLineSink& document, int rows, std::size_t cellsPerRow, TConsole& console,
                       const WriteRow& writeRow) {
     struct TPart {
         int Begin = 0;
         int End = 0;  // the row that failed, or the end of the range
         TStringList Lines;
     };
+    struct TBatch {
+        std::vector<std::unique_ptr<TPart>> Parts;  // in row order
+        TFirstError FirstError;
+    };
     const std::size_t rowsPerThread =
         std::max<std::size_t>(1, kStepsPerThread / std::max<std::size_t>(cellsPerRow, 1));
     const int batch = static_cast<int>(std::min<std::size_t>(
         rowsPerThread * AvailableProcessors(), static_cast<std::size_t>(std::max(rows, 1))));
 
-    for (int first = 0; first < rows; first += batch) {
-        const int count = std::min(batch, rows - first);
-        std::vector<std::unique_ptr<TPart>> parts;
+    const auto make = [&](int first) {
+        auto made = std::make_unique<TBatch>();
         std::mutex partsMutex;
-        TFirstError firstError;
-        ParallelFor(static_cast<std::size_t>(count), rowsPerThread,
+        ParallelFor(static_cast<std::size_t>(std::min(batch, rows - first)), rowsPerThread,
                     [&](std::size_t begin, std::size_t end) {
                         auto part = std::make_unique<TPart>();
                         part->Begin = first + static_cast<int>(begin);
@@ -47,25 +59,60 @@ void WriteRowsInOrder(TStringList& document, int rows, std::size_t cellsPerRow, 
                             try {
                                 writeRow(row, part->Lines);
                             } catch (...) {
-                                firstError.Keep(static_cast<std::size_t>(row));
+                                made->FirstError.Keep(static_cast<std::size_t>(row));
                                 part->End = row;
                                 break;
                             }
                         }
                         const std::lock_guard lock(partsMutex);
-                        parts.push_back(std::move(part));
+                        made->Parts.push_back(std::move(part));
                     });
-        std::sort(parts.begin(), parts.end(),
+        std::sort(made->Parts.begin(), made->Parts.end(),
                   [](const auto& a, const auto& b) { return a->Begin < b->Begin; });
-        // The parts up to the first failed row, and its error.
-        const std::size_t failed = firstError.Index();
-        for (const std::unique_ptr<TPart>& part : parts) {
-            if (static_cast<std::size_t>(part->Begin) > failed) break;
-            document.AddStrings(part->Lines);
-            for (int row = part->Begin; row < part->End; ++row)
-                console.Progress(static_cast<double>(100 * row) / rows);
+        return made;
+    };
+
+    std::unique_ptr<TBatch> current = rows > 0 ? make(0) : nullptr;
+    for (int first = 0; first < rows; first += batch) {
+        const int next = first + batch;
+        std::unique_ptr<TBatch> following;
+        std::exception_ptr followingError;
+        std::optional<std::jthread> maker;  // joined before following goes, whatever happens
+        if (next < rows && current->FirstError.Index() == TFirstError::kNone) {
+            try {
+                maker.emplace([&] {
+                    try {
+                        following = make(next);
+                    } catch (...) {
+                        followingError = std::current_exception();
+                    }
+                });
+            } catch (const std::system_error&) {
+                // No thread to spare: the next batch is made after this one is appended.
+            } catch (const std::bad_alloc&) {
+            }
         }
-        firstError.Raise();
+        // The parts up to the first failed row, and its error.
+        const std::size_t failed = current->FirstError.Index();
+        std::string progress;
+        for (std::unique_ptr<TPart>& part : current->Parts) {
+            if (static_cast<std::size_t>(part->Begin) > failed) break;
+            document.AddLines(part->Lines);
+            progress.clear();
+            for (int row = part->Begin; row < part->End; ++row)
+                TConsole::AppendProgress(progress, static_cast<double>(100 * row) / rows);
+            console.Write(progress);
+            part.reset();
+        }
+        current->FirstError.Raise();
+        if (next >= rows) break;
+        if (maker) {
+            maker->join();
+            if (followingError) std::rethrow_exception(followingError);
+        } else {
+            following = make(next);
+        }
+        current = std::move(following);
     }
 }
 

@@ -85,5 +85,25 @@ TEST(WriteRowsInOrderTest, LeavesWhatWritingRowAfterRowLeaves) {
     }
 }
 
+// A console that raises (a host stopping the run) ends the writing with its error while the next
+// batch is being made, after the rows it has shown.
+TEST(WriteRowsInOrderTest, AConsoleThatRaisesEndsTheWriting) {
+    for (const int shown : {1, 40, 999}) {
+        SCOPED_TRACE(shown);
+        int progress = 0;
+        TConsole console([&](std::string_view) {
+            if (++progress == shown) throw std::runtime_error("stopped");
+        });
+        TStringList document;
+        EXPECT_THROW(
+            WriteRowsInOrder(document, 1000, kStepsPerThread, console,
+                             [](int row, TStringList& lines) { lines.Add(std::to_string(row)); }),
+            std::runtime_error);
+        ASSERT_GE(document.Count(), shown);
+        for (int row = 0; row < document.Count(); ++row)
+            EXPECT_EQ(document[row], std::to_string(row));
+    }
+}
+
 }  // namespace
 }  // namespace orbitrelle

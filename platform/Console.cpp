@@ -36,9 +36,15 @@ void TConsole::Write(std::string_view text) {
 }
 
 void TConsole::Progress(double percent) {
+    std::string text;
+    AppendProgress(text, percent);
+    Write(text);
+}
+
+void TConsole::AppendProgress(std::string& text, double percent) {
     char figure[64];
     const int length = std::snprintf(figure, sizeof figure, "\b\b\b\b\b\b%5.2f%%", percent);
-    Write(std::string_view(figure, static_cast<std::size_t>(length)));
+    text.append(figure, static_cast<std::size_t>(length));
 }
 
 void TConsole::FinalProgress() {

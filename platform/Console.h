@@ -28,6 +28,9 @@ class TConsole {
 
     // "\b\b\b\b\b\b%5.2f%": six backspaces, the value as %5.2f writes it, a percent sign.
     void Progress(double percent);
+    // Appends Progress's text to text: many figures made at once go out in one Write, a
+    // console in a pipe or a terminal being far slower at a write a figure.
+    static void AppendProgress(std::string& text, double percent);
     // The same with 100 and a newline after the percent sign.
     void FinalProgress();
 

@@ -160,6 +160,11 @@ std::string TStringList::Text() const {
 
 void TStringList::SaveToFile(const std::string& fileName) const {
     TFileWriter writer(fileName);
+    WriteTo(writer);
+    writer.Commit();
+}
+
+void TStringList::WriteTo(TFileWriter& writer) const {
     if (FBufferIsText) {
         writer.Write(FBuffer.View());
     } else {
@@ -168,7 +173,6 @@ void TStringList::SaveToFile(const std::string& fileName) const {
             writer.Write(kLineBreak);
         }
     }
-    writer.Commit();
 }
 
 }  // namespace orbitrelle

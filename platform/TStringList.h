@@ -6,18 +6,21 @@
 #include <vector>
 
 #include "platform/TByteBuffer.h"
+#include "platform/TLineSink.h"
 
 namespace orbitrelle {
+
+class TFileWriter;
 
 // An ordered list of text lines (byte strings, taken as they are).
 //
 // All lines live in one byte buffer, so a loaded file costs its own size plus 16 bytes a line,
 // and appending a line is one copy into the buffer. A string_view handed out stays valid until
 // the next change of the list.
-class TStringList {
+class TStringList : public TLineSink {
   public:
     TStringList() = default;
-    virtual ~TStringList() = default;
+    ~TStringList() override = default;
     TStringList(const TStringList&) = delete;
     TStringList& operator=(const TStringList&) = delete;
 
@@ -35,6 +38,9 @@ class TStringList {
 
     // Appends every line of lines, in order. REQUIRES: lines is not this list.
     void AddStrings(const TStringList& lines);
+
+    void AddLine(std::string_view line) override { Add(line); }
+    void AddLines(const TStringList& lines) override { AddStrings(lines); }
 
     // Removes the line at index; later lines move up. Raises EStringListError outside the list.
     void Delete(int index);
@@ -61,6 +67,9 @@ class TStringList {
     // once every byte is written and flushed. Raises EFCreateError naming the file when that
     // fails; an existing file is then left as it was and no temporary file remains.
     void SaveToFile(const std::string& fileName) const;
+
+    // Writes Text() to the writer, without a copy of the whole.
+    void WriteTo(TFileWriter& writer) const;
 
   protected:
     // Called after every change of the list's content or order other than an append.

@@ -467,6 +467,46 @@ TEST(ListsOutOfMemoryTest, NamesTheFile) {
     EXPECT_TRUE(before == Snapshot(folder.Path()));
 }
 
+// A document written while its lines are made that cannot be written whole (here a file size
+// limit) fails where the save is, with the save's error, and leaves the old files.
+TEST(ListsTest, ADocumentThatCannotBeWrittenFailsAtTheSave) {
+    std::string ratings;
+    std::string users = "a,b,similarity\n";
+    for (int u = 0; u < 2000; ++u) {
+        for (int k = 0; k < 20; ++k)
+            ratings += "U" + std::to_string(u) + ",I" + std::to_string((u * 7 + k) % 900) + ",4\n";
+        users += "U" + std::to_string(u) + ",U" + std::to_string((u + 1) % 2000) + ",0.9\n";
+    }
+    std::vector<std::string> arguments = ListsArgs("0");
+    arguments.push_back("--accept-cut-lists");
+    std::string written;  // the console of a run that saves
+    for (const bool limited : {false, true}) {
+        SCOPED_TRACE(limited);
+        TTempDir folder;
+        WriteBytes(folder.Path() / "ratings.csv", ratings);
+        WriteBytes(folder.Path() / "users.csv", users);
+        WriteBytes(folder.Path() / "items.csv", "a,b,similarity\n");
+        WriteBytes(folder.Path() / "ratings.xml", std::string(kEarlierOutput));
+        const TSnapshot before = Snapshot(folder.Path());
+        const TRunResult result = RunProgramWithLimits(folder.Path(), arguments,
+                                                       {.FileSize = limited ? rlim_t{1} << 20 : 0});
+        if (!limited) {
+            ASSERT_EQ(0, result.ExitStatus) << result.Stderr;
+            // The limit lies between the console's size and the document's.
+            ASSERT_GT(ReadBytes(folder.Path() / "ratings.xml").size(), std::size_t{2} << 20);
+            ASSERT_LT(result.Stderr.size(), std::size_t{1} << 19);
+            written = result.Stderr;
+            continue;
+        }
+        EXPECT_EQ(2, result.ExitStatus);
+        const std::string saving = "  \"ratings.html\"\n";
+        const std::string expected = written.substr(0, written.find(saving) + saving.size()) +
+                                     "Error: Cannot create file \"ratings.xml\": File too large.\n";
+        EXPECT_EQ(expected, result.Stderr);
+        EXPECT_TRUE(before == Snapshot(folder.Path()));
+    }
+}
+
 // Interrupted at a random moment, the run stops with "Error: interrupted" and leaves the old
 // or the whole new document.
 TEST(ListsTest, InterruptedLeavesTheOldOrTheWholeNewDocument) {

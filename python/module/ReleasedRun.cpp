@@ -32,7 +32,8 @@ void TReleasedRun::Note(std::string_view text) {
     if (FProgress.is_none()) return;
     const std::lock_guard lock(FMutex);
     if (text.starts_with('\b')) {
-        const std::size_t start = text.find_first_not_of("\b ");
+        // The last of the figures a text may hold.
+        const std::size_t start = text.find_first_not_of("\b ", text.find_last_of('\b'));
         if (start == std::string_view::npos) return;
         FPercent = std::strtod(std::string(text.substr(start)).c_str(), nullptr);
         FChanged = true;
