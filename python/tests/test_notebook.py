@@ -38,6 +38,10 @@ def test_the_executed_notebook_shows_the_graph_in_chromium(tmp_path):
     shown = [output for cell in notebook.cells if cell.cell_type == "code"
              for output in cell.outputs if "text/html" in output.get("data", {})]
     assert any("orbitrelle-graph" in output["data"]["text/html"] for output in shown)
+    # A notebook draws stderr as an error: nothing of the example may land there.
+    errors = [output for cell in notebook.cells if cell.cell_type == "code"
+              for output in cell.outputs if output.get("name") == "stderr"]
+    assert errors == []
     exporter = nbconvert.HTMLExporter(template_name="offline_notebook",
                                       extra_template_basedirs=[str(HERE)])
     page, _ = exporter.from_notebook_node(notebook)
