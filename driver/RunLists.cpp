@@ -159,7 +159,7 @@ std::string_view LabelOf(const TIdList& ids, const std::optional<TLabels>& label
 }
 
 // The kept nodes of one kind, labelled by their label file or by their ids.
-void WriteKeptNodes(TStringList& document, const TIdList& ids, const std::optional<TLabels>& labels,
+void WriteKeptNodes(TLineSink& document, const TIdList& ids, const std::optional<TLabels>& labels,
                     const TKeptNodes& kept, const TNodeLook& look, TConsole& console) {
     WriteNodes(
         document, static_cast<int>(kept.Kept.size()),
