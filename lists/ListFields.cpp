@@ -35,6 +35,10 @@ std::string_view NextLine(std::string_view text, std::size_t& pos) noexcept {
     return {begin, length};
 }
 
+std::string FieldCount(int count) {
+    return std::to_string(count) + (count == 1 ? " field" : " fields");
+}
+
 void RefuseNulBytes(std::string_view text, const std::string& fileName) {
     const void* nul = std::memchr(text.data(), '\0', text.size());
     if (nul == nullptr) return;

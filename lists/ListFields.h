@@ -19,6 +19,9 @@ TListSeparator DetectSeparator(std::string_view line, bool allowBar);
 // are CR LF, a lone LF and a lone CR. REQUIRES: pos < text.size().
 std::string_view NextLine(std::string_view text, std::size_t& pos) noexcept;
 
+// "1 field", "3 fields": a count of fields as the messages say it.
+std::string FieldCount(int count);
+
 // Raises Exception "The line holds a NUL byte." with fileName and the line (as NextLine breaks
 // them) of text's first NUL byte; returns when there is none. Text has none, and a NUL would
 // otherwise end a field unseen.

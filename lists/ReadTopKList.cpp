@@ -14,10 +14,6 @@ namespace orbitrelle {
 
 namespace {
 
-std::string Fields(int count) {
-    return std::to_string(count) + (count == 1 ? " field" : " fields");
-}
-
 class TRowReader {
   public:
     TRowReader(const TIdList& nodes, std::string_view kind)
@@ -35,7 +31,7 @@ class TRowReader {
             return true;
         });
         if (count != 3)
-            throw Exception("The line has " + Fields(count) +
+            throw Exception("The line has " + FieldCount(count) +
                             ", but a similarity list names a, b and their similarity on every "
                             "line.");
         const std::string names[] = {"the " + std::string(FKind), "the other " + std::string(FKind),
@@ -84,7 +80,7 @@ std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList
     const int headerFields =
         splitter.Split(NextLine(text, pos), [](int, std::string_view) { return true; });
     if (headerFields != 3)
-        throw LineError("The first line has " + Fields(headerFields) +
+        throw LineError("The first line has " + FieldCount(headerFields) +
                             ", but a similarity list starts with a header of three: a, b and "
                             "similarity (a similarity matrix is read without --lists).",
                         fileName, 1);

@@ -51,8 +51,7 @@ void SplitRating(std::string_view line, TListFieldSplitter& splitter, TFields& f
         return index < 2;
     });
     if (count < 3)
-        throw Exception("The line has " + std::to_string(count) +
-                        (count == 1 ? " field" : " fields") +
+        throw Exception("The line has " + FieldCount(count) +
                         ", but a rating needs three: user, item and value.");
     const std::string_view parts[] = {fields.User, fields.Item, fields.Value};
     for (int k = 0; k < 3; ++k) {
