@@ -3,6 +3,9 @@
 #include <charconv>
 #include <cstddef>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "platform/MarkupEscape.h"
 #include "view/MarkupAttribute.h"
@@ -39,27 +42,20 @@ void AppendNumber(std::string& out, double value) {
     out.append(buffer, result.ptr);
 }
 
-void AppendData(std::string& out, std::string_view key, std::string_view value) {
+// <data key="key">value</data>: a whole number in decimal, another number as AppendNumber
+// writes it, text escaped.
+template <typename Value>
+void AppendData(std::string& out, std::string_view key, const Value& value) {
     out += "<data key=\"";
     out += key;
     out += "\">";
-    AppendMarkupEscaped(out, value);
-    out += "</data>";
-}
-
-void AppendData(std::string& out, std::string_view key, int value) {
-    out += "<data key=\"";
-    out += key;
-    out += "\">";
-    out += std::to_string(value);
-    out += "</data>";
-}
-
-void AppendData(std::string& out, std::string_view key, double value) {
-    out += "<data key=\"";
-    out += key;
-    out += "\">";
-    AppendNumber(out, value);
+    if constexpr (std::is_same_v<Value, int>) {
+        out += std::to_string(value);
+    } else if constexpr (std::is_same_v<Value, double>) {
+        AppendNumber(out, value);
+    } else {
+        AppendMarkupEscaped(out, value);
+    }
     out += "</data>";
 }
 
