@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/Files.h"
 #include "view/GraphXmlReader.h"
-#include "view/ViewFiles.h"
 
 int main(int argc, char** argv) {
     const bool streaming = argc == 3 && std::string_view(argv[1]) == "--streaming";
@@ -24,13 +24,13 @@ int main(int argc, char** argv) {
         const auto start = std::chrono::steady_clock::now();
         const orbitrelle::ViewGraph graph =
             streaming ? orbitrelle::ReadGraphXml([&](const auto& piece) {
-                orbitrelle::TDocumentFile(path).ReadInChunks(0, piece);
+                orbitrelle::TRandomAccessFile(path).ReadInChunks(0, piece);
             })
                       : orbitrelle::ReadGraphXmlFile(path);
         const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
-        const double bytes = static_cast<double>(orbitrelle::TDocumentFile(path).Size());
+        const double bytes = static_cast<double>(orbitrelle::TRandomAccessFile(path).Size());
         const double peak = static_cast<double>(usage.ru_maxrss) * 1024;
         std::printf("%zu nodes, %zu edges, %.2f s, %.0f MB/s, peak %.0f MB, %.1f bytes an edge\n",
                     graph.Nodes.size(), graph.Edges.size(), took.count(),

@@ -12,9 +12,9 @@
 #include <tuple>
 
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 #include "view/GraphLineReader.h"
 #include "view/GraphXmlReader.h"
-#include "view/ViewFiles.h"
 
 namespace {
 
@@ -88,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         __builtin_trap();
     }
     const std::optional<orbitrelle::ViewGraph> lines =
-        orbitrelle::ReadGraphLines(orbitrelle::TDocumentFile(path), pieceBytes);
+        orbitrelle::ReadGraphLines(orbitrelle::TRandomAccessFile(path), pieceBytes);
     if (lines && (!streamed.Graph || !Same(*lines, *streamed.Graph))) __builtin_trap();
     return 0;
 }

@@ -13,9 +13,11 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string_view>
+#include <utility>
 
 #include "platform/Exceptions.h"
 #include "platform/ParallelFor.h"
@@ -36,6 +38,8 @@ class TFd {
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
     int Get() const noexcept { return FFd; }
+    // The descriptor, no longer closed here.
+    int Release() noexcept { return std::exchange(FFd, -1); }
 
   private:
     int FFd;
@@ -121,6 +125,39 @@ void RemoveLeftovers(const std::string& fileName) {
 // about 2 GB/s, 1 MB writes 0.4 GB/s).
 constexpr std::size_t kWriteChunk = std::size_t{128} << 10;
 constexpr std::size_t kReadChunk = std::size_t{2} << 20;
+// A file read in order goes in pieces of this size: large enough that a read costs little next
+// to the work on what it brings.
+constexpr std::size_t kStreamChunk = std::size_t{4} << 20;
+
+// The file open for reading, with what fstat tells of it. Raises EFOpenError naming the file and
+// the reason when it cannot be opened, or is a directory.
+int OpenForReading(const std::string& fileName, struct stat& info) {
+    TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.Get() < 0) throw EFOpenError(fileName, Reason(errno));
+    if (fstat(fd.Get(), &info) != 0) throw EFOpenError(fileName, Reason(errno));
+    if (S_ISDIR(info.st_mode)) throw EFOpenError(fileName, "it is a directory");
+    return fd.Release();
+}
+
+[[noreturn]] void FailToRead(const std::string& fileName, int error) {
+    throw EFOpenError(fileName, "reading failed: " + Reason(error));
+}
+
+// Reads up to size bytes at offset into data; fewer only where the file ends.
+std::size_t ReadAtMost(int fd, std::uint64_t offset, char* data, std::size_t size,
+                       const std::string& fileName) {
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t got = pread(fd, data + done, size - done, static_cast<off_t>(offset + done));
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            FailToRead(fileName, errno);
+        }
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
 
 // Reads [0, size) of a regular file into data, chunks side by side, so the copying out of the
 // page cache and the page faults of a large file are shared among the processors. False when
@@ -129,33 +166,54 @@ bool ReadChunksSideBySide(int fd, char* data, std::size_t size, const std::strin
     std::atomic<bool> whole{true};
     ParallelFor((size + kReadChunk - 1) / kReadChunk, 2, [&](std::size_t begin, std::size_t end) {
         for (std::size_t chunk = begin; chunk < end; ++chunk) {
-            std::size_t offset = chunk * kReadChunk;
-            const std::size_t stop = std::min(size, offset + kReadChunk);
-            while (offset < stop) {
-                const ssize_t got =
-                    pread(fd, data + offset, stop - offset, static_cast<off_t>(offset));
-                if (got < 0) {
-                    if (errno == EINTR) continue;
-                    throw EFOpenError(fileName, "reading failed: " + Reason(errno));
-                }
-                if (got == 0) {
-                    whole = false;
-                    return;
-                }
-                offset += static_cast<std::size_t>(got);
+            const std::size_t offset = chunk * kReadChunk;
+            const std::size_t length = std::min(size, offset + kReadChunk) - offset;
+            if (ReadAtMost(fd, offset, data + offset, length, fileName) < length) {
+                whole = false;
+                return;
             }
         }
     });
     return whole;
 }
+
+// Copies what the pipe (or device) gives to its end into a new unnamed temporary file, whose
+// descriptor is returned; size is set to the bytes copied.
+int CopyToTemporaryFile(int from, const std::string& fileName, std::uint64_t& size) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    TFd copy(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
+    if (copy.Get() < 0) {
+        throw EFOpenError(fileName, "no temporary file for its copy in " + folder.string() + ": " +
+                                        Reason(errno));
+    }
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kStreamChunk);
+    size = 0;
+    for (;;) {
+        const ssize_t got = read(from, buffer.get(), kStreamChunk);
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            FailToRead(fileName, errno);
+        }
+        if (got == 0) break;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                write(copy.Get(), buffer.get() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) {
+                throw EFOpenError(fileName,
+                                  "its copy in " + folder.string() + " failed: " + Reason(errno));
+            }
+            done += put;
+        }
+        size += static_cast<std::uint64_t>(got);
+    }
+    return copy.Release();
+}
 }  // namespace
 
 TByteBuffer ReadWholeFile(const std::string& fileName) {
-    const TFd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
-    if (fd.Get() < 0) throw EFOpenError(fileName, Reason(errno));
     struct stat info {};
-    if (fstat(fd.Get(), &info) != 0) throw EFOpenError(fileName, Reason(errno));
-    if (S_ISDIR(info.st_mode)) throw EFOpenError(fileName, "it is a directory");
+    const TFd fd(OpenForReading(fileName, info));
 
     TByteBuffer content;
     try {
@@ -175,7 +233,7 @@ TByteBuffer ReadWholeFile(const std::string& fileName) {
                                      content.Capacity() - content.Size());
             if (got < 0) {
                 if (errno == EINTR) continue;
-                throw EFOpenError(fileName, "reading failed: " + Reason(errno));
+                FailToRead(fileName, errno);
             }
             if (got == 0) break;
             content.SetSize(content.Size() + static_cast<std::size_t>(got));
@@ -185,6 +243,40 @@ TByteBuffer ReadWholeFile(const std::string& fileName) {
                            std::to_string(info.st_size) + " bytes).");
     }
     return content;
+}
+
+std::uint64_t FileSize(const std::string& fileName) {
+    struct stat info {};
+    const TFd fd(OpenForReading(fileName, info));
+    return static_cast<std::uint64_t>(info.st_size);
+}
+
+TRandomAccessFile::TRandomAccessFile(std::string fileName) : FFileName(std::move(fileName)) {
+    struct stat info {};
+    TFd opened(OpenForReading(FFileName, info));
+    if (S_ISREG(info.st_mode)) {
+        FSize = static_cast<std::uint64_t>(info.st_size);
+        FFd = opened.Release();
+    } else {
+        FFd = CopyToTemporaryFile(opened.Get(), FFileName, FSize);
+    }
+}
+
+TRandomAccessFile::~TRandomAccessFile() { close(FFd); }
+
+std::size_t TRandomAccessFile::ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const {
+    return ReadAtMost(FFd, offset, buffer, size, FFileName);
+}
+
+void TRandomAccessFile::ReadInChunks(std::uint64_t offset,
+                                     const std::function<void(std::string_view)>& chunk) const {
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kStreamChunk);
+    for (;;) {
+        const std::size_t got = ReadAt(offset, buffer.get(), kStreamChunk);
+        if (got == 0) return;
+        chunk(std::string_view(buffer.get(), got));
+        offset += got;
+    }
 }
 
 TFileWriter::TFileWriter(std::string fileName) : FFileName(std::move(fileName)) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -12,6 +13,35 @@ namespace orbitrelle {
 // The whole content of a file. Raises EFOpenError naming the file when it cannot be opened or
 // read, is a directory, or does not fit in memory.
 TByteBuffer ReadWholeFile(const std::string& fileName);
+
+// The size of the file in bytes as it stands (0 for a pipe, whose bytes are not there yet).
+// Raises EFOpenError naming the file and the reason when it cannot be opened, or is a directory.
+std::uint64_t FileSize(const std::string& fileName);
+
+// A file open for reading at any place, from any thread, for readers that go over it more than
+// once or in pieces side by side. A regular file is read where it is; anything else (a pipe, a
+// device) is copied once into an unnamed temporary file, so that its bytes can be read again.
+// Raises EFOpenError naming the file and the reason when it cannot be opened, read, or copied (a
+// full temporary folder).
+class TRandomAccessFile {
+  public:
+    explicit TRandomAccessFile(std::string fileName);
+    ~TRandomAccessFile();
+    TRandomAccessFile(const TRandomAccessFile&) = delete;
+    TRandomAccessFile& operator=(const TRandomAccessFile&) = delete;
+
+    std::uint64_t Size() const noexcept { return FSize; }
+    // Reads up to size bytes at offset into buffer; fewer only at the end of the file.
+    std::size_t ReadAt(std::uint64_t offset, char* buffer, std::size_t size) const;
+    // Calls chunk with the bytes from offset to the end in order, a few megabytes at a time.
+    void ReadInChunks(std::uint64_t offset,
+                      const std::function<void(std::string_view)>& chunk) const;
+
+  private:
+    std::string FFileName;
+    int FFd = -1;
+    std::uint64_t FSize = 0;
+};
 
 // Writes the pieces, in order, as the new content of the file: into a file without a name in its
 // folder (O_TMPFILE), flushed to disk, then given the name, so the path holds either its old

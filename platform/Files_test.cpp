@@ -1,15 +1,24 @@
 #include "platform/Files.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <optional>
+#include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/Exceptions.h"
 #include "testing/FolderFiles.h"
 #include "testing/TTempDir.h"
+#include "testing/TextOf.h"
 
 namespace orbitrelle {
 namespace {
@@ -38,6 +47,111 @@ void WriteWhole(const std::string& path, const std::string& bytes) {
     TFileWriter writer(path);
     writer.Write(bytes);
     writer.Commit();
+}
+
+// Bytes with no period, so that a piece read from a wrong place shows.
+std::string Pattern(std::size_t size) {
+    std::minstd_rand random(static_cast<unsigned>(size));
+    std::string bytes(size, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
+}
+
+// The bytes as a pipe gives them, under the name /dev/fd/N, fed from a thread of its own.
+class TPipe {
+  public:
+    explicit TPipe(std::string bytes) : FBytes(std::move(bytes)) {
+        if (pipe(FEnds) != 0) throw std::runtime_error("no pipe");
+        FWriter = std::thread([this] {
+            // A reader that gives up early ends the writing, not the test.
+            sigset_t pipeSignal;
+            sigemptyset(&pipeSignal);
+            sigaddset(&pipeSignal, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
+            for (std::size_t at = 0; at < FBytes.size();) {
+                const ssize_t put = write(FEnds[1], FBytes.data() + at, FBytes.size() - at);
+                if (put <= 0) break;
+                at += static_cast<std::size_t>(put);
+            }
+            close(FEnds[1]);
+        });
+    }
+    ~TPipe() {
+        close(FEnds[0]);
+        FWriter.join();
+    }
+    TPipe(const TPipe&) = delete;
+    TPipe& operator=(const TPipe&) = delete;
+
+    std::string Name() const { return "/dev/fd/" + std::to_string(FEnds[0]); }
+
+  private:
+    std::string FBytes;
+    int FEnds[2] = {-1, -1};
+    std::thread FWriter;
+};
+
+// What a file reads as, every way: whole, in chunks from the start and from a third in, and at
+// its end, where a read gives what is left.
+void ExpectReadsAs(const std::string& name, const std::string& bytes) {
+    const TRandomAccessFile file(name);
+    ASSERT_EQ(bytes.size(), file.Size());
+    for (const std::size_t from : {std::size_t{0}, bytes.size() / 3}) {
+        std::string read;
+        file.ReadInChunks(from, [&](std::string_view chunk) { read += chunk; });
+        EXPECT_TRUE(read == bytes.substr(from)) << "from " << from;
+    }
+    char end[8] = {};
+    const std::size_t last = std::min<std::size_t>(bytes.size(), 3);
+    EXPECT_EQ(last, file.ReadAt(bytes.size() - last, end, sizeof end));
+    EXPECT_EQ(bytes.substr(bytes.size() - last), std::string(end, last));
+    EXPECT_EQ(0u, file.ReadAt(bytes.size(), end, sizeof end));
+}
+
+// Sizes around the pieces the files are read in (a few megabytes), large ones in several.
+TEST(FileReadingTest, ReadsEveryByteOfFilesAndPipesOfAnySize) {
+    testing_support::TTempDir dir;
+    const std::string path = (dir.Path() / "data.bin").string();
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{1}, std::size_t{4099}, (std::size_t{9} << 20) + 3}) {
+        SCOPED_TRACE(size);
+        const std::string bytes = Pattern(size);
+        WriteBytes(path, bytes);
+        EXPECT_TRUE(ReadWholeFile(path).View() == bytes);
+        EXPECT_EQ(size, FileSize(path));
+        ExpectReadsAs(path, bytes);
+        // A pipe is read once, into a copy that is read again as often as asked.
+        {
+            const TPipe piped(bytes);
+            ExpectReadsAs(piped.Name(), bytes);
+        }
+        const TPipe piped(bytes);
+        EXPECT_TRUE(ReadWholeFile(piped.Name()).View() == bytes);
+    }
+}
+
+// Every way of reading gives the same error for a file that cannot be read.
+TEST(FileReadingTest, SaysWhyAFileCannotBeRead) {
+    testing_support::TTempDir dir;
+    const std::string missing = (dir.Path() / "missing.xml").string();
+    const std::string folder = dir.Path().string();
+    const std::string file = (dir.Path() / "file").string();
+    WriteBytes(file, "x");
+    const std::vector<std::function<void(const std::string&)>> readings = {
+        [](const std::string& name) { ReadWholeFile(name); },
+        [](const std::string& name) { FileSize(name); },
+        [](const std::string& name) { TRandomAccessFile{name}; }};
+    const auto errorOf = [](const std::function<void()>& read) {
+        const std::optional<EFOpenError> error =
+            testing_support::Catch<EFOpenError>([&] { read(); });
+        return error ? std::string(error->what()) : "no error";
+    };
+    for (const auto& read : readings) {
+        EXPECT_EQ("Cannot open file \"" + missing + "\": No such file or directory.",
+                  errorOf([&] { read(missing); }));
+        EXPECT_EQ("Cannot open file \"" + folder + "\": it is a directory.",
+                  errorOf([&] { read(folder); }));
+    }
 }
 
 // An output that is a link: the file it leads to gets the new content, made beside that file

@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "testing/FolderFiles.h"
 #include "view/GraphXmlReader.h"
-#include "view/ViewFiles.h"
 
 namespace orbitrelle {
 namespace {
 
+using testing_support::ReadBytes;
+
 TEST(GraphLayout, PlacesEveryNodeOnTheCanvasWithoutOverlaps) {
-    ViewGraph graph = ReadGraphXml(ReadViewFile(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
+    ViewGraph graph = ReadGraphXml(ReadBytes(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
     graph.Nodes[2].Label = "a label much longer than the others";
     const GraphPlacement placement = LayOutGraph(graph);
 

@@ -160,7 +160,7 @@ bool IsBlank(std::string_view line) {
 // The document's bytes: a file read where it is, or bytes in memory, read the same way.
 class TBytes {
   public:
-    explicit TBytes(const TDocumentFile& file) : FFile(&file), FSize(file.Size()) {}
+    explicit TBytes(const TRandomAccessFile& file) : FFile(&file), FSize(file.Size()) {}
     explicit TBytes(std::string_view text) : FText(text), FSize(text.size()) {}
 
     std::uint64_t Size() const noexcept { return FSize; }
@@ -175,7 +175,7 @@ class TBytes {
     }
 
   private:
-    const TDocumentFile* FFile = nullptr;
+    const TRandomAccessFile* FFile = nullptr;
     std::string_view FText;
     std::uint64_t FSize;
 };
@@ -694,7 +694,7 @@ std::optional<ViewGraph> TReader::Read() {
 
 }  // namespace
 
-std::optional<ViewGraph> ReadGraphLines(const TDocumentFile& file, std::size_t pieceBytes) {
+std::optional<ViewGraph> ReadGraphLines(const TRandomAccessFile& file, std::size_t pieceBytes) {
     const TBytes bytes(file);
     return TReader(bytes, pieceBytes).Read();
 }

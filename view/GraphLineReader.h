@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "view/ViewFiles.h"
+#include "platform/Files.h"
 #include "view/ViewGraph.h"
 
 namespace orbitrelle {
@@ -20,7 +20,7 @@ namespace orbitrelle {
 // to read it and give the error with its line. Memory: the graph, about 20 bytes an edge, and a
 // few pieces per processor. Raises std::bad_alloc when memory runs out and what the file's
 // reading raises.
-std::optional<ViewGraph> ReadGraphLines(const TDocumentFile& file,
+std::optional<ViewGraph> ReadGraphLines(const TRandomAccessFile& file,
                                         std::size_t pieceBytes = std::size_t{4} << 20);
 
 // The same, of a document in memory (the text outlives the call; the graph holds no view of it).

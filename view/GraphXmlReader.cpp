@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 #include "platform/TextEncoding.h"
 #include "view/EdgeWeight.h"
 #include "view/GraphLineReader.h"
 #include "view/StrongestSimilarityEdges.h"
-#include "view/ViewFiles.h"
 
 namespace orbitrelle {
 
@@ -454,7 +454,7 @@ ViewGraph CappedGraph(ViewGraph&& graph, std::size_t maxSimilarityEdges) {
 }  // namespace
 
 ViewGraph ReadGraphXmlFile(const std::string& path, std::size_t maxSimilarityEdges) {
-    const TDocumentFile file(path);
+    const TRandomAccessFile file(path);
     if (std::optional<ViewGraph> graph = ReadGraphLines(file)) {
         return CappedGraph(std::move(*graph), maxSimilarityEdges);
     }

@@ -32,7 +32,7 @@ ViewGraph ReadGraphXml(const DocumentSource& source,
 
 // The same, of the file at path: a document in the main program's own form is read on every
 // processor (view/GraphLineReader.h), any other through the streaming reader; a pipe is read
-// once (ViewFiles.h: TDocumentFile). Raises also what reading the file raises.
+// once (platform/Files.h: TRandomAccessFile). Raises also what reading the file raises.
 ViewGraph ReadGraphXmlFile(const std::string& path,
                            std::size_t maxSimilarityEdges = kEverySimilarityEdge);
 

@@ -16,15 +16,18 @@
 #include <unordered_map>
 
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
+#include "testing/FolderFiles.h"
 #include "testing/Sanitizers.h"
 #include "testing/TTempDir.h"
 #include "view/GraphLineReader.h"
-#include "view/ViewFiles.h"
 
 namespace orbitrelle {
 namespace {
 
 using ::testing::HasSubstr;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 std::string Document(const std::string& body) {
     return "<?xml version=\"1.0\"?>\r\n\r\n<!DOCTYPE GraphXML SYSTEM \"GraphXML.dtd\">\r\n\r\n"
@@ -134,7 +137,7 @@ TEST(GraphXmlReader, ReadsInPiecesWhatTheWholeDocumentHolds) {
     ASSERT_GT(files.size(), 10u);
     for (const std::string& file : files) {
         SCOPED_TRACE(file);
-        const std::string text = ReadViewFile(file);
+        const std::string text = ReadBytes(file);
         const ViewGraph expected = ReadWithDom(text);
         for (const std::size_t size :
              {std::size_t{1}, std::size_t{2}, std::size_t{7}, text.size()}) {
@@ -195,15 +198,15 @@ TEST(GraphLineReader, ReadsTheMainProgramsDocumentsInAnyPiecesAsTheStreamingRead
     for (const auto& entry :
          std::filesystem::directory_iterator(ORBITRELLE_VIEW_FIXTURES "/../../tests/fixtures")) {
         if (std::filesystem::exists(entry.path() / "expected.xml")) {
-            texts.push_back(ReadViewFile((entry.path() / "expected.xml").string()));
+            texts.push_back(ReadBytes((entry.path() / "expected.xml").string()));
         }
     }
     std::size_t plain = 0;
     for (const std::string& text : texts) {
         SCOPED_TRACE(text.substr(0, 200));
         const std::string path = (dir.Path() / "doc.xml").string();
-        WriteViewFile(path, text);
-        const TDocumentFile file(path);
+        WriteBytes(path, text);
+        const TRandomAccessFile file(path);
         const ViewGraph expected = ReadGraphXml(text);
         if (&text < texts.data() + 3) {
             EXPECT_TRUE(ReadGraphLines(file));  // of the form
@@ -227,7 +230,7 @@ TEST(GraphLineReader, ReadsTheMainProgramsDocumentsInAnyPiecesAsTheStreamingRead
     // Every document the main program wrote is of its own form (some fixtures hold markup in
     // their names, which only the streaming reader takes).
     EXPECT_GE(plain, texts.size() - 3);
-    EXPECT_TRUE(ReadGraphLines(TDocumentFile((dir.Path() / "doc.xml").string()), 100));
+    EXPECT_TRUE(ReadGraphLines(TRandomAccessFile((dir.Path() / "doc.xml").string()), 100));
 }
 
 TEST(GraphLineReader, LeavesWhatIsNotOfTheFormToTheStreamingReaderWithItsErrors) {
@@ -265,9 +268,9 @@ TEST(GraphLineReader, LeavesWhatIsNotOfTheFormToTheStreamingReaderWithItsErrors)
     const std::string path = (dir.Path() / "doc.xml").string();
     for (const std::string& text : cases) {
         SCOPED_TRACE(text);
-        WriteViewFile(path, text);
+        WriteBytes(path, text);
         for (const std::size_t size : {std::size_t{1}, std::size_t{50}, text.size()}) {
-            EXPECT_FALSE(ReadGraphLines(TDocumentFile(path), size)) << size;
+            EXPECT_FALSE(ReadGraphLines(TRandomAccessFile(path), size)) << size;
             EXPECT_FALSE(ReadGraphLines(text, size)) << size;
         }
         ExpectSameReading(Reading([&] { return ReadGraphXmlFile(path); }),
@@ -319,8 +322,8 @@ TEST(GraphLineReader, HoldsAtMost40BytesAnEdge) {
     text += OwnDocument("\r\n").substr(tail);
     testing_support::TTempDir dir;
     const std::string path = (dir.Path() / "doc.xml").string();
-    WriteViewFile(path, text);
-    ASSERT_TRUE(ReadGraphLines(TDocumentFile(path)));
+    WriteBytes(path, text);
+    ASSERT_TRUE(ReadGraphLines(TRandomAccessFile(path)));
     const ViewGraph graph = ReadGraphXmlFile(path);
     ASSERT_EQ(graph.Edges.size(), 50'000u);
     std::size_t bytes = graph.Edges.capacity() * sizeof(ViewEdge);
@@ -353,7 +356,7 @@ TEST(GraphLineReaderOutOfMemoryTest, RaisesBadAllocOnAnyThread) {
     text += OwnDocument("\r\n").substr(tail);
     testing_support::TTempDir dir;
     const std::string path = (dir.Path() / "doc.xml").string();
-    WriteViewFile(path, text);
+    WriteBytes(path, text);
     text = std::string();
 
     int outOfMemory = 0;
@@ -370,7 +373,8 @@ TEST(GraphLineReaderOutOfMemoryTest, RaisesBadAllocOnAnyThread) {
             const rlimit addressSpace{limit, limit};
             if (setrlimit(RLIMIT_AS, &addressSpace) != 0) _exit(127);
             try {
-                const std::optional<ViewGraph> graph = ReadGraphLines(TDocumentFile(path), 4096);
+                const std::optional<ViewGraph> graph =
+                    ReadGraphLines(TRandomAccessFile(path), 4096);
                 _exit(graph && graph->Edges.size() == 30'000 ? 0 : 1);
             } catch (const std::bad_alloc&) {
                 _exit(2);
@@ -439,7 +443,7 @@ TEST(GraphXmlReader, KeepsTheStrongestSimilarityEdgesAndCountsTheOthers) {
 }
 
 TEST(GraphXmlReader, ReadsTheDocumentOfTheMainProgram) {
-    const ViewGraph graph = ReadGraphXml(ReadViewFile(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
+    const ViewGraph graph = ReadGraphXml(ReadBytes(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
 
     EXPECT_EQ(graph.Id, "sample");
     ASSERT_EQ(graph.Nodes.size(), 9u);

@@ -3,15 +3,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "testing/FolderFiles.h"
 #include "view/GraphXmlReader.h"
 #include "view/PageAssets.h"
-#include "view/ViewFiles.h"
 
 namespace orbitrelle {
 namespace {
 
 using ::testing::HasSubstr;
 using ::testing::Not;
+using testing_support::ReadBytes;
 
 std::size_t CountOf(std::string_view text, std::string_view part) {
     std::size_t count = 0;
@@ -25,7 +26,7 @@ std::size_t CountOf(std::string_view text, std::string_view part) {
 class HtmlPageWriterTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        graph = ReadGraphXml(ReadViewFile(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
+        graph = ReadGraphXml(ReadBytes(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
         graph.Id = "<b>&co";
         graph.Nodes[0].Label = "</script><img src=x onerror=alert(1)>";
         graph.Nodes[1].Label = "<!-- </SCRIPT >";

@@ -9,6 +9,7 @@
 #include "platform/AsciiCase.h"
 #include "platform/Exceptions.h"
 #include "platform/FileVersion.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 #include "program/ProgramRun.h"
 #include "view/GraphMlWriter.h"
@@ -20,7 +21,6 @@
 #include "view/PngWriter.h"
 #include "view/StrongestSimilarityEdges.h"
 #include "view/SvgWriter.h"
-#include "view/ViewFiles.h"
 
 namespace orbitrelle {
 
@@ -142,24 +142,24 @@ void Write(const TOutput& output, const ViewGraph& graph, const GraphPlacement& 
            TConsole* progress, TConsole& console) {
     InStep(output.Path, "out of memory while writing " + Quoted(output.Path), [&] {
         TPhase writing(progress, "Writing " + output.Path);
-        WriteViewFile(output.Path, [&](const auto& write) {
-            std::string bytes;
-            switch (output.Kind) {
-                case Format::Html:
-                    AppendHtmlPage(bytes, graph, placement);
-                    break;
-                case Format::Svg:
-                    AppendSvg(bytes, graph, placement);
-                    break;
-                case Format::Png:
-                    bytes = RenderPng(graph, placement);
-                    break;
-                case Format::GraphMl:
-                    WriteGraphMl(graph, placement, write);
-                    return;
-            }
-            write(bytes);
-        });
+        TFileWriter file(output.Path);
+        std::string bytes;
+        switch (output.Kind) {
+            case Format::Html:
+                AppendHtmlPage(bytes, graph, placement);
+                break;
+            case Format::Svg:
+                AppendSvg(bytes, graph, placement);
+                break;
+            case Format::Png:
+                bytes = RenderPng(graph, placement);
+                break;
+            case Format::GraphMl:
+                WriteGraphMl(graph, placement, [&](std::string_view piece) { file.Write(piece); });
+                break;
+        }
+        file.Write(bytes);
+        file.Commit();
         writing.Done();
         console.Write("Wrote " + output.Path + "\n");
     });
@@ -186,7 +186,7 @@ void Convert(const std::string& input, const std::vector<TOutput>& outputs, cons
         const std::string what(DescriptionOf(step));
         InStep(reading ? input : "",
                "out of memory while " + what + (reading ? " " + Quoted(input) : ""), [&] {
-                   if (reading && ViewFileSize(input) >= kLargeInputBytes) progress = &console;
+                   if (reading && FileSize(input) >= kLargeInputBytes) progress = &console;
                    TPhase phase(progress, Capitalised(what) + (reading ? " " + input : ""));
                    work();
                    phase.Done(ResultOf(step, laid));

@@ -9,9 +9,9 @@
 #include <random>
 
 #include "testing/ChildProgram.h"
+#include "testing/FolderFiles.h"
 #include "testing/Sanitizers.h"
 #include "testing/TTempDir.h"
-#include "view/ViewFiles.h"
 
 namespace orbitrelle {
 namespace {
@@ -20,6 +20,8 @@ using ::testing::HasSubstr;
 using ::testing::MatchesRegex;
 using ::testing::Not;
 using ::testing::StartsWith;
+using testing_support::ReadBytes;
+using testing_support::WriteBytes;
 
 namespace fs = std::filesystem;
 
@@ -68,7 +70,7 @@ TEST_F(RunViewTest, WritesTheFormatOfTheOutputsExtension) {
         const std::string output = (dir / c.Name).string();
         EXPECT_EQ(Run({sample, output}), 0) << log;
         EXPECT_EQ(log, "Wrote " + output + "\n");  // a small graph shows no progress
-        EXPECT_THAT(ReadViewFile(output), StartsWith(std::string(c.Start))) << c.Name;
+        EXPECT_THAT(ReadBytes(output), StartsWith(std::string(c.Start))) << c.Name;
     }
 }
 
@@ -92,9 +94,9 @@ TEST_F(RunViewTest, WritesThePageBesideTheInputByDefault) {
 
 TEST_F(RunViewTest, ReportsErrorsWithStatus2) {
     const std::string broken = (dir / "broken.xml").string();
-    std::string text = ReadViewFile(sample);
+    std::string text = ReadBytes(sample);
     text.replace(text.find("</label>"), 8, "</lable>");  // in the first node, line 8
-    WriteViewFile(broken, text);
+    WriteBytes(broken, text);
     const std::string missing = (dir / "missing.xml").string();
     const std::string html = (dir / "out.html").string();
     static const std::string kFormats = "is none of .html, .svg, .png, .graphml\n";
@@ -128,13 +130,13 @@ TEST_F(RunViewTest, RefusesToWriteOverItsInput) {
     fs::copy_file(sample, input);
     fs::create_hard_link(input, dir / "hard.html");
     fs::create_symlink(input, dir / "soft.html");
-    const std::string before = ReadViewFile(input.string());
+    const std::string before = ReadBytes(input.string());
     for (const std::string& output : {input.string(), (dir / "." / "same.html").string(),
                                       (dir / "hard.html").string(), (dir / "soft.html").string()}) {
         EXPECT_EQ(Run({input.string(), output}), 2) << output;
         EXPECT_EQ(log, "Error: output file \"" + output + "\" would overwrite the input file \"" +
                            input.string() + "\"\n");
-        EXPECT_EQ(ReadViewFile(input.string()), before);
+        EXPECT_EQ(ReadBytes(input.string()), before);
     }
     EXPECT_TRUE(fs::is_symlink(dir / "soft.html"));
 }
@@ -191,18 +193,18 @@ std::string RatedByAll() {
 
 TEST_F(RunViewTest, PicturesDrawManyUserItemEdgesOnlyWhenAsked) {
     const std::string input = (dir / "all.xml").string();
-    WriteViewFile(input, RatedByAll());
+    WriteBytes(input, RatedByAll());
     const std::string svg = (dir / "all.svg").string();
 
     ASSERT_EQ(Run({input, svg}), 0) << log;
     EXPECT_THAT(log, HasSubstr("The picture leaves out the 21000 user-item edges, more than 20000 "
                                "(--user-item-edges draws them)\n"));
-    EXPECT_EQ(CountOf(ReadViewFile(svg), "<line class=\"edge user-item\""), 0u);
-    EXPECT_EQ(CountOf(ReadViewFile(svg), "<line class=\"edge among-users\""), 149u);
+    EXPECT_EQ(CountOf(ReadBytes(svg), "<line class=\"edge user-item\""), 0u);
+    EXPECT_EQ(CountOf(ReadBytes(svg), "<line class=\"edge among-users\""), 149u);
 
     ASSERT_EQ(Run({"--user-item-edges", input, svg}), 0) << log;
     EXPECT_THAT(log, Not(HasSubstr("leaves out")));
-    EXPECT_EQ(CountOf(ReadViewFile(svg), "<line class=\"edge user-item\""), 21000u);
+    EXPECT_EQ(CountOf(ReadBytes(svg), "<line class=\"edge user-item\""), 21000u);
 
     // The page holds them all, to show when asked.
     const std::string html = (dir / "all.html").string();
@@ -218,7 +220,7 @@ TEST_F(RunViewTest, DrawsTheStrongestSimilarityEdgesUnlessAskedForAll) {
     };
     const std::string svg = (dir / "strong.svg").string();
     const auto similarLines = [&] {
-        const std::string picture = ReadViewFile(svg);
+        const std::string picture = ReadBytes(svg);
         return CountOf(picture, "edge among-users") + CountOf(picture, "edge among-items");
     };
     ASSERT_EQ(run({sample, svg}), 0) << log;
@@ -227,7 +229,7 @@ TEST_F(RunViewTest, DrawsTheStrongestSimilarityEdgesUnlessAskedForAll) {
               "many to draw (--all-edges keeps them all)\nWrote " +
                   svg + "\n");
     EXPECT_EQ(similarLines(), 2u);
-    EXPECT_THAT(ReadViewFile(svg), HasSubstr("data-label=\"0.90\""));
+    EXPECT_THAT(ReadBytes(svg), HasSubstr("data-label=\"0.90\""));
 
     ASSERT_EQ(run({sample, "--all-edges", svg}), 0) << log;
     EXPECT_EQ(log, "Wrote " + svg + "\n");
@@ -237,7 +239,7 @@ TEST_F(RunViewTest, DrawsTheStrongestSimilarityEdgesUnlessAskedForAll) {
     const std::string graphml = (dir / "all.graphml").string();
     ASSERT_EQ(run({sample, graphml}), 0) << log;
     EXPECT_EQ(log, "Wrote " + graphml + "\n");
-    EXPECT_EQ(CountOf(ReadViewFile(graphml), "<edge "), 12u);
+    EXPECT_EQ(CountOf(ReadBytes(graphml), "<edge "), 12u);
 }
 
 TEST_F(RunViewTest, WritesSeveralOutputsInOneRunAsSeparateRunsDo) {
@@ -261,9 +263,9 @@ TEST_F(RunViewTest, WritesSeveralOutputsInOneRunAsSeparateRunsDo) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const std::string alone = (dir / ("alone-" + names[i])).string();
         ASSERT_EQ(run({sample, alone}), 0) << log;
-        EXPECT_EQ(ReadViewFile(outputs[i]), ReadViewFile(alone)) << names[i];
+        EXPECT_EQ(ReadBytes(outputs[i]), ReadBytes(alone)) << names[i];
     }
-    EXPECT_EQ(CountOf(ReadViewFile(outputs[0]), "<edge "), 12u);
+    EXPECT_EQ(CountOf(ReadBytes(outputs[0]), "<edge "), 12u);
 }
 
 // The program itself, run in folder with the address space limited to limit bytes; returns the
@@ -292,7 +294,7 @@ TEST_F(RunViewTest, SaysOutOfMemoryAsOutOfMemory) {
         text += "<edge source=\"row_1\" target=\"column_1\"/>\n";
     }
     text += "</graph></GraphXML>\n";
-    WriteViewFile((dir / "big.xml").string(), text);
+    WriteBytes((dir / "big.xml").string(), text);
     text = std::string();
 
     const auto [status, errors] = RunLimited(dir, {"big.xml", "big.graphml"}, rlim_t{32} << 20);
@@ -346,7 +348,7 @@ TEST(ViewOutOfMemoryTest, EndsWithTheMessageAtAnyLimit) {
         GTEST_SKIP() << "the address sanitizer reserves more than the limit";
     const testing_support::TTempDir folder{"orbitrelle-view"};
     const fs::path& dir = folder.Path();
-    WriteViewFile((dir / "big.xml").string(), DocumentOfTheMainProgram());
+    WriteBytes((dir / "big.xml").string(), DocumentOfTheMainProgram());
     const std::vector<std::string> arguments = {"big.xml", "big.html", "big.svg", "big.png",
                                                 "big.graphml"};
     int outOfMemory = 0;
@@ -373,13 +375,13 @@ TEST_F(RunViewTest, WritesTheSameBytesInEveryRun) {
                     "</label></edge>\n";
         }
     }
-    WriteViewFile((dir / "same.xml").string(), text + "</graph></GraphXML>\n");
+    WriteBytes((dir / "same.xml").string(), text + "</graph></GraphXML>\n");
     for (const char* output : {"same.html", "same.svg", "same.png", "same.graphml"}) {
         ASSERT_EQ(
             RunLimited(dir, {"same.xml", "first-" + std::string(output)}, RLIM_INFINITY).first, 0);
         ASSERT_EQ(RunLimited(dir, {"same.xml", output}, RLIM_INFINITY).first, 0);
-        EXPECT_EQ(ReadViewFile((dir / output).string()),
-                  ReadViewFile((dir / ("first-" + std::string(output))).string()))
+        EXPECT_EQ(ReadBytes((dir / output).string()),
+                  ReadBytes((dir / ("first-" + std::string(output))).string()))
             << output;
     }
 }
@@ -434,7 +436,7 @@ std::string LargeGraph() {
 // How long it takes is measured by bench/view_phases, not here.
 TEST_F(RunViewTest, DrawsA5000NodeGraphShowingProgress) {
     const std::string input = (dir / "large.xml").string();
-    WriteViewFile(input, LargeGraph());
+    WriteBytes(input, LargeGraph());
     const std::string output = (dir / "large.html").string();
 
     ASSERT_EQ(Run({input, output}), 0) << log;
@@ -445,7 +447,7 @@ TEST_F(RunViewTest, DrawsA5000NodeGraphShowingProgress) {
                                   "Laying out the graph \\.\\.\\. [0-9.]+ s\n"
                                   "Writing .* \\.\\.\\. [0-9.]+ s\n"
                                   "Wrote .*\n"));
-    const std::string page = ReadViewFile(output);
+    const std::string page = ReadBytes(output);
     // Every node's label, and every edge but the joining ones: similar users and items, then
     // user-item edges.
     const std::size_t labels = page.find("\"labels\":[");
