@@ -12,8 +12,8 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -180,11 +180,14 @@ bool ReadChunksSideBySide(int fd, char* data, std::size_t size, const std::strin
 // Copies what the pipe (or device) gives to its end into a new unnamed temporary file, whose
 // descriptor is returned; size is set to the bytes copied.
 int CopyToTemporaryFile(int from, const std::string& fileName, std::uint64_t& size) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path();
+    // The folder is taken as named, so that one that is missing or no folder is told as the
+    // reason the copy could not be made.
+    const char* named = std::getenv("TMPDIR");
+    const std::string folder = named != nullptr && *named != '\0' ? named : "/tmp";
     TFd copy(open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600));
     if (copy.Get() < 0) {
-        throw EFOpenError(fileName, "no temporary file for its copy in " + folder.string() + ": " +
-                                        Reason(errno));
+        throw EFOpenError(fileName,
+                          "no temporary file for its copy in " + folder + ": " + Reason(errno));
     }
     const auto buffer = std::make_unique_for_overwrite<char[]>(kStreamChunk);
     size = 0;
@@ -200,8 +203,7 @@ int CopyToTemporaryFile(int from, const std::string& fileName, std::uint64_t& si
                 write(copy.Get(), buffer.get() + done, static_cast<std::size_t>(got - done));
             if (put < 0 && errno == EINTR) continue;
             if (put < 0) {
-                throw EFOpenError(fileName,
-                                  "its copy in " + folder.string() + " failed: " + Reason(errno));
+                throw EFOpenError(fileName, "its copy in " + folder + " failed: " + Reason(errno));
             }
             done += put;
         }

@@ -20,9 +20,9 @@ std::uint64_t FileSize(const std::string& fileName);
 
 // A file open for reading at any place, from any thread, for readers that go over it more than
 // once or in pieces side by side. A regular file is read where it is; anything else (a pipe, a
-// device) is copied once into an unnamed temporary file, so that its bytes can be read again.
-// Raises EFOpenError naming the file and the reason when it cannot be opened, read, or copied (a
-// full temporary folder).
+// device) is copied once into an unnamed temporary file in the folder TMPDIR names (/tmp when it
+// names none), so that its bytes can be read again. Raises EFOpenError naming the file and the
+// reason when it cannot be opened, read, or copied (a temporary folder that is missing or full).
 class TRandomAccessFile {
   public:
     explicit TRandomAccessFile(std::string fileName);

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -130,7 +131,8 @@ TEST(FileReadingTest, ReadsEveryByteOfFilesAndPipesOfAnySize) {
     }
 }
 
-// Every way of reading gives the same error for a file that cannot be read.
+// Every way of reading gives the same error for a file that cannot be read; a pipe also when its
+// copy cannot be made.
 TEST(FileReadingTest, SaysWhyAFileCannotBeRead) {
     testing_support::TTempDir dir;
     const std::string missing = (dir.Path() / "missing.xml").string();
@@ -152,6 +154,22 @@ TEST(FileReadingTest, SaysWhyAFileCannotBeRead) {
         EXPECT_EQ("Cannot open file \"" + folder + "\": it is a directory.",
                   errorOf([&] { read(folder); }));
     }
+
+    const char* const earlier = std::getenv("TMPDIR");
+    const std::optional<std::string> kept =
+        earlier != nullptr ? std::optional<std::string>(earlier) : std::nullopt;
+    for (const auto& [temporary, reason] :
+         {std::pair{missing, "No such file or directory"}, std::pair{file, "Not a directory"}}) {
+        setenv("TMPDIR", temporary.c_str(), 1);
+        const TPipe piped("<GraphXML/>");
+        EXPECT_EQ("Cannot open file \"" + piped.Name() + "\": no temporary file for its copy in " +
+                      temporary + ": " + reason + ".",
+                  errorOf([&] { TRandomAccessFile{piped.Name()}; }));
+    }
+    if (kept)
+        setenv("TMPDIR", kept->c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 }
 
 // An output that is a link: the file it leads to gets the new content, made beside that file
