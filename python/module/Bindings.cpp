@@ -352,7 +352,14 @@ class TPyView {
                     phase[0] = AsciiUpper(phase[0]);
                     if (step == ViewStep::Reading) phase += " the document";
                     run.Console().Write(phase + ":  0.00%");
-                    work();
+                    try {
+                        work();
+                    } catch (Exception& error) {
+                        // Named after the module's argument, as the viewer names its file.
+                        if (step == ViewStep::Reading && error.Context().File.empty())
+                            error.Context().File = "document";
+                        throw;
+                    }
                 });
             run.Console().FinalProgress();
         });

@@ -80,3 +80,24 @@ def test_bad_lists_raise_the_programs_message(users_top, tmp_path):
         orbitrelle.graph_from_lists(GOOD, users_top, tmp_path / "items.csv", threshold=0.5,
                                     neighbours=1, progress=False)
     assert str(raised.value) == expected.replace("users.csv", "users_top")
+
+
+DOCUMENT = (b'<?xml version="1.0"?>\n<GraphXML>\n<graph>\n<node name="a"/>\n<node name="b"/>\n'
+            b'<edge source="a" target="b"/>\n</graph>\n</GraphXML>\n')
+
+
+@pytest.mark.parametrize("document, message", [
+    (DOCUMENT.replace(b'target="b"', b'target="c"'),
+     'document:6: the edge\'s target "c" names no node'),
+    (DOCUMENT.replace(b'name="b"/>', b'name="b">'),
+     "document:7: malformed XML: Start-end tags mismatch"),
+    (DOCUMENT.replace(b'name="b"', b'name="a"'), 'document:5: a second node named "a"'),
+    (b"<GraphXML>\n</GraphXML>\n", "document: the document holds no <GraphXML><graph> element"),
+])
+def test_bad_documents_raise_the_viewers_message(document, message, tmp_path):
+    (tmp_path / "graph.xml").write_bytes(document)
+    expected = program_error("orbitrelle-view", "graph.xml", "graph.html", cwd=tmp_path)
+    with pytest.raises(ValueError) as raised:
+        orbitrelle.Graph(document, progress=False)
+    # The viewer's message, its file named as the module names the argument, with the line.
+    assert str(raised.value) == message == expected.replace("graph.xml", "document")
