@@ -527,9 +527,19 @@ TEST(ListsTest, InterruptedLeavesTheOldOrTheWholeNewDocument) {
     write(clean.Path());
     std::vector<std::string> arguments = ListsArgs("0");
     arguments.push_back("--accept-cut-lists");  // each user's list holds one neighbour
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(0, RunProgram(clean.Path(), arguments).ExitStatus);
-    const auto length = std::chrono::steady_clock::now() - start;
+    // How long a run works from its first step on, where the signals below land.
+    const auto workStart = [](const TStartedProgram& program) {
+        while (program.Stderr().find("(1/7)") == std::string::npos)
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        return std::chrono::steady_clock::now();
+    };
+    std::chrono::steady_clock::duration length;
+    {
+        TStartedProgram reference(clean.Path(), arguments);
+        const auto start = workStart(reference);
+        ASSERT_EQ(0, reference.Wait().ExitStatus);
+        length = std::chrono::steady_clock::now() - start;
+    }
     const std::string newGraph = ReadBytes(clean.Path() / "ratings.xml");
 
     std::mt19937 random(std::random_device{}());
@@ -541,11 +551,11 @@ TEST(ListsTest, InterruptedLeavesTheOldOrTheWholeNewDocument) {
         // lists, on purpose; ThreadSanitizer would count them as leaked and end it itself.
         TStartedProgram program(folder.Path(), arguments,
                                 {.Environment = {"TSAN_OPTIONS=report_thread_leaks=0"}});
-        // Once the program has started to work, so that it stands ready for the signal.
-        while (program.Stderr().find("(1/7)") == std::string::npos)
-            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        // Once the program has started to work, so that it stands ready for the signal; within
+        // the first three quarters of its work, so that most signals land before its end.
+        workStart(program);
         std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(
-            length * std::uniform_real_distribution<double>(0.0, 1.0)(random)));
+            length * std::uniform_real_distribution<double>(0.0, 0.75)(random)));
         program.Signal(SIGINT);
         const TRunResult result = program.Wait();
         const std::string graph = ReadBytes(folder.Path() / "ratings.xml");
