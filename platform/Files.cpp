@@ -124,6 +124,8 @@ void RemoveLeftovers(const std::string& fileName) {
 // memory costs several times as much per byte on a virtual machine (measured: 128 kB writes
 // about 2 GB/s, 1 MB writes 0.4 GB/s).
 constexpr std::size_t kWriteChunk = std::size_t{128} << 10;
+// Writing back to disk is started after every this many bytes.
+constexpr std::uint64_t kWriteBackEvery = std::uint64_t{64} << 20;
 constexpr std::size_t kReadChunk = std::size_t{2} << 20;
 // A file read in order goes in pieces of this size: large enough that a read costs little next
 // to the work on what it brings.
@@ -365,6 +367,14 @@ void TFileWriter::WriteAll(std::string_view bytes) {
             Fail(Reason(errno));
         }
         bytes.remove_prefix(static_cast<std::size_t>(put));
+        FWritten += static_cast<std::uint64_t>(put);
+    }
+    // What is written goes on to the disk while more comes, so that the flush at the end has
+    // little left to wait for. Only a hint: a file that takes none is flushed all the same.
+    if (!FInPlace && FWritten - FWrittenBack >= kWriteBackEvery) {
+        sync_file_range(FFd, static_cast<off_t>(FWrittenBack),
+                        static_cast<off_t>(FWritten - FWrittenBack), SYNC_FILE_RANGE_WRITE);
+        FWrittenBack = FWritten;
     }
 }
 

@@ -98,8 +98,10 @@ class TFileWriter {
     int FFd = -1;
     std::string FPending;  // bytes not yet written, flushed in large pieces
     bool FFinished = false;
-    bool FInPlace = false;  // written into a device or a pipe as it stands
-    bool FNamed = false;    // Commit gave the file its name
+    bool FInPlace = false;           // written into a device or a pipe as it stands
+    std::uint64_t FWritten = 0;      // bytes written to the file so far
+    std::uint64_t FWrittenBack = 0;  // bytes up to which writing back to disk has been started
+    bool FNamed = false;             // Commit gave the file its name
     // What KeepEarlier found: the second name of the earlier file, held open and locked so that
     // no run takes it for a leftover; or, where there was none, the new file's identity.
     std::string FKeptName;
