@@ -2,9 +2,11 @@
 // the load event and the first frame shown, then a wheel zoom step, a drag and a hover until the
 // page has drawn its whole frame after them and the browser shows it, in the default view and
 // with every edge shown (where the page draws the user-item edges a part a frame, showing the
-// last whole picture of them moved along meanwhile: the time to its first frame too); each the median of
-// ROUNDS, after a first page that starts the browser's WebGL. Also the page's size per drawn
-// edge, its labels aside.
+// last whole picture of them moved along meanwhile: the time to its first frame too), then with
+// every edge shown three wheel steps into the middle of the whole graph (x2.7 each, past what
+// the offscreen picture serves), the time to the first frame and to the whole frame after each;
+// each the median of ROUNDS, after a first page that starts the browser's WebGL. Also the
+// page's size per drawn edge, its labels aside.
 //
 //   node bench/view_page.mjs PAGE.html [ROUNDS]
 
@@ -40,6 +42,7 @@ try {
   const frames = [];
   const steps = { default: { zoom: [], drag: [], hover: [] }, all: { zoom: [], drag: [], hover: [], zoomFirst: [], dragFirst: [] } };
   const saveLongest = [];
+  const deep = [1, 2, 3].map(() => ({ first: [], whole: [] }));
   let counts = {};
   for (let round = 0; round < rounds; round += 1) {
     const page = await browser.newPage({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
@@ -98,6 +101,19 @@ try {
       }
     }
     await page.close();
+    // A new page, so that no picture of an earlier view serves the zoom steps.
+    const fresh = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    await fresh.goto(pathToFileURL(pageFile).href, { waitUntil: 'load' });
+    await whenPainted(fresh);
+    for (const box of await fresh.$$('#edge-kinds input:not(:checked)')) await box.click();
+    await whenPainted(fresh);
+    await fresh.mouse.move(x, y);
+    for (const step of deep) {
+      const first = await whenPainted(fresh, () => fresh.mouse.wheel(0, -400), { whole: false });
+      step.first.push(first);
+      step.whole.push(first + await whenPainted(fresh));
+    }
+    await fresh.close();
   }
   time('load event', loads);
   time('first frame shown', frames);
@@ -110,6 +126,10 @@ try {
   time('all edges: zoom, first frame', steps.all.zoomFirst);
   time('all edges: drag, first frame', steps.all.dragFirst);
   time('all edges: Save PNG, longest task', saveLongest);
+  deep.forEach((step, i) => {
+    time(`all edges: zoom in to x${(Math.E ** (i + 1)).toFixed(1)}, first frame`, step.first);
+    time(`all edges: zoom in to x${(Math.E ** (i + 1)).toFixed(1)}, whole`, step.whole);
+  });
 } finally {
   await browser.close();
 }

@@ -126,6 +126,8 @@ try {
     'the page carries every drawn edge of the document, by kind', JSON.stringify(payload.edgeCounts));
   check(await page.textContent('#title') === expected.id, 'the panel names the graph');
   const defaultEdges = counts[0] + counts[1] + counts[3] + (userItemShown ? counts[2] : 0);
+  // Large layers are drawn a part a frame, as fast as the renderer does them.
+  await whenPainted(page);
   check(await drawnEdges() === defaultEdges, 'the first frame draws the similarity edges, ' +
     `${userItemShown ? 'and' : 'not'} the ${counts[2]} user-item edges`, `${await drawnEdges()} of ${defaultEdges}`);
   check(await page.isChecked('#show-user-item') === userItemShown &&
@@ -408,6 +410,24 @@ try {
     await page.mouse.move(middle.x, middle.y);
     const allZoom = await whenPainted(page, () => page.mouse.wheel(0, 300));
     console.log(`# all ${await drawnEdges()} edges: wheel zoom shown after ${allZoom} ms`);
+    // Zoomed in far, the page draws every edge at a node in view and leaves out edges that
+    // only cross it.
+    await whenPainted(page, () => page.click('#fit'));
+    await page.mouse.move(middle.x, middle.y);
+    for (let step = 0; step < 3; step += 1) await whenPainted(page, () => page.mouse.wheel(0, -400));
+    const [k, tx, ty] = (await dataset()).view.split(' ').map(Number);
+    const ends = new Uint32Array(new Uint8Array(Buffer.from(payload.ends, 'base64')).buffer);
+    const inView = (v) => {
+      const x = payload.positions[2 * v] * k + tx;
+      const y = payload.positions[2 * v + 1] * k + ty;
+      return x >= 0 && x <= stage.width && y >= 0 && y <= stage.height;
+    };
+    let atNodesInView = 0;
+    for (let i = 0; i < ends.length; i += 2) if (inView(ends[i]) || inView(ends[i + 1])) atNodesInView += 1;
+    const deep = await drawnEdges();
+    check(deep >= atNodesInView && deep < ends.length / 2,
+      'zoomed in far, every edge at a node in view is drawn and edges that only cross it are not',
+      `${deep} drawn, ${atNodesInView} at nodes in view, ${ends.length / 2} in all`);
     await page.click('#show-user-item');
   }
 

@@ -3,9 +3,12 @@
 // thresholding edges is a change of range and costs no upload. Tens of thousands of
 // hairlines take seconds in a software renderer: they go into an offscreen picture of an area
 // around the view, a part a frame, while the last whole picture stands in, and a picture serves
-// the zoom steps and drags that stay within its area and near its scale. What changed is known
-// from what the page calls (layers, node colours and sizes) and from the camera's numbers, so
-// a frame in which nothing changed costs nothing.
+// the zoom steps and drags that stay within its area and near its scale. A software renderer
+// fills every pixel of a line, so what a frame draws is counted in pixels as well as in lines,
+// and a picture of part of the graph holds only the edges with an end in its area: zoomed in, a
+// frame stays as quick as at the whole graph and the picture is whole sooner. What changed is
+// known from what the page calls (layers, node colours and sizes) and from the camera's
+// numbers, so a frame in which nothing changed costs nothing.
 
 import { Hairlines } from './programs/hairlines.js';
 import { Nodes } from './programs/nodes.js';
@@ -19,6 +22,45 @@ const HEAVY_LAYER = 50000;
 // layers.
 const PICTURE_MOST_PIXELS = 4096;
 const PICTURE_MOST_MAGNIFIED = 2;
+// A line costs as much to set up as this many of its pixels cost to fill, in SwiftShader.
+const PIXELS_A_LINE = 25;
+// A picture whose lines' pixels would cost more than this many lines, and more than setting up
+// its lines does, is drawn at a lower resolution, down to the magnification a picture serves:
+// long faint lines (all the user-item edges) magnified read as they do sharp.
+const PICTURE_MOST_COST = 2000000;
+// What a frame draws of a picture is the budget times a pace within these bounds, which the
+// GPU's progress sets, with at most this many parts drawn and not yet done.
+const PARTS_WAITING = 2;
+const PACE_LEAST = 0.5;
+const PACE_MOST = 8;
+const PACE_STEP = 1.25;
+
+// The length of segment (ax, ay)-(bx, by) within the rectangle [x0, x1] x [y0, y1]
+// (Liang-Barsky clipping), in the units of the coordinates. It allocates nothing: it runs for
+// many of the heavy edges when a picture starts.
+export const lengthWithin = (ax, ay, bx, by, { x0, y0, x1, y1 }) => {
+  const dx = bx - ax;
+  const dy = by - ay;
+  let t0 = 0;
+  let t1 = 1;
+  if (dx === 0) {
+    if (ax < x0 || ax > x1) return 0;
+  } else {
+    const a = (x0 - ax) / dx;
+    const b = (x1 - ax) / dx;
+    t0 = Math.max(t0, Math.min(a, b));
+    t1 = Math.min(t1, Math.max(a, b));
+  }
+  if (dy === 0) {
+    if (ay < y0 || ay > y1) return 0;
+  } else {
+    const a = (y0 - ay) / dy;
+    const b = (y1 - ay) / dy;
+    t0 = Math.max(t0, Math.min(a, b));
+    t1 = Math.min(t1, Math.max(a, b));
+  }
+  return t1 > t0 ? (t1 - t0) * Math.sqrt(dx * dx + dy * dy) : 0;
+};
 
 // Where the view is: the camera's numbers, its node scale and the canvas in device pixels.
 const viewOf = (camera, canvas, dpr) => ({
@@ -67,6 +109,11 @@ export class Renderer {
     const shapes = buffer(gl.ARRAY_BUFFER, graph.kinds);
     const ends = buffer(gl.ELEMENT_ARRAY_BUFFER, graph.ends);
     this.hairlines = new Hairlines(gl, { positions, colours: this.colourBuffer, ends });
+    this.positionBuffer = positions;
+    // The heavy layers' edges with an end within the pending picture's area, made when the
+    // area leaves some out.
+    this.nearLines = null;
+    this.nearEnds = null;
     // Only similarity edges may be wide.
     this.wideEdges = new WideEdges(gl, {
       ends: graph.ends.subarray(0, 2 * graph.similarityEnd), positions: graph.positions, nodeCount: n,
@@ -85,6 +132,10 @@ export class Renderer {
     this.pictures = [];
     this.shown = null;
     this.pending = null;
+    // A fence after each part drawn of a picture that the GPU had not done when last asked, the
+    // oldest first, and the pace.
+    this.fences = [];
+    this.pace = 1;
   }
 
   setNodeColours(rgba) {
@@ -118,6 +169,62 @@ export class Renderer {
     else this.hairlines.draw(projected, layer, from, to);
   }
 
+  // The edges of the heavy layers that have an end within the area, the others being off the
+  // picture or, zoomed in, lines that only cross it: each layer's range of them, the length of
+  // each within the area (layout units) and their sum, and the lines to draw them with (the
+  // graph's index buffer, each range shifted to the layer's place in it, or one of those kept).
+  edgesNear(area) {
+    const { gl, heavy, graph: { ends, positions } } = this;
+    const total = heavy.reduce((sum, l) => sum + l.end - l.start, 0);
+    const within = (v) => {
+      const x = positions[2 * v];
+      const y = positions[2 * v + 1];
+      return x >= area.x0 && x <= area.x1 && y >= area.y0 && y <= area.y1;
+    };
+    if (!this.nearEnds || this.nearEnds.length < 2 * total) {
+      this.nearEnds = new Uint32Array(2 * total);
+      this.nearLengths = new Float32Array(total);
+    }
+    const near = this.nearEnds;
+    const lengths = this.nearLengths;
+    let count = 0;
+    let length = 0;
+    const ranges = heavy.map((layer) => {
+      const start = count;
+      for (let i = 2 * layer.start; i < 2 * layer.end; i += 2) {
+        const a = ends[i];
+        const b = ends[i + 1];
+        const inA = within(a);
+        const inB = within(b);
+        if (inA || inB) {
+          near[2 * count] = a;
+          near[2 * count + 1] = b;
+          const dx = positions[2 * b] - positions[2 * a];
+          const dy = positions[2 * b + 1] - positions[2 * a + 1];
+          lengths[count] = inA && inB ? Math.sqrt(dx * dx + dy * dy)
+            : lengthWithin(positions[2 * a], positions[2 * a + 1], positions[2 * b], positions[2 * b + 1], area);
+          length += lengths[count];
+          count += 1;
+        }
+      }
+      return [start, count];
+    });
+    const kept = { ranges, lengths, length, count };
+    if (count === total) {
+      return { ...kept, lines: this.hairlines, shifts: heavy.map((l, j) => l.start - ranges[j][0]) };
+    }
+    // An index buffer bound while a vertex array is bound becomes that array's: none is.
+    gl.bindVertexArray(null);
+    if (!this.nearLines) {
+      this.nearBuffer = gl.createBuffer();
+      gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, this.nearBuffer);
+      this.nearLines = new Hairlines(gl, { positions: this.positionBuffer, colours: this.colourBuffer, ends: this.nearBuffer });
+    }
+    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, this.nearBuffer);
+    gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, near.subarray(0, 2 * count), gl.DYNAMIC_DRAW);
+    return { ...kept, lines: this.nearLines, shifts: heavy.map(() => 0) };
+  }
+
   // A free offscreen picture of width x height pixels.
   freePicture(width, height) {
     const { gl } = this;
@@ -148,8 +255,8 @@ export class Renderer {
 
   // The part of the layout a picture for the view covers: the view and half of it again on
   // every side, within the graph's bounds, at the view's device pixels per layout unit unless
-  // that makes it larger than a texture may be. As { x0, y0, x1, y1, k } (layout units, pixels
-  // per unit).
+  // that makes it larger than a texture may be. As { x0, y0, x1, y1, k, sharpK } (layout units,
+  // pixels per unit, sharpK the scale the picture is for when it is drawn at a lower one).
   areaFor(view) {
     const { minX, minY, maxX, maxY } = this.graph.bounds;
     const cssWidth = view.width / view.dpr;
@@ -166,15 +273,16 @@ export class Renderer {
     };
     const most = Math.min(PICTURE_MOST_PIXELS, this.gl.getParameter(this.gl.MAX_TEXTURE_SIZE));
     const span = Math.max(area.x1 - area.x0, area.y1 - area.y0, 1e-9);
-    return { ...area, k: Math.min(view.k * view.dpr, most / span) };
+    const k = Math.min(view.k * view.dpr, most / span);
+    return { ...area, k, sharpK: k };
   }
 
   // Whether the picture still serves the view: it covers what of the graph the view shows, and
-  // its pixels are neither more than twice nor less than half the view's.
+  // the view's scale is neither more than twice nor less than half the one it was made for.
   serves(picture, view) {
     if (picture === null || picture.version !== this.layersVersion) return false;
     const { area } = picture;
-    const magnified = (view.k * view.dpr) / area.k;
+    const magnified = (view.k * view.dpr) / area.sharpK;
     if (magnified > PICTURE_MOST_MAGNIFIED || magnified < 1 / PICTURE_MOST_MAGNIFIED) return false;
     const { minX, minY, maxX, maxY } = this.graph.bounds;
     const x0 = Math.max(-view.tx / view.k, minX);
@@ -185,7 +293,8 @@ export class Renderer {
     return x0 >= area.x0 - eps && y0 >= area.y0 - eps && x1 <= area.x1 + eps && y1 <= area.y1 + eps;
   }
 
-  // Draws `budget` more edges of the heavy layers into the pending picture, started anew for an
+  // Draws `budget` more edges of the heavy layers into the pending picture, each line counting
+  // as one edge and one more for every PIXELS_A_LINE of its pixels; started anew for an
   // area around the view when the layers changed or the picture shown no longer serves the view;
   // a complete one becomes the picture shown.
   advanceHeavy(view, budget) {
@@ -196,38 +305,61 @@ export class Renderer {
     }
     if (!this.serves(this.pending, view)) {
       const area = this.areaFor(view);
+      const near = this.edgesNear(area);
+      const fill = (near.length * area.k) / PIXELS_A_LINE;
+      if (fill > near.count && near.count + fill > PICTURE_MOST_COST) {
+        area.k *= Math.max(1 / PICTURE_MOST_MAGNIFIED, (PICTURE_MOST_COST - near.count) / fill);
+      }
       const width = Math.max(1, Math.ceil((area.x1 - area.x0) * area.k));
       const height = Math.max(1, Math.ceil((area.y1 - area.y0) * area.k));
       const picture = this.freePicture(width, height);
-      this.pending = { picture, version: this.layersVersion, area, layer: 0, at: heavy[0].start };
+      this.pending = { picture, version: this.layersVersion, area, near, layer: 0, at: near.ranges[0][0] };
       gl.bindFramebuffer(gl.FRAMEBUFFER, picture.framebuffer);
       gl.viewport(0, 0, picture.width, picture.height);
       gl.clearColor(0, 0, 0, 0);
       gl.clear(gl.COLOR_BUFFER_BIT);
     }
+    // The renderer's queue is not the page's: while the GPU has PARTS_WAITING parts to do, a
+    // frame adds none and the parts shrink, and a frame that finds it with none left adds a
+    // larger one, so that the page answers at once and a fast GPU is kept busy.
+    const { fences } = this;
+    while (fences.length && gl.getSyncParameter(fences[0], gl.SYNC_STATUS) === gl.SIGNALED) {
+      gl.deleteSync(fences.shift());
+    }
+    if (fences.length >= PARTS_WAITING) {
+      this.pace = Math.max(PACE_LEAST, this.pace / PACE_STEP);
+      return;
+    }
+    if (fences.length === 0) this.pace = Math.min(PACE_MOST, this.pace * PACE_STEP);
     const { pending } = this;
-    const { area, picture } = pending;
+    const { area, picture, near } = pending;
     gl.bindFramebuffer(gl.FRAMEBUFFER, picture.framebuffer);
     gl.viewport(0, 0, picture.width, picture.height);
     // The picture's pixels as the CSS pixels of a canvas at dpr 1.
     const projected = projection({
       k: area.k, tx: -area.x0 * area.k, ty: -area.y0 * area.k, width: picture.width, height: picture.height, dpr: 1,
     });
-    let left = budget;
+    const perUnit = area.k / PIXELS_A_LINE;
+    let left = budget * this.pace;
     while (left > 0 && pending.layer < heavy.length) {
       const layer = heavy[pending.layer];
-      const to = Math.min(layer.end, pending.at + left);
-      this.drawLayer(layer, pending.at, to, projected);
-      left -= to - pending.at;
+      const end = near.ranges[pending.layer][1];
+      let to = pending.at;
+      for (; to < end && left > 0; to += 1) left -= 1 + perUnit * near.lengths[to];
+      const shift = near.shifts[pending.layer];
+      near.lines.draw(projected, layer, pending.at + shift, to + shift);
       pending.at = to;
-      if (to === layer.end) {
+      if (to === end) {
         pending.layer += 1;
-        pending.at = heavy[pending.layer]?.start;
+        pending.at = near.ranges[pending.layer]?.[0];
       }
     }
     gl.bindFramebuffer(gl.FRAMEBUFFER, null);
+    // Flushed, or the fence waits in the page's commands until the next frame shown.
+    fences.push(gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0));
+    gl.flush();
     if (pending.layer === heavy.length) {
-      pending.drawn = heavy.reduce((sum, l) => sum + l.end - l.start, 0);
+      pending.drawn = near.count;
       this.shown = pending;
       this.pending = null;
       this.screenStale = true;
