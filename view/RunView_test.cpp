@@ -12,6 +12,7 @@
 #include "testing/FolderFiles.h"
 #include "testing/Sanitizers.h"
 #include "testing/TTempDir.h"
+#include "view/SvgEdgesOfKind.h"
 
 namespace orbitrelle {
 namespace {
@@ -199,12 +200,12 @@ TEST_F(RunViewTest, PicturesDrawManyUserItemEdgesOnlyWhenAsked) {
     ASSERT_EQ(Run({input, svg}), 0) << log;
     EXPECT_THAT(log, HasSubstr("The picture leaves out the 21000 user-item edges, more than 20000 "
                                "(--user-item-edges draws them)\n"));
-    EXPECT_EQ(CountOf(ReadBytes(svg), "<line class=\"edge user-item\""), 0u);
-    EXPECT_EQ(CountOf(ReadBytes(svg), "<line class=\"edge among-users\""), 149u);
+    EXPECT_EQ(SvgEdgesOfKind(ReadBytes(svg), "user-item"), 0u);
+    EXPECT_EQ(SvgEdgesOfKind(ReadBytes(svg), "among-users"), 149u);
 
     ASSERT_EQ(Run({"--user-item-edges", input, svg}), 0) << log;
     EXPECT_THAT(log, Not(HasSubstr("leaves out")));
-    EXPECT_EQ(CountOf(ReadBytes(svg), "<line class=\"edge user-item\""), 21000u);
+    EXPECT_EQ(SvgEdgesOfKind(ReadBytes(svg), "user-item"), 21000u);
 
     // The page holds them all, to show when asked.
     const std::string html = (dir / "all.html").string();
@@ -221,7 +222,7 @@ TEST_F(RunViewTest, DrawsTheStrongestSimilarityEdgesUnlessAskedForAll) {
     const std::string svg = (dir / "strong.svg").string();
     const auto similarLines = [&] {
         const std::string picture = ReadBytes(svg);
-        return CountOf(picture, "edge among-users") + CountOf(picture, "edge among-items");
+        return SvgEdgesOfKind(picture, "among-users") + SvgEdgesOfKind(picture, "among-items");
     };
     ASSERT_EQ(run({sample, svg}), 0) << log;
     EXPECT_EQ(log,
@@ -229,7 +230,7 @@ TEST_F(RunViewTest, DrawsTheStrongestSimilarityEdgesUnlessAskedForAll) {
               "many to draw (--all-edges keeps them all)\nWrote " +
                   svg + "\n");
     EXPECT_EQ(similarLines(), 2u);
-    EXPECT_THAT(ReadBytes(svg), HasSubstr("data-label=\"0.90\""));
+    EXPECT_THAT(ReadBytes(svg), HasSubstr(": 0.90</title>"));
 
     ASSERT_EQ(run({sample, "--all-edges", svg}), 0) << log;
     EXPECT_EQ(log, "Wrote " + svg + "\n");

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "view/PictureGraph.h"
+#include "view/SvgEdgesOfKind.h"
 
 namespace orbitrelle {
 namespace {
@@ -35,19 +36,20 @@ TEST(SvgWriter, DrawsUsersAsCirclesItemsAsSquaresAndEveryEdgeButTheJoiningOnesWi
     };
     has("<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"orbitrelle-graph\" width=\"682\" "
         "height=\"248\" viewBox=\"0 0 682 248\" ");
-    // Two edges, each kind in a group of its own; the joining edge is not drawn.
-    EXPECT_EQ(out.find("class=\"edge joining"), std::string::npos);
-    has("<line class=\"edge user-item\" data-source=\"0\" data-target=\"1\" "
-        "data-label=\"0.90\" x1=\"56\" y1=\"96\" x2=\"336\" y2=\"136\" stroke=\"#8f959e\">"
-        "<title>Tom &amp; &quot;J&quot; &lt;TJ&gt; \xE2\x80\x93 Bo: 0.90</title></line>\n");
-    has("<line class=\"edge other\" data-source=\"1\" data-target=\"0\" x1=\"336\" "
-        "y1=\"136\" x2=\"56\" y2=\"96\" stroke=\"#00ff00\" stroke-width=\"2.5\" "
-        "stroke-dasharray=\"1 3\"><title>Bo \xE2\x80\x93 Tom &amp; &quot;J&quot; "
-        "&lt;TJ&gt;</title></line>\n");
-    has("<g class=\"node user\" id=\"node-0\" data-label=\"Tom &amp; &quot;J&quot; "
-        "&lt;TJ&gt;\"><title>Tom &amp; &quot;J&quot; &lt;TJ&gt;</title><circle cx=\"56\" "
-        "cy=\"96\" r=\"");
-    has("<g class=\"node item\" id=\"node-1\" data-label=\"Bo\"><title>Bo</title><rect ");
+    // Two edges, each kind in a group of its own that gives their look; the joining edge is not
+    // drawn.
+    EXPECT_EQ(SvgEdgesOfKind(out, "joining"), 0u);
+    EXPECT_EQ(SvgEdgesOfKind(out, "user-item") + SvgEdgesOfKind(out, "other"), 2u);
+    has("<g class=\"user-item\" stroke-opacity=\"0.3\" stroke=\"#8f959e\">\n"
+        "<path d=\"M56 96l280 40\"><title>Tom &amp; &quot;J&quot; &lt;TJ&gt; \xE2\x80\x93 Bo: "
+        "0.90</title></path>\n</g>\n");
+    has("<g class=\"other\" stroke-opacity=\"0.8\" stroke=\"#00ff00\" stroke-width=\"2.5\" "
+        "stroke-dasharray=\"1 3\">\n<path d=\"M336 136L56 96\"><title>Bo \xE2\x80\x93 Tom "
+        "&amp; &quot;J&quot; &lt;TJ&gt;</title></path>\n</g>\n");
+    has("<g class=\"user\">\n<g id=\"node-0\"><title>Tom &amp; &quot;J&quot; "
+        "&lt;TJ&gt;</title><circle cx=\"56\" cy=\"96\" r=\"");
+    has("\" fill=\"#ffdddd\"/></g>\n</g>\n");
+    has("<g class=\"item\">\n<g id=\"node-1\"><title>Bo</title><rect ");
     has(">Tom &amp; &quot;J&quot; &lt;TJ&gt;</text>");
     has("<text data-node=\"1\"");
     has("<g class=\"legend\"");
@@ -73,7 +75,7 @@ TEST(SvgWriter, TheLegendSaysHowManyUserItemEdgesThePictureLeavesOut) {
         std::string out;
         AppendSvg(out, PictureOf(graph, c.Asked), placement);
 
-        EXPECT_EQ(out.find("class=\"edge user-item\"") != std::string::npos, c.Drawn);
+        EXPECT_EQ(SvgEdgesOfKind(out, "user-item"), c.Drawn ? c.Edges : 0);
         const std::string note = ">user and item: 20,001 left out</text>";
         const std::size_t at = out.find(note);
         EXPECT_EQ(at != std::string::npos, !c.Drawn);
@@ -82,6 +84,62 @@ TEST(SvgWriter, TheLegendSaysHowManyUserItemEdgesThePictureLeavesOut) {
         EXPECT_GT(row, out.find("<g class=\"legend\""));
         EXPECT_EQ(out.substr(row, at - row).find("bold"), std::string::npos);  // not a heading
     }
+}
+
+// A kind's group gives the look most of its edges have; an edge of another look carries the
+// attributes in which it differs, a solid one among dashed ones "none". Edges keep their order,
+// which is what is drawn over what.
+TEST(SvgWriter, AnEdgeThatLooksUnlikeMostOfItsKindCarriesItsOwnLook) {
+    ViewGraph graph;
+    graph.Nodes = {{.Name = "row_0"}, {.Name = "row_1"}, {.Name = "row_2"}};
+    const EdgeLook dashed{.LineStyle = "dashed", .Colour = "#0000ff", .LineWidth = 2};
+    graph.AddEdge(0, 1, "", EdgeKind::Other, dashed);
+    graph.AddEdge(1, 2, "", EdgeKind::Other, {.LineStyle = "line", .Colour = "#123456"});
+    graph.AddEdge(2, 0, "", EdgeKind::Other, dashed);
+    const GraphPlacement placement = {
+        .Width = 100, .Height = 100, .Boxes = {{}, {.X = 50}, {.X = 50, .Y = 50}}};
+    std::string out;
+    AppendSvg(out, graph, placement);
+
+    const std::size_t group = out.find(
+        "<g class=\"other\" stroke-opacity=\"0.8\" stroke=\"#0000ff\" stroke-width=\"2\" "
+        "stroke-dasharray=\"5 3\">\n");
+    ASSERT_NE(group, std::string::npos) << out;
+    const std::size_t first = out.find("<path d=\"M16 16l66.7 0\"><title>", group);
+    const std::size_t odd = out.find(
+        "\" stroke=\"#123456\" stroke-width=\"1\" stroke-dasharray=\"none\"><title>", group);
+    const std::size_t last = out.find("<path d=\"M", odd);
+    EXPECT_LT(first, odd);
+    EXPECT_LT(odd, last);
+    EXPECT_EQ(out.find("stroke=\"#", last), out.find("stroke=\"#", out.find("</g>", last)));
+    EXPECT_EQ(SvgEdgesOfKind(out, "other"), 3u);
+}
+
+// Each edge adds a path of its ends in tenths of a pixel and its title, and nothing else: the
+// picture of a million edges stays one a browser opens.
+TEST(SvgWriter, EachEdgeAddsABoundedNumberOfBytes) {
+    ViewGraph graph;
+    GraphPlacement placement = {.Width = 1000, .Height = 1000, .Boxes = {}};
+    for (int i = 0; i < 100; ++i) {
+        graph.Nodes.push_back({.Name = "row_" + std::to_string(i), .Label = "U"});
+        placement.Boxes.push_back({.X = 10.0 * i, .Y = 1000 - 9.7 * i});
+    }
+    const auto sizeWith = [&](std::size_t edges) {
+        ViewGraph many = graph;
+        for (std::size_t e = 0; e < edges; ++e) {
+            many.AddEdge(e % 100, (e * 37 + 11) % 100, "0.5", EdgeKind::AmongUsers);
+        }
+        std::string out;
+        AppendSvg(out, many, placement);
+        return out.size();
+    };
+    const std::string title = "<title>U \xE2\x80\x93 U: 0.5</title>";
+    // <path d="M, two points of at most 4 digits, one decimal and a sign each, ">, </path> and
+    // the line's end.
+    const std::size_t most = 10 + 2 * 14 + 2 + title.size() + 8;
+    const std::size_t base = sizeWith(1000);
+    EXPECT_LE(sizeWith(2000) - base, 1000 * most);
+    EXPECT_GT(sizeWith(2000) - base, 1000 * (title.size() + 20));
 }
 
 // Every width a document may give is written as digits, one decimal at most, that read back as

@@ -1,6 +1,6 @@
 """Draws a graph document as SVG and as PNG in one run of orbitrelle-view: the SVG has one node
-shape per node, users as circles and items as squares, one line per drawn edge, labels only as
-the nodes' own and a legend that names every group colour the nodes show; a user group and an
+shape per node titled with its label, users as circles and items as squares, one line per drawn
+edge, labels only as the nodes' own and a legend that names every group colour the nodes show; a user group and an
 item group never share a colour; the PNG shows each node in the colour the SVG gives it.
 
     python3 check_pictures.py VIEWER GRAPH.xml OUTPUT_DIR
@@ -72,14 +72,18 @@ def main():
         results.append(ok)
 
     svg = ElementTree.parse(svg_file).getroot()
-    groups = [g for g in svg.iter(SVG + "g") if g.get("class", "").split()[:1] == ["node"]]
-    check(len(groups) == len(nodes), f"the SVG has {len(groups)} node groups for {len(nodes)} nodes")
+    node_layer = next(g for g in svg.iter(SVG + "g") if g.get("class") == "nodes")
+    # A node is a group (id node-i) of its title and its shape, in a group of its kind.
+    groups = [(kind.get("class"), node) for kind in node_layer for node in kind]
+    check(len(groups) == len(nodes) and
+          all(node.get("id") == f"node-{v}" for v, (_, node) in enumerate(groups)),
+          f"the SVG has {len(groups)} node groups node-0... for {len(nodes)} nodes")
     shapes = []
-    for group in groups:
-        kind = group.get("class").split()[1]
+    for v, (kind, group) in enumerate(groups):
         shape = [e for e in group if e.tag in (SVG + "circle", SVG + "rect")]
-        shapes.append((kind, shape[0] if len(shape) == 1 else None))
-    check(all(shape is not None for _, shape in shapes), "every node has one shape")
+        titled = [t.text or "" for t in group if t.tag == SVG + "title"] == [nodes[v][1]]
+        shapes.append((kind, shape[0] if len(shape) == 1 and titled else None))
+    check(all(shape is not None for _, shape in shapes), "every node has one shape and its title")
     check(all(shape.tag == SVG + "circle" for kind, shape in shapes if kind == "user") and
           all(shape.tag == SVG + "rect" and shape.get("width") == shape.get("height")
               for kind, shape in shapes if kind == "item"), "users are circles and items squares")
@@ -89,7 +93,8 @@ def main():
                                                          nodes[v][1].startswith(text[:-1]))
                                   for v, text in labels),
           f"{len(labels)} of {len(nodes)} labels shown, each its node's own as written or cut")
-    lines = sum(1 for line in svg.iter(SVG + "line") if "edge" in line.get("class", "").split())
+    edge_layer = next(g for g in svg.iter(SVG + "g") if g.get("class") == "edges")
+    lines = sum(1 for _ in edge_layer.iter(SVG + "path"))
     check(lines == drawn, f"the SVG has {lines} lines for {drawn} drawn edges")
 
     fills = {kind: {shape.get("fill") for k, shape in shapes if k == kind} for kind in ("user", "item")}
