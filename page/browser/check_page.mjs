@@ -306,6 +306,8 @@ try {
   await whenPainted(page);
   check(await page.isVisible('#details') && await page.textContent('#details-label') === chosenLabel,
     'a click on the node opens its details');
+  check(await page.textContent('#details-id') === expected.nodes[chosen].name,
+    'the details show the name the node has in the document', await page.textContent('#details-id'));
   const shownNeighbours = await page.$$eval('#details-similar button', (buttons) => buttons.map((b) => ({
     label: b.querySelector('.label').textContent, weight: Number(b.querySelector('.value').textContent),
   })));

@@ -185,6 +185,8 @@ export const showDetails = (graph, v, onPick) => {
   const short = shortLabel(label);
   const whole = byId('details-whole');
   byId('details-label').textContent = short;
+  // The node's name in the document, to find it there or in an exported selection.
+  byId('details-id').textContent = graph.nameOf(v);
   whole.hidden = short === label;
   whole.textContent = 'Show the whole label';
   whole.onclick = () => {
