@@ -135,6 +135,15 @@ try {
       !userItemShown,
   'the panel says when user-item edges start hidden');
 
+  // The fitted view keeps every node, and a label beside it, below the buttons over the stage.
+  const tools = await page.locator('#tools').boundingBox();
+  const [fitK, , fitTy] = (await dataset()).view.split(' ').map(Number);
+  let highest = Infinity;
+  for (let v = 0; v < expected.nodes.length; v += 1) highest = Math.min(highest, payload.positions[2 * v + 1]);
+  const highestOnScreen = stage.y + highest * fitK + fitTy;
+  check(highestOnScreen - 8 > tools.y + tools.height, 'the fitted view leaves the buttons over the stage room',
+    `the highest node at ${highestOnScreen}, the buttons down to ${tools.y + tools.height}`);
+
   // The drawing holds the colours of the nodes: groups, then users pink and items blue.
   const scratch = await browser.newPage();
   const pixelsOf = async (colours) => {

@@ -2,6 +2,12 @@
 // at CSS pixel (x * k + tx, y * k + ty) of the stage. Until the view is moved it stays fitted to
 // the stage as the stage resizes: a page may start in a frame not yet laid out (0 x 0, as in a
 // notebook's output), and the whole graph is what one should see once the frame has its size.
+// A fit keeps the graph below the buttons over the stage's top, so that they hide no node or
+// label there.
+
+// The room a fit leaves at the edges, and below the buttons.
+const MARGIN = 36;
+const BELOW_BUTTONS = 16;
 
 export class Camera {
   constructor(bounds) {
@@ -13,13 +19,16 @@ export class Camera {
     this.ty = 0;
     this.fitK = 1;
     this.fitted = false;
+    this.top = MARGIN;
   }
 
-  resize(width, height) {
+  // buttons: how far down the stage the buttons over its top reach, in CSS pixels.
+  resize(width, height, buttons = 0) {
     const cx = (this.width / 2 - this.tx) / this.k;
     const cy = (this.height / 2 - this.ty) / this.k;
     this.width = Math.max(1, width);
     this.height = Math.max(1, height);
+    this.top = Math.max(MARGIN, buttons + BELOW_BUTTONS);
     this.fitK = this.fitScale();
     if (this.fitted) this.fit();
     else this.centreOn(cx, cy, this.k);
@@ -27,15 +36,17 @@ export class Camera {
 
   fitScale() {
     const { minX, minY, maxX, maxY } = this.bounds;
-    const margin = 36;
-    const sx = (this.width - 2 * margin) / Math.max(maxX - minX, 1e-6);
-    const sy = (this.height - 2 * margin) / Math.max(maxY - minY, 1e-6);
+    const sx = (this.width - 2 * MARGIN) / Math.max(maxX - minX, 1e-6);
+    const sy = (this.height - this.top - MARGIN) / Math.max(maxY - minY, 1e-6);
     return Math.max(1e-6, Math.min(sx, sy, 4));
   }
 
+  // Centres the graph in the stage less its margins.
   fit() {
     const { minX, minY, maxX, maxY } = this.bounds;
-    this.centreOn((minX + maxX) / 2, (minY + maxY) / 2, this.fitK);
+    this.k = this.fitK;
+    this.tx = this.width / 2 - ((minX + maxX) / 2) * this.k;
+    this.ty = (this.top + this.height - MARGIN) / 2 - ((minY + maxY) / 2) * this.k;
     this.fitted = true;
   }
 

@@ -189,7 +189,8 @@ const resize = () => {
     canvas.width = Math.max(1, Math.round(width * dpr));
     canvas.height = Math.max(1, Math.round(height * dpr));
   }
-  camera.resize(width, height);
+  const tools = byId('tools');
+  camera.resize(width, height, tools.offsetTop + tools.offsetHeight);
 };
 
 // The node under stage pixel (sx, sy), or -1.

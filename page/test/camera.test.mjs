@@ -22,6 +22,24 @@ describe('Camera', () => {
     near(camera.toScreenX(0), 36, 'left edge');
   });
 
+  test('fit keeps the whole layout below the buttons over the top of the stage', () => {
+    // [layout height, stage width, stage height, how far down the buttons reach]
+    for (const [tall, width, height, buttons] of [[500, 800, 600, 44], [4000, 800, 600, 44], [4000, 800, 600, 0],
+      [4000, 800, 600, 120]]) {
+      const camera = new Camera({ minX: 0, minY: 0, maxX: 1000, maxY: tall });
+      camera.resize(width, height, buttons);
+      camera.fit();
+      const what = `a layout 1000 x ${tall} on ${width} x ${height} below buttons to ${buttons}`;
+      const top = camera.toScreenY(0);
+      const bottom = camera.toScreenY(tall);
+      assert.ok(top >= Math.max(36, buttons + 16) - 1e-9 && bottom <= height - 36 + 1e-9, `${what}: ${top} to ${bottom}`);
+      assert.ok(camera.toScreenX(0) >= 36 - 1e-9 && camera.toScreenX(1000) <= width - 36 + 1e-9, `${what}: across`);
+      // The layout fills the room left in one direction at least.
+      assert.ok(Math.abs(camera.toScreenX(1000) - camera.toScreenX(0) - (width - 72)) < 1e-9 ||
+        Math.abs(bottom - top - (height - 36 - Math.max(36, buttons + 16))) < 1e-9, `${what}: fills the room`);
+    }
+  });
+
   test('a zoom keeps the layout point under the pointer where it was', () => {
     for (const [sx, sy, factor] of [[400, 300, 2], [10, 590, 1.6], [700, 20, 1 / 1.6], [0, 0, 1e6], [800, 600, 1e-6]]) {
       const camera = fitted();
