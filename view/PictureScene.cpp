@@ -258,6 +258,9 @@ void AddLegend(const ViewGraph& picture, TPictureScene& scene) {
             row(SceneShape::Line, kind.Colour,
                 std::string(kind.Name) + ": " + WithThousands(count));
     }
+    if (picture.LeftOutEdges > 0)
+        row(SceneShape::Blank, {},
+            "similarity: " + WithThousands(picture.LeftOutEdges) + " weaker left out");
     if (picture.LeftOutUserItemEdges > 0)
         row(SceneShape::Blank, {},
             "user and item: " + WithThousands(picture.LeftOutUserItemEdges) + " left out");

@@ -73,7 +73,8 @@ struct TPictureScene {
 // no other label nor node), the largest nodes first, at kLabelFontPixels. The legend names the
 // graph, says how many users and items there are in which shape, each group of similar users and
 // items in its colour with its size, the smaller groups and the nodes in no group, the edges
-// drawn of each kind and the user-item edges the picture leaves out (LeftOutUserItemEdges). Costs
+// drawn of each kind, the weaker similarity edges left out of the graph (LeftOutEdges) and the
+// user-item edges the picture leaves out (LeftOutUserItemEdges). Costs
 // time linear in the nodes and edges. REQUIRES: placement.Boxes holds a box for every node.
 TPictureScene SceneOf(const ViewGraph& picture, const GraphPlacement& placement);
 

@@ -86,6 +86,44 @@ TEST(SvgWriter, TheLegendSaysHowManyUserItemEdgesThePictureLeavesOut) {
     }
 }
 
+// The legend says how many weaker similarity edges were left out of the graph, as a plain row
+// under the edges drawn and above the user-item edges the picture leaves out.
+TEST(SvgWriter, TheLegendSaysHowManyWeakerSimilarityEdgesWereLeftOut) {
+    const struct {
+        std::size_t LeftOut;
+        std::size_t UserItem;
+        const char* Row;  // none when empty
+    } cases[] = {{0, 1, ""},
+                 {1, 1, ">similarity: 1 weaker left out</text>"},
+                 {1234567, 1, ">similarity: 1,234,567 weaker left out</text>"},
+                 {12, kAllUserItemEdgesUpTo + 1, ">similarity: 12 weaker left out</text>"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.LeftOut);
+        ViewGraph graph;
+        graph.Nodes = {{.Name = "row_0", .Kind = NodeKind::User},
+                       {.Name = "row_1", .Kind = NodeKind::User},
+                       {.Name = "column_0", .Kind = NodeKind::Item}};
+        graph.AddEdge(0, 1, "0.9", EdgeKind::AmongUsers);
+        for (std::size_t e = 0; e < c.UserItem; ++e) graph.AddEdge(0, 2, "4", EdgeKind::UserItem);
+        graph.LeftOutEdges = c.LeftOut;
+        const GraphPlacement placement = {
+            .Width = 100, .Height = 100, .Boxes = {{}, {.X = 90}, {.Y = 90}}};
+        std::string out;
+        AppendSvg(out, PictureOf(graph, false), placement);
+
+        const std::size_t at = out.find(c.Row[0] != '\0' ? c.Row : "weaker left out");
+        EXPECT_EQ(at != std::string::npos, c.Row[0] != '\0') << out.substr(out.find("Edges drawn"));
+        if (at == std::string::npos) continue;
+        const std::size_t row = out.rfind("<text", at);
+        EXPECT_GT(row, out.find(">Edges drawn</text>"));
+        EXPECT_GT(row, out.find(">similar users: 1</text>"));
+        EXPECT_EQ(out.substr(row, at - row).find("bold"), std::string::npos);  // not a heading
+        if (c.UserItem > kAllUserItemEdgesUpTo) {
+            EXPECT_LT(at, out.find(">user and item: 20,001 left out</text>"));
+        }
+    }
+}
+
 // A kind's group gives the look most of its edges have; an edge of another look carries the
 // attributes in which it differs, a solid one among dashed ones "none". Edges keep their order,
 // which is what is drawn over what.
