@@ -47,17 +47,22 @@ try {
   const scratch = await browser.newPage();
   const { palette, positions } = readPagePayload(unpackedPage(await element.getAttribute('srcdoc')));
   // The whole graph fills the frame: the nodes reach the stage's margin on one side at least, as
-  // the page fits them, even though the frame had no size yet when the page started.
-  const { width, height, view } = await graph.evaluate(() => {
+  // the page fits them, even though the frame had no size yet when the page started. The top
+  // margin keeps clear of the buttons over the stage.
+  const { width, height, view, buttons } = await graph.evaluate(() => {
     const stage = document.getElementById('stage');
-    return { ...stage.getBoundingClientRect().toJSON(), view: stage.dataset.view };
+    const tools = document.getElementById('tools');
+    return { ...stage.getBoundingClientRect().toJSON(), view: stage.dataset.view,
+      buttons: tools.offsetTop + tools.offsetHeight };
   });
+  const top = Math.max(36, buttons + 16);
   const [k, tx, ty] = view.split(' ').map(Number);
   const xs = positions.filter((_, i) => i % 2 === 0).map((x) => x * k + tx);
   const ys = positions.filter((_, i) => i % 2 === 1).map((y) => y * k + ty);
   const filled = Math.max((Math.max(...xs) - Math.min(...xs)) / (width - 72),
-    (Math.max(...ys) - Math.min(...ys)) / (height - 72));
-  check(Math.abs(filled - 1) < 0.01 && Math.min(...xs) >= 0 && Math.max(...xs) <= width,
+    (Math.max(...ys) - Math.min(...ys)) / (height - top - 36));
+  check(Math.abs(filled - 1) < 0.01 && Math.min(...xs) >= 0 && Math.max(...xs) <= width &&
+    Math.min(...ys) >= top - 1e-6,
     `the graph fills its ${width} x ${height} stage (${filled.toFixed(3)} of the space within the margins)`);
   const coloured = await scratch.evaluate(countPixels,
     { png: shot.toString('base64'), colours: palette.groups.flat() });
