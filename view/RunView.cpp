@@ -208,7 +208,7 @@ void Convert(const std::string& input, const std::vector<TOutput>& outputs, cons
     if (picture) {
         InStep("", kOutOfMemoryLayingOut, [&] {
             pictured = PictureOf(graph, options.UserItemEdges);
-            if (const std::size_t left = graph.Edges.size() - pictured.Edges.size(); left > 0) {
+            if (const std::size_t left = pictured.LeftOutUserItemEdges; left > 0) {
                 console.Write("The picture leaves out the " + std::to_string(left) +
                               " user-item edges, more than " +
                               std::to_string(kAllUserItemEdgesUpTo) +
