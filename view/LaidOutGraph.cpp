@@ -1,5 +1,8 @@
 #include "view/LaidOutGraph.h"
 
+#include <string>
+
+#include "platform/AsciiCase.h"
 #include "view/Communities.h"
 #include "view/GraphLayout.h"
 #include "view/GraphXmlReader.h"
@@ -16,6 +19,12 @@ std::string_view DescriptionOf(ViewStep step) {
             return "laying out the graph";
     }
     return {};
+}
+
+std::string HeadingOf(ViewStep step) {
+    std::string heading(DescriptionOf(step));
+    heading[0] = AsciiUpper(heading[0]);
+    return heading;
 }
 
 LaidOutGraph ReadGroupAndLayOut(const std::function<ViewGraph(std::size_t most)>& read,

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "view/GraphPlacement.h"
@@ -27,6 +28,9 @@ enum class ViewStep { Reading, Grouping, LayingOut };
 // What a step does, as a console line or an error message continues it: "reading", "finding
 // groups of similar nodes", "laying out the graph".
 std::string_view DescriptionOf(ViewStep step);
+
+// The same with a capital, as a phase line starts: "Reading", "Finding groups of similar nodes".
+std::string HeadingOf(ViewStep step);
 
 // Runs a step: calls work once, around it whatever the caller reports of it (a phase line, what
 // memory running out means there). `laid` is the graph as far as it is made, this step's part

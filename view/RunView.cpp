@@ -123,11 +123,6 @@ std::string ResultOf(ViewStep step, const LaidOutGraph& laid) {
     return {};
 }
 
-std::string Capitalised(std::string text) {
-    if (!text.empty()) text[0] = AsciiUpper(text[0]);
-    return text;
-}
-
 struct TOutput {
     std::string Path;
     Format Kind;
@@ -187,7 +182,7 @@ void Convert(const std::string& input, const std::vector<TOutput>& outputs, cons
         InStep(reading ? input : "",
                "out of memory while " + what + (reading ? " " + Quoted(input) : ""), [&] {
                    if (reading && FileSize(input) >= kLargeInputBytes) progress = &console;
-                   TPhase phase(progress, Capitalised(what) + (reading ? " " + input : ""));
+                   TPhase phase(progress, HeadingOf(step) + (reading ? " " + input : ""));
                    work();
                    phase.Done(ResultOf(step, laid));
                });

@@ -17,7 +17,6 @@
 #include "driver/RunLists.h"
 #include "driver/WriteGraphDocument.h"
 #include "graph/DocumentFrame.h"
-#include "platform/AsciiCase.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/Locale.h"
@@ -348,8 +347,7 @@ class TPyView {
                 [&](std::size_t most) { return ReadGraphXmlText(FDocument, most); },
                 mostSimilarityEdges, true,
                 [&](ViewStep step, const LaidOutGraph&, const std::function<void()>& work) {
-                    std::string phase(DescriptionOf(step));
-                    phase[0] = AsciiUpper(phase[0]);
+                    std::string phase = HeadingOf(step);
                     if (step == ViewStep::Reading) phase += " the document";
                     run.Console().Write(phase + ":  0.00%");
                     try {
