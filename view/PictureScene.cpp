@@ -258,12 +258,17 @@ void AddLegend(const ViewGraph& picture, TPictureScene& scene) {
             row(SceneShape::Line, kind.Colour,
                 std::string(kind.Name) + ": " + WithThousands(count));
     }
+    // Under a heading of their own: they are not drawn.
+    if (picture.LeftOutEdges > 0 || picture.LeftOutUserItemEdges > 0) {
+        y += kLegendRow / 2;
+        row(SceneShape::None, {}, "Left out");
+    }
     if (picture.LeftOutEdges > 0)
         row(SceneShape::Blank, {},
-            "similarity: " + WithThousands(picture.LeftOutEdges) + " weaker left out");
+            "weaker similarity edges: " + WithThousands(picture.LeftOutEdges));
     if (picture.LeftOutUserItemEdges > 0)
         row(SceneShape::Blank, {},
-            "user and item: " + WithThousands(picture.LeftOutUserItemEdges) + " left out");
+            "user-item edges: " + WithThousands(picture.LeftOutUserItemEdges));
     scene.Height = std::max(scene.Height, y + kMargin);
 }
 

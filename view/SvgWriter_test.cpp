@@ -76,27 +76,29 @@ TEST(SvgWriter, TheLegendSaysHowManyUserItemEdgesThePictureLeavesOut) {
         AppendSvg(out, PictureOf(graph, c.Asked), placement);
 
         EXPECT_EQ(SvgEdgesOfKind(out, "user-item"), c.Drawn ? c.Edges : 0);
-        const std::string note = ">user and item: 20,001 left out</text>";
+        const std::string note = ">user-item edges: 20,001</text>";
         const std::size_t at = out.find(note);
         EXPECT_EQ(at != std::string::npos, !c.Drawn);
         if (at == std::string::npos) continue;
         const std::size_t row = out.rfind("<text", at);
         EXPECT_GT(row, out.find("<g class=\"legend\""));
+        EXPECT_GT(row, out.find(">Left out</text>"));
         EXPECT_EQ(out.substr(row, at - row).find("bold"), std::string::npos);  // not a heading
     }
 }
 
 // The legend says how many weaker similarity edges were left out of the graph, as a plain row
-// under the edges drawn and above the user-item edges the picture leaves out.
+// under the heading of what is left out, below the edges drawn, and above the user-item edges
+// the picture leaves out.
 TEST(SvgWriter, TheLegendSaysHowManyWeakerSimilarityEdgesWereLeftOut) {
     const struct {
         std::size_t LeftOut;
         std::size_t UserItem;
         const char* Row;  // none when empty
     } cases[] = {{0, 1, ""},
-                 {1, 1, ">similarity: 1 weaker left out</text>"},
-                 {1234567, 1, ">similarity: 1,234,567 weaker left out</text>"},
-                 {12, kAllUserItemEdgesUpTo + 1, ">similarity: 12 weaker left out</text>"}};
+                 {1, 1, ">weaker similarity edges: 1</text>"},
+                 {1234567, 1, ">weaker similarity edges: 1,234,567</text>"},
+                 {12, kAllUserItemEdgesUpTo + 1, ">weaker similarity edges: 12</text>"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.LeftOut);
         ViewGraph graph;
@@ -111,15 +113,16 @@ TEST(SvgWriter, TheLegendSaysHowManyWeakerSimilarityEdgesWereLeftOut) {
         std::string out;
         AppendSvg(out, PictureOf(graph, false), placement);
 
-        const std::size_t at = out.find(c.Row[0] != '\0' ? c.Row : "weaker left out");
+        const std::size_t at = out.find(c.Row[0] != '\0' ? c.Row : ">weaker similarity edges");
         EXPECT_EQ(at != std::string::npos, c.Row[0] != '\0') << out.substr(out.find("Edges drawn"));
         if (at == std::string::npos) continue;
         const std::size_t row = out.rfind("<text", at);
         EXPECT_GT(row, out.find(">Edges drawn</text>"));
         EXPECT_GT(row, out.find(">similar users: 1</text>"));
+        EXPECT_GT(row, out.find(">Left out</text>"));
         EXPECT_EQ(out.substr(row, at - row).find("bold"), std::string::npos);  // not a heading
         if (c.UserItem > kAllUserItemEdgesUpTo) {
-            EXPECT_LT(at, out.find(">user and item: 20,001 left out</text>"));
+            EXPECT_LT(at, out.find(">user-item edges: 20,001</text>"));
         }
     }
 }
