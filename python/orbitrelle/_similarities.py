@@ -23,6 +23,9 @@ def similarities(data, side="users", *, measure="cosine", undefined="zero", top=
     converted = _ratings(data, progress=progress, **forms)
     names = converted.users if side == "users" else converted.items
     if top is not None:
+        # As the program refuses "1.5": a fraction is no count to round.
+        if isinstance(top, bool) or int(top) != top:
+            raise ValueError(f"top {top} is not a whole number from 1 to 2147483647")
         with Progress(progress) as shown:
             rows = _orbitrelle.top_similarities(converted._native, side, measure, int(top),
                                                 above, shown.callback())

@@ -26,6 +26,13 @@ def test_bad_ratings(frame, options, error, message):
     assert str(raised.value) == message
 
 
+@pytest.mark.parametrize("top", [0, 1.5, True])
+def test_top_is_a_whole_number_from_1(top):
+    with pytest.raises(ValueError) as raised:
+        orbitrelle.similarities(GOOD, "users", top=top, progress=False)
+    assert str(raised.value) == f"top {top} is not a whole number from 1 to 2147483647"
+
+
 def test_text_values_read_as_numbers():
     ratings = orbitrelle.ratings(GOOD.assign(value=["1", " 2.5 ", "3e0"]), progress=False)
     got = orbitrelle.similarities(ratings, "items", progress=False)
