@@ -13,13 +13,6 @@
 namespace orbitrelle {
 namespace {
 
-Exception At(const std::string& message, const std::string& file, int line = 0) {
-    Exception error(message);
-    error.Context().File = file;
-    error.Context().Line = line;
-    return error;
-}
-
 // What the three programs print for an error that ends a run, wherever it was raised: the
 // location as far as known, memory running out as the step words it, and a fault of the program
 // itself never passed off as one of the input.
@@ -29,12 +22,13 @@ TEST(RunReportingErrorsTest, ReportsEachErrorOnALineOfItsOwn) {
         std::function<void()> Raise;
         std::string Report;
     } cases[] = {
-        {"file and line", [] { throw At("malformed XML", "g.xml", 8); },
+        {"file and line", [] { throw LineError("malformed XML", "g.xml", 8); },
          "Error: g.xml:8: malformed XML\n"},
-        {"file without a line", [] { throw At("no graph", "g.xml"); }, "Error: g.xml: no graph\n"},
+        {"file without a line", [] { throw LineError("no graph", "g.xml", 0); },
+         "Error: g.xml: no graph\n"},
         {"row and column",
          [] {
-             Exception error = At("not a number", "s.csv", 3);
+             Exception error = LineError("not a number", "s.csv", 3);
              error.Context().Row = "r";
              error.Context().Column = "c";
              throw error;
@@ -43,13 +37,13 @@ TEST(RunReportingErrorsTest, ReportsEachErrorOnALineOfItsOwn) {
         {"the step names the file",
          [] {
              InStep("in.xml", "out of memory while reading",
-                    [] { throw At("a second node", "", 4); });
+                    [] { throw LineError("a second node", "", 4); });
          },
          "Error: in.xml:4: a second node\n"},
         {"the error's own file stays",
          [] {
              InStep("in.xml", "out of memory while reading",
-                    [] { throw At("bad", "other.csv", 2); });
+                    [] { throw LineError("bad", "other.csv", 2); });
          },
          "Error: other.csv:2: bad\n"},
         {"a message that names its file",
@@ -92,7 +86,7 @@ TEST(RunReportingErrorsTest, EndsAnOpenLineFirstAndPassesTheStatusOn) {
     EXPECT_EQ(RunReportingErrors(console,
                                  [&]() -> int {
                                      console.Write("Reading g.xml ...");
-                                     throw At("malformed XML", "g.xml");
+                                     throw LineError("malformed XML", "g.xml", 0);
                                  }),
               2);
     EXPECT_EQ(written, "Reading g.xml ...\nError: g.xml: malformed XML\n");
