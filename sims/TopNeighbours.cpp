@@ -68,7 +68,8 @@ class TBestSoFar {
 }  // namespace
 
 TTopLists TopNeighbours(const TSimilarityRows& rows, const TTopChoice& choice,
-                        const std::function<void(double percent)>& progress, int tileRows) {
+                        const std::function<void(double percent)>& progress, int tileRows,
+                        int split) {
     const int count = rows.Count();
     const int top = std::max(1, std::min(choice.Top, count - 1));
     // The matrix is symmetric to the bit (its sums and quotients take the same numbers either
@@ -79,7 +80,10 @@ TTopLists TopNeighbours(const TSimilarityRows& rows, const TTopChoice& choice,
         static_cast<std::size_t>(count) * static_cast<std::size_t>(top) * sizeof(TNeighbour);
     const std::size_t sets = std::clamp<std::size_t>(
         kListsBudget / std::max<std::size_t>(listBytes, 1), 1, AvailableProcessors());
-    const int blocks = (count + kBlockColumns - 1) / kBlockColumns;
+    // The columns are the entities from split on; a column's rows are those before it, or with
+    // a split those before the split, which makes every block of columns the same work.
+    const int blocks = (count - split + kBlockColumns - 1) / kBlockColumns;
+    const auto blockWork = [&](int b) { return split > 0 ? 1.0 : b + 1.0; };
     std::vector<TBestSoFar> best;
     best.reserve(sets);
     for (std::size_t s = 0; s < std::min<std::size_t>(sets, static_cast<std::size_t>(blocks)); ++s)
@@ -87,7 +91,7 @@ TTopLists TopNeighbours(const TSimilarityRows& rows, const TTopChoice& choice,
 
     // Blocks from the last, the largest (its rows are all those before it), so that the small
     // ones even out the ends of the slabs.
-    const double totalWork = 0.5 * static_cast<double>(blocks) * (blocks + 1);
+    const double totalWork = split > 0 ? blocks : 0.5 * static_cast<double>(blocks) * (blocks + 1);
     double doneWork = 0;
     int nextBlock = blocks - 1;
     const int slabs = std::clamp(
@@ -97,7 +101,7 @@ TTopLists TopNeighbours(const TSimilarityRows& rows, const TTopChoice& choice,
         int last = nextBlock;
         double slabWork = 0;
         const double share = totalWork * (slab + 1) / slabs - doneWork;
-        while (last >= 0 && (slabWork < share || last == nextBlock)) slabWork += last-- + 1;
+        while (last >= 0 && (slabWork < share || last == nextBlock)) slabWork += blockWork(last--);
         const int first = last + 1;
         std::atomic<int> next{nextBlock};
         ParallelFor(best.size(), 1, [&](std::size_t begin, std::size_t end) {
@@ -106,10 +110,10 @@ TTopLists TopNeighbours(const TSimilarityRows& rows, const TTopChoice& choice,
                 TSimilarityRows::TScratch scratch;
                 std::vector<double> tile;
                 for (int b = next--; b >= first; b = next--) {
-                    const int from = b * kBlockColumns;
+                    const int from = split + b * kBlockColumns;
                     const int columns = std::min(kBlockColumns, count - from);
                     rows.StartTiles(from, columns, scratch);
-                    const int rowEnd = from + columns;
+                    const int rowEnd = split > 0 ? split : from + columns;
                     for (int rowBegin = 0; rowBegin < rowEnd; rowBegin += tileRows) {
                         const int stop = std::min(rowEnd, rowBegin + tileRows);
                         const int height = stop - rowBegin;

@@ -50,8 +50,13 @@ inline constexpr int kTopTileRows = 4096;
 // work done from the calling thread. Memory grows with Top x entities (a set of lists for each
 // processor, as many as fit in a gigabyte) and the ratings, never with entities squared; time
 // with the products the similarities add up. Raises std::bad_alloc.
+//
+// With a split s > 0 only the pairs of an entity below s and one from s on are computed: the
+// lists of the entities below s hold the best of those from s on, and the other way round, so
+// that two blocks of a larger set can be taken against each other (the lists of the whole set
+// are the best of its blocks' lists). REQUIRES: 0 <= split < rows.Count().
 TTopLists TopNeighbours(const TSimilarityRows& rows, const TTopChoice& choice,
                         const std::function<void(double percent)>& progress,
-                        int tileRows = kTopTileRows);
+                        int tileRows = kTopTileRows, int split = 0);
 
 }  // namespace orbitrelle
