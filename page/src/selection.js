@@ -48,7 +48,13 @@ export const summarise = (graph, nodes, mode, most = 10) => {
   };
 };
 
-const csvField = (text) => (/[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text);
+// A text field as a spreadsheet reads it: quoted where it holds a quote, comma or line end, and
+// one that a spreadsheet would take for a formula (=, +, -, @, tab or CR first) led by a ' so
+// that it stays text: a label such as =cmd|' /C calc'!A0 must not run when the file is opened.
+const csvField = (text) => {
+  const safe = /^[=+\-@\t\r]/.test(text) ? `'${text}` : text;
+  return /[",\r\n]/.test(safe) ? `"${safe.replaceAll('"', '""')}"` : safe;
+};
 
 // One line a node: its name in the document, its kind and its label.
 export const selectionCsv = (graph, nodes) => ['id,kind,label',

@@ -45,6 +45,36 @@ describe('Selection', () => {
       'id,kind,label\r\nrow_1,user,"Bo, ""the"" second"\r\n"item ""1"", first",item,Jazz\r\nitem 2,item,Folk\r\n');
   });
 
+  test('a field a spreadsheet would run as a formula is led by a quote mark, and stays text', () => {
+    const labels = ["=cmd|' /C calc'!A0", '@SUM(A1:A9)', '+1', '-2', '\tTab', '\rCR', '=A1,"x"', 'a=b', "'quoted"];
+    const hostile = new Graph({
+      id: 'h',
+      positions: new Float32Array(2 * labels.length),
+      kinds: new Uint8Array(labels.length).fill(1),
+      communities: null,
+      labels,
+      names: ['=HYPERLINK("x")', ['column_', 1, labels.length - 1]],
+      edgeKinds: ['among-users', 'among-items', 'user-item', 'other'],
+      edgeCounts: [0, 0, 0, 0],
+      ends: new Uint32Array(0),
+      weights: new Float32Array(0),
+      leftOutEdges: 0,
+    });
+    const rows = selectionCsv(hostile, [...labels.keys()]).split('\r\n');
+    assert.deepEqual(rows.slice(1), [
+      `"'=HYPERLINK(""x"")",item,'=cmd|' /C calc'!A0`,
+      "column_1,item,'@SUM(A1:A9)",
+      "column_2,item,'+1",
+      "column_3,item,'-2",
+      "column_4,item,'\tTab",
+      `column_5,item,"'\rCR"`,
+      `column_6,item,"'=A1,""x"""`,
+      'column_7,item,a=b',
+      "column_8,item,'quoted",
+      '',
+    ]);
+  });
+
   test('the neighbours are those of the edges drawn', () => {
     assert.deepEqual(withNeighbours(graph, [0], () => true).members, [0, 1, 3]);
     assert.deepEqual(withNeighbours(graph, [0], (e) => e === 0).members, [0, 1]);
