@@ -3,11 +3,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <exception>
-#include <new>
 #include <thread>
-
-#include "platform/Exceptions.h"
-#include "program/ProgramRun.h"
 
 namespace orbitrelle::python {
 
@@ -114,26 +110,8 @@ void TReleasedRun::Run(const std::function<void()>& work) {
         if (ended) break;
     }
     finish();
-    if (!failure) return;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const EOutOfMemory& error) {
-        PyErr_SetString(PyExc_MemoryError, DescribeError(error).c_str());
-    } catch (const EFOpenError& error) {
-        PyErr_SetString(PyExc_OSError, DescribeError(error).c_str());
-    } catch (const EFCreateError& error) {
-        PyErr_SetString(PyExc_OSError, DescribeError(error).c_str());
-    } catch (const Exception& error) {
-        PyErr_SetString(PyExc_ValueError, DescribeError(error).c_str());
-    } catch (const std::bad_alloc&) {
-        PyErr_SetString(PyExc_MemoryError, "out of memory");
-    } catch (const std::exception& error) {
-        PyErr_SetString(PyExc_RuntimeError,
-                        (std::string("internal error: ") + error.what()).c_str());
-    } catch (const TStopped&) {
-        PyErr_SetString(PyExc_KeyboardInterrupt, "");
-    }
-    throw py::error_already_set();
+    // The module's translator makes a Python exception of it.
+    if (failure) std::rethrow_exception(failure);
 }
 
 }  // namespace orbitrelle::python

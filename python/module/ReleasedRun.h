@@ -19,9 +19,7 @@ struct TStopped {};
 // waits without it. Every few hundredths of a second the caller takes the lock back to let
 // Python handle its signals and to show progress. When a handler raises (Ctrl-C: a
 // KeyboardInterrupt), the work is asked to stop, waited for, and the Python error is raised.
-// The work's own errors reach Python as the programs word them after "Error: ": MemoryError for
-// memory running out, OSError for a file that cannot be read or written, ValueError for any
-// other error of the system, RuntimeError ("internal error: ...") for anything else.
+// The work's own errors are raised again as they came, for the module's translator of errors.
 class TReleasedRun {
   public:
     // progress: None, or a callable(phase: str, percent: float) called with the lock held.

@@ -1,0 +1,174 @@
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "driver/RunLists.h"
+#include "driver/WriteGraphDocument.h"
+#include "graph/DocumentFrame.h"
+#include "platform/Exceptions.h"
+#include "platform/ParallelFor.h"
+#include "program/ProgramRun.h"
+#include "python/module/PyRatings.h"
+#include "python/module/ReleasedRun.h"
+#include "python/module/Topics.h"
+#include "similarity/ApplyNeighbourLimit.h"
+#include "similarity/CheckSimilarityTable.h"
+#include "table/TZytoPrimitiveTable.h"
+
+namespace orbitrelle::python {
+
+namespace py = pybind11;
+
+namespace {
+
+void AddNames(TStringList& list, const std::vector<std::string>& names) {
+    for (const std::string& name : names) list.Add(name);
+}
+
+// A similarity table as the main program loads it from a file: the cells of the matrix, an
+// undefined (NaN) one left empty, checked and cut to the neighbour limit. Errors name file.
+std::unique_ptr<TZytoPrimitiveTable> SimilarityTable(const std::vector<std::string>& rowNames,
+                                                     const std::vector<std::string>& columnNames,
+                                                     const double* values, int neighbourLimit,
+                                                     const std::string& file) {
+    try {
+        TStringList rows;
+        TStringList columns;
+        AddNames(rows, rowNames);
+        AddNames(columns, columnNames);
+        auto table = std::make_unique<TZytoPrimitiveTable>(rows, columns);
+        table->SetFileName(file);
+        const std::size_t width = columnNames.size();
+        ParallelFor(rowNames.size(), std::max<std::size_t>(1, kStepsPerThread / (width + 1)),
+                    [&](std::size_t begin, std::size_t end) {
+                        for (std::size_t i = begin; i < end; ++i) {
+                            const double* row = values + i * width;
+                            for (std::size_t j = 0; j < width; ++j) {
+                                if (!std::isnan(row[j]))
+                                    table->SetValue(static_cast<int>(i), static_cast<int>(j),
+                                                    row[j]);
+                            }
+                        }
+                    });
+        CheckSimilarityTable(*table);
+        ApplyNeighbourLimit(*table, neighbourLimit);
+        return table;
+    } catch (Exception& error) {
+        error.Context().File = file;
+        throw;
+    }
+}
+
+// The source data as the main program loads it: a cell with a value for every rating.
+std::unique_ptr<TZytoPrimitiveTable> SourceTable(const TRatings& ratings) {
+    auto table = std::make_unique<TZytoPrimitiveTable>(ratings.Users(), ratings.Items());
+    table->SetFileName("ratings");
+    const TSparseMatrix& byUser = ratings.ByUser();
+    ParallelFor(static_cast<std::size_t>(byUser.outerSize()), 1024,
+                [&](std::size_t begin, std::size_t end) {
+                    for (auto u = static_cast<int>(begin); u < static_cast<int>(end); ++u) {
+                        for (TSparseMatrix::InnerIterator it(byUser, u); it; ++it)
+                            table->SetValue(u, it.index(), it.value());
+                    }
+                });
+    return table;
+}
+
+struct TSimilarityInput {
+    std::vector<std::string> Rows;
+    std::vector<std::string> Columns;
+    TDoubles Values;
+};
+
+void CheckShape(const TSimilarityInput& input, const std::string& file) {
+    if (input.Values.ndim() != 2 ||
+        static_cast<std::size_t>(input.Values.shape(0)) != input.Rows.size() ||
+        static_cast<std::size_t>(input.Values.shape(1)) != input.Columns.size())
+        throw py::value_error(file + ": the values are not " + std::to_string(input.Rows.size()) +
+                              " x " + std::to_string(input.Columns.size()) + " as the names are");
+}
+
+py::bytes GraphDocument(const TPyRatings& ratings, const TSimilarityInput& users,
+                        const TSimilarityInput& items, double threshold, int neighbourLimit,
+                        bool showIsolated, const std::string& graphId, py::object progress) {
+    CheckShape(users, "users_sims");
+    CheckShape(items, "items_sims");
+    std::string text;
+    TReleasedRun run(std::move(progress));
+    run.Run([&] {
+        TStringList document;
+        WriteDocumentHead(document, graphId);
+        const std::unique_ptr<TZytoPrimitiveTable> source =
+            InStep("ratings", "out of memory while loading the ratings",
+                   [&] { return SourceTable(ratings.Ratings()); });
+        const auto similarities = [&](const TSimilarityInput& input, const std::string& file) {
+            return InStep(
+                file, "Not enough memory to load the similarity file " + Quoted(file) + ".", [&] {
+                    return SimilarityTable(input.Rows, input.Columns, input.Values.data(),
+                                           neighbourLimit, file);
+                });
+        };
+        std::unique_ptr<TZytoPrimitiveTable> usersTable = similarities(users, "users_sims");
+        run.StopIfAsked();
+        std::unique_ptr<TZytoPrimitiveTable> itemsTable = similarities(items, "items_sims");
+        run.StopIfAsked();
+        InStep("", "out of memory while writing the graph", [&] {
+            WriteGraphDocument(document, *source, *usersTable, *itemsTable, threshold, showIsolated,
+                               run.Console());
+            text = document.Text();
+        });
+    });
+    return py::bytes(text);
+}
+
+// The graph document of `orbitrelle --lists` on files of these bytes.
+py::bytes ListsDocument(const std::string& ratings, const std::string& users,
+                        const std::string& items, double threshold, int neighbourLimit,
+                        bool showIsolated, bool acceptCutLists, const std::string& graphId,
+                        py::object progress) {
+    std::string text;
+    TReleasedRun run(std::move(progress));
+    run.Run([&] {
+        // Named in messages after the module's arguments.
+        text = ListsGraphDocument({.Ratings = ratings,
+                                   .Users = users,
+                                   .Items = items,
+                                   .RatingsName = "data",
+                                   .UsersName = "users_top",
+                                   .ItemsName = "items_top"},
+                                  threshold, neighbourLimit, showIsolated, acceptCutLists, graphId,
+                                  run.Console());
+    });
+    return py::bytes(text);
+}
+
+}  // namespace
+
+void BindDocuments(py::module_& module) {
+    module.def(
+        "graph_document",
+        [](const TPyRatings& ratings, std::vector<std::string> userRows,
+           std::vector<std::string> userColumns, TDoubles users, std::vector<std::string> itemRows,
+           std::vector<std::string> itemColumns, TDoubles items, double threshold, int limit,
+           bool show, const std::string& graphId, py::object progress) {
+            return GraphDocument(ratings, {std::move(userRows), std::move(userColumns), users},
+                                 {std::move(itemRows), std::move(itemColumns), items}, threshold,
+                                 limit, show, graphId, std::move(progress));
+        },
+        py::arg("ratings"), py::arg("user_rows"), py::arg("user_columns"), py::arg("users"),
+        py::arg("item_rows"), py::arg("item_columns"), py::arg("items"), py::arg("threshold"),
+        py::arg("neighbour_limit"), py::arg("show"), py::arg("graph_id"),
+        py::arg("progress") = py::none());
+    module.def("lists_document", &ListsDocument, py::arg("ratings"), py::arg("users"),
+               py::arg("items"), py::arg("threshold"), py::arg("neighbour_limit"), py::arg("show"),
+               py::arg("accept_cut_lists"), py::arg("graph_id"), py::arg("progress") = py::none());
+}
+
+}  // namespace orbitrelle::python
