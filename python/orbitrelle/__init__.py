@@ -5,6 +5,7 @@ The work is done by the libraries of the Orbitrelle programs: the similarities a
 pictures those of ``orbitrelle-view``, for the same data.
 """
 
+from ._orbitrelle import __version__
 from ._ratings import Ratings, ratings
 from ._similarities import similarities
 from ._graph import Graph, graph, graph_from_lists

@@ -136,6 +136,7 @@ class Graph:
 
     def __init__(self, document, *, all_edges=False, progress=True):
         self.document = bytes(document)
+        self._all_edges = bool(all_edges)
         most = np.iinfo(np.uint64).max if all_edges else _orbitrelle.MOST_DRAWN_SIMILARITY_EDGES
         with Progress(progress) as shown:
             self._view = _orbitrelle.View(self.document, int(most), shown.callback())
@@ -164,6 +165,13 @@ class Graph:
         })
         similarity_edges = self.edges["kind"].isin(["among-users", "among-items"])
         self.edges.loc[~similarity_edges, "similarity"] = np.nan
+
+    def __getstate__(self):
+        # The document is the graph: what is laid out from it is laid out again, the same.
+        return {"document": self.document, "all_edges": self._all_edges}
+
+    def __setstate__(self, state):
+        self.__init__(state["document"], all_edges=state["all_edges"], progress=False)
 
     @classmethod
     def read(cls, path, **options):

@@ -1,0 +1,34 @@
+"""Ratings and graphs pickle and deep-copy, so that another process can return them: a copy
+gives what the original gives."""
+
+import copy
+import pickle
+
+import pytest
+
+import orbitrelle
+
+COPIES = {"pickle": lambda thing: pickle.loads(pickle.dumps(thing, protocol=5)),
+          "deepcopy": copy.deepcopy}
+
+
+@pytest.mark.parametrize("how", COPIES)
+def test_ratings_copy(how, rating_list):
+    ratings = orbitrelle.ratings(rating_list, user="who", item="what", value="stars",
+                                 progress=False)
+    copied = COPIES[how](ratings)
+    assert copied is not ratings and len(copied) == len(ratings)
+    assert (copied.users, copied.items) == (ratings.users, ratings.items)
+    for side in ("users", "items"):
+        assert orbitrelle.similarities(copied, side, progress=False).equals(
+            orbitrelle.similarities(ratings, side, progress=False))
+
+
+@pytest.mark.parametrize("how", COPIES)
+def test_graph_copy(how, rating_list):
+    graph = orbitrelle.graph(rating_list, user="who", item="what", value="stars", threshold=0.2,
+                             progress=False)
+    copied = COPIES[how](graph)
+    assert copied.document == graph.document
+    assert copied.nodes.equals(graph.nodes) and copied.edges.equals(graph.edges)
+    assert copied.page() == graph.page()
