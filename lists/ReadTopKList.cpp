@@ -9,6 +9,7 @@
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "platform/Locale.h"
+#include "platform/TextEncoding.h"
 
 namespace orbitrelle {
 
@@ -69,6 +70,7 @@ class TRowReader {
 
 std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList& nodes,
                                             std::string_view kind, const std::string& fileName) {
+    text = SkipByteOrderMark(text);
     RefuseNulBytes(text, fileName);
     if (text.empty())
         throw LineError(

@@ -33,6 +33,7 @@ TEST(ReadTopKListTest, ReadsRowsAfterTheHeader) {
     EXPECT_EQ(Read("a,b,similarity\r\nU1,U2,0.5\n\nU2,\"U,3\",-1e-1\n"),
               "0>1=0.500000 1>2=-0.100000 ");
     EXPECT_EQ(Read("user,neighbour,similarity\n"), "");
+    EXPECT_EQ(Read("\xEF\xBB\xBF\"a\",b,similarity\nU1,U2,0.5\n"), "0>1=0.500000 ");
 }
 
 TEST(ReadTopKListTest, RefusesWhatIsNoList) {
@@ -42,6 +43,9 @@ TEST(ReadTopKListTest, RefusesWhatIsNoList) {
         const char* error;
     } cases[] = {
         {"", 0,
+         "The file is empty, but a similarity list starts with a header of three fields: a, b "
+         "and similarity."},
+        {"\xEF\xBB\xBF", 0,
          "The file is empty, but a similarity list starts with a header of three fields: a, b "
          "and similarity."},
         {"users' similarities by cosine, from ratings.csv\n(no similarity defined: 0)\n"

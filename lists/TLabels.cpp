@@ -6,10 +6,12 @@
 
 #include "lists/ListFields.h"
 #include "platform/Exceptions.h"
+#include "platform/TextEncoding.h"
 
 namespace orbitrelle {
 
 TLabels::TLabels(std::string_view text, const std::string& fileName) {
+    text = SkipByteOrderMark(text);
     const void* nul = std::memchr(text.data(), '\0', text.size());
     const std::size_t nulAt =
         nul == nullptr ? text.size()

@@ -27,6 +27,10 @@ TEST(TLabelsTest, ReadsEveryForm) {
         {"Bar",
          "11|American President, The (1995)|01-Jan-1995||http://x|0|1\n"
          "12|Dracula: Dead and Loving It (1995)|x\n13|\"Great\" Escape|y\n"},
+        {"ByteOrderMarkTrailingEmptyFields",
+         "\xEF\xBB\xBF"
+         "11,\"American President, The (1995)\",Comedy,,,\n"
+         "12,Dracula: Dead and Loving It (1995),,,,\n13,\"\"\"Great\"\" Escape\",,,,\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

@@ -12,6 +12,7 @@
 #include "platform/Locale.h"
 #include "platform/ParallelFor.h"
 #include "platform/TFirstError.h"
+#include "platform/TextEncoding.h"
 
 namespace orbitrelle {
 
@@ -170,6 +171,7 @@ std::span<const double> TCompressedRows::ValuesOf(int row) const noexcept {
 }
 
 TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
+    text = SkipByteOrderMark(text);
     RefuseNulBytes(text, fileName);
     const char decimal = DecimalSeparator();
 

@@ -47,6 +47,20 @@ TEST(TRatingListTest, ReadsEveryForm) {
          TListSeparator::Comma, false},
         {"QuotedFields", "u,i,v\n\"1\",31,\"2.5\"\n1,\"29\",3\n\"2\",\"31\",4.5\n",
          TListSeparator::Comma, true},
+        // As copies of the sets often have them: further fields, if empty.
+        {"TrailingEmptyFields",
+         "userId,movieId,rating,timestamp,,,,\n1,31,2.5,1260759144,,,,\n1,29,3.0,1,,,,\n"
+         "2,31,4.5,2,,,,\n",
+         TListSeparator::Comma, true},
+        // A byte order mark is no part of the first user's id, nor does it hide the header.
+        {"ByteOrderMark",
+         "\xEF\xBB\xBF"
+         "1\t31\t2.5\t1\n1\t29\t3\t1\n2\t31\t4.5\t2\n",
+         TListSeparator::Tab, false},
+        {"ByteOrderMarkHeader",
+         "\xEF\xBB\xBF"
+         "userId,movieId,rating\n1,31,2.5\n1,29,3\n2,31,4.5\n",
+         TListSeparator::Comma, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);

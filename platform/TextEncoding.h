@@ -13,4 +13,13 @@ bool IsUtf8(std::string_view text);
 // undefined (0x81, 0x8D, 0x8F, 0x90, 0x9D) become U+FFFD.
 void AppendWindows1252AsUtf8(std::string& out, std::string_view text);
 
+// The UTF-8 byte order mark, which some editors and spreadsheets put at the start of a file.
+inline constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+
+// Text without the byte order mark that it starts with, if any. Every reader of outside text
+// skips it: it is no part of the first line's first field, and a line count stays the same.
+constexpr std::string_view SkipByteOrderMark(std::string_view text) noexcept {
+    return text.starts_with(kUtf8ByteOrderMark) ? text.substr(kUtf8ByteOrderMark.size()) : text;
+}
+
 }  // namespace orbitrelle

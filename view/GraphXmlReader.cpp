@@ -434,7 +434,12 @@ ViewGraph ReadGraphXml(const DocumentSource& source, std::size_t maxSimilarityEd
     // Windows-1252.
     TReader reader(maxSimilarityEdges);
     std::string converted;
+    bool first = true;
     source([&](std::string_view piece) {
+        // Read as Windows-1252, a byte order mark would become three characters before the
+        // document's first tag.
+        if (first) piece = SkipByteOrderMark(piece);
+        first = false;
         converted.clear();
         AppendWindows1252AsUtf8(converted, piece);
         reader.Parse(converted, false);
@@ -455,14 +460,21 @@ ViewGraph CappedGraph(ViewGraph&& graph, std::size_t maxSimilarityEdges) {
 
 ViewGraph ReadGraphXmlFile(const std::string& path, std::size_t maxSimilarityEdges) {
     const TRandomAccessFile file(path);
-    if (std::optional<ViewGraph> graph = ReadGraphLines(file)) {
-        return CappedGraph(std::move(*graph), maxSimilarityEdges);
+    char start[kUtf8ByteOrderMark.size()];
+    const std::size_t got = file.ReadAt(0, start, sizeof start);
+    const std::size_t mark = got - SkipByteOrderMark({start, got}).size();
+    // The main program writes no byte order mark, so a document with one goes the streaming way.
+    if (mark == 0) {
+        if (std::optional<ViewGraph> graph = ReadGraphLines(file)) {
+            return CappedGraph(std::move(*graph), maxSimilarityEdges);
+        }
     }
-    return ReadGraphXml([&](const auto& piece) { file.ReadInChunks(0, piece); },
+    return ReadGraphXml([&](const auto& piece) { file.ReadInChunks(mark, piece); },
                         maxSimilarityEdges);
 }
 
 ViewGraph ReadGraphXmlText(std::string_view text, std::size_t maxSimilarityEdges) {
+    text = SkipByteOrderMark(text);
     if (std::optional<ViewGraph> graph = ReadGraphLines(text)) {
         return CappedGraph(std::move(*graph), maxSimilarityEdges);
     }

@@ -513,6 +513,25 @@ TEST(GraphXmlReader, ReadsBytesThatAreNotUtf8AsWindows1252) {
     EXPECT_EQ(graph.Nodes.at(0).Label, "Andr\xC3\xA9 \xE2\x82\xAC");
 }
 
+// A byte order mark before the document, as some editors save it, reads as none does: from
+// a file, from memory, and where the document is no UTF-8 and is read as Windows-1252.
+TEST(GraphXmlReader, SkipsAByteOrderMark) {
+    const testing_support::TTempDir folder;
+    const std::string main = ReadBytes(ORBITRELLE_VIEW_FIXTURES "/sample.xml");
+    const std::string latin1 = Document("<node name=\"row_0\"><label>Andr\xE9</label></node>\r\n");
+    for (const std::string& text : {main, latin1}) {
+        const std::string marked = "\xEF\xBB\xBF" + text;
+        WriteBytes(folder.Path() / "marked.xml", marked);
+        const TReading expected = Reading([&] { return ReadGraphXml(text); });
+        ASSERT_TRUE(expected.Graph) << expected.Error;
+        ExpectSameReading(Reading([&] { return ReadGraphXmlText(marked); }), expected);
+        ExpectSameReading(Reading([&] { return ReadGraphXml(marked); }), expected);
+        ExpectSameReading(
+            Reading([&] { return ReadGraphXmlFile((folder.Path() / "marked.xml").string()); }),
+            expected);
+    }
+}
+
 TEST(GraphXmlReader, RefusesBrokenDocumentsNamingTheLine) {
     // The body starts on line 7 of the document.
     static const struct {
