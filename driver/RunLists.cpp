@@ -150,6 +150,18 @@ TListsInput LoadInput(const TListsArguments& a, int limit, double threshold,
     return input;
 }
 
+// A label file that labels none of its kind's nodes was meant for the other kind, or writes the
+// ids otherwise than the ratings do; the run goes on with the ids as labels, and says so.
+void NoteLabelsOfNoNode(const std::optional<std::string>& file,
+                        const std::optional<TLabels>& labels, const TIdList& ids,
+                        std::string_view kind, TConsole& console) {
+    if (!labels || ids.Count() == 0) return;
+    for (int k = 0; k < ids.Count(); ++k)
+        if (labels->Find(ids[k]) != nullptr) return;
+    console.Write("    " + Quoted(*file) + " labels none of the " + std::string(kind) +
+                  "s: they are labelled with their ids.\n");
+}
+
 // The label of node k of ids: the label file's, or the id as written.
 std::string_view LabelOf(const TIdList& ids, const std::optional<TLabels>& labels, int k) {
     if (labels) {
@@ -257,6 +269,10 @@ int RunLists(const std::vector<std::string>& arguments, TConsole& console) {
     console.Write("(1/7) Loading the following files.\n");
     for (const std::string& input : inputs) WriteNameLine(console, input);
     TListsInput input = LoadInput(*parsed, neighbourLimit, threshold, ReadFileText);
+    NoteLabelsOfNoNode(parsed->UserLabels, input.UserLabels, input.Ratings->Users(), "user",
+                       console);
+    NoteLabelsOfNoNode(parsed->ItemLabels, input.ItemLabels, input.Ratings->Items(), "item",
+                       console);
     InStep("", "out of memory while writing the graph", [&] {
         if (IsNewOrRegularFile(graphPath)) {
             // Written to its file as its lines are made: the document, several times the

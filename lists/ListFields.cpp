@@ -35,6 +35,10 @@ std::string_view NextLine(std::string_view text, std::size_t& pos) noexcept {
     return {begin, length};
 }
 
+std::string UnclosedQuote(int field) {
+    return "Field " + std::to_string(field) + " opens a quote that the line does not close.";
+}
+
 std::string FieldCount(int count) {
     return std::to_string(count) + (count == 1 ? " field" : " fields");
 }
@@ -71,6 +75,7 @@ std::size_t TListFieldSplitter::FieldEnd(std::string_view line, std::size_t pos)
 std::size_t TListFieldSplitter::Unquote(std::string_view line, std::size_t pos) {
     FField.clear();
     std::size_t k = pos + 1;
+    bool closed = false;
     for (; k < line.size(); ++k) {
         if (line[k] != '"') {
             FField.push_back(line[k]);
@@ -79,9 +84,11 @@ std::size_t TListFieldSplitter::Unquote(std::string_view line, std::size_t pos) 
             ++k;
         } else {
             ++k;
+            closed = true;
             break;
         }
     }
+    if (!closed) return std::string_view::npos;
     const std::size_t end = FieldEnd(line, k);
     FField.append(line.substr(k, end - k));
     return end;

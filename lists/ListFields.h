@@ -27,11 +27,16 @@ std::string FieldCount(int count);
 // otherwise end a field unseen.
 void RefuseNulBytes(std::string_view text, const std::string& fileName);
 
+// Field N's message when its quote is not closed: "Field N opens a quote that the line does not
+// close." (a field swallowing the rest of its line would make a different record, exit 0).
+std::string UnclosedQuote(int field);
+
 // Splits lines into their fields. Every byte of a field is kept as written, but in comma
 // files a field that starts with a double quote runs to the closing quote, a doubled quote
 // standing for one (as spreadsheets write commas and quotes in a field), and bytes after the
 // closing quote up to the next comma are kept too. A field is handed out as a view into the line
-// unless it was quoted; then into a buffer reused from field to field.
+// unless it was quoted; then into a buffer reused from field to field. The readers of every list
+// split alike, so that an id reads the same in a rating list, a top list and a label file.
 class TListFieldSplitter {
   public:
     explicit TListFieldSplitter(TListSeparator separator) noexcept : FSeparator(separator) {}
@@ -42,25 +47,36 @@ class TListFieldSplitter {
     template <typename OnField>
     int Split(std::string_view line, OnField&& onField);
 
+    // The index of the field of the last Split's line whose quote the line ends before closing
+    // (that field is the last), or -1 when all that it handed out were closed.
+    int UnclosedField() const noexcept { return FUnclosed; }
+
   private:
     // The end of the field that starts at pos.
     std::size_t FieldEnd(std::string_view line, std::size_t pos) const noexcept;
-    // The quoted field that starts at line[pos] == '"' into FField; returns its end.
+    // The quoted field that starts at line[pos] == '"' into FField; returns its end, or npos
+    // when the line ends inside its quote.
     std::size_t Unquote(std::string_view line, std::size_t pos);
 
     TListSeparator FSeparator;
     std::string FField;
+    int FUnclosed = -1;
 };
 
 template <typename OnField>
 int TListFieldSplitter::Split(std::string_view line, OnField&& onField) {
     const std::size_t width = FSeparator == TListSeparator::DoubleColon ? 2 : 1;
     std::size_t pos = 0;
+    FUnclosed = -1;
     for (int index = 0;; ++index) {
         std::size_t end;
         bool more;
         if (FSeparator == TListSeparator::Comma && pos < line.size() && line[pos] == '"') {
             end = Unquote(line, pos);
+            if (end == std::string_view::npos) {
+                FUnclosed = index;
+                end = line.size();
+            }
             more = onField(index, std::string_view(FField));
         } else {
             end = FieldEnd(line, pos);

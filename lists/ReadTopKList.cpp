@@ -31,6 +31,8 @@ class TRowReader {
             if (index < 3) fields[index] = FOwned[index].assign(text);
             return true;
         });
+        if (FSplitter.UnclosedField() >= 0)
+            throw Exception(UnclosedQuote(FSplitter.UnclosedField() + 1));
         if (count != 3)
             throw Exception("The line has " + FieldCount(count) +
                             ", but a similarity list names a, b and their similarity on every "

@@ -64,6 +64,7 @@ TEST(ReadTopKListTest, RefusesWhatIsNoList) {
          "The line has 4 fields, but a similarity list names a, b and their similarity on "
          "every line."},
         {"a,b,s\nU1,,0.5\n", 2, "Field 2 (the other user) is empty."},
+        {"a,b,s\nU1,\"U,3,0.5\n", 2, "Field 2 opens a quote that the line does not close."},
         {"a,b,s\nU1,U4,0.5\n", 2,
          "Field 2 (the other user) \"U4\" is not among the users of the ratings."},
         {"a,b,s\nU1,u2,0.5\n", 2,

@@ -42,6 +42,9 @@ TLabels::TLabels(std::string_view text, const std::string& fileName) {
                 label.assign(field);
             return index < 1;
         });
+        // The genres after a title that a quote leaves open would become part of it.
+        if (splitter.UnclosedField() >= 0)
+            throw LineError(UnclosedQuote(splitter.UnclosedField() + 1), fileName, number);
         if (count < 2)
             throw LineError(
                 "The line has 1 field, but a label file names an id and its label on "

@@ -11,12 +11,15 @@ namespace orbitrelle {
 // A label file: one node a line, its id in the first field and its label in the second (as
 // MovieLens lists its movies: `movieId,title,genres`), any further fields ignored. The fields
 // are apart by "::", tabs, "|" or commas, whichever DetectSeparator finds first in the first
-// line; comma fields may be quoted ("American President, The (1995)"). A header line is read
-// as any other: it labels an id named like its first field. Blank lines are passed over.
+// line; comma fields may be quoted ("American President, The (1995)"), split as the rating
+// lists split them, so that an id reads the same in both. A header line is read as any other:
+// it labels an id named like its first field. A byte order mark is skipped, blank lines are
+// passed over. Labels are kept as their bytes; the writers make UTF-8 of those that are not.
 // Memory and time grow with the file.
 //
 // Raises Exception with the file and the 1-based line in its context:
 //   "The line holds a NUL byte."
+//   "Field N opens a quote that the line does not close."
 //   "The line has 1 field, but a label file names an id and its label on every line."
 //   "The id \"i\" stands on line N already."
 class TLabels {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "lists/TRatingList.h"
 #include "platform/Exceptions.h"
 #include "testing/TextOf.h"
 
@@ -56,6 +57,10 @@ TEST(TLabelsTest, RefusesBadLines) {
          "The line has 1 field, but a label file names an id and its label on every line."},
         {"1,a\n2,b\n1,c\n", 3, "The id \"1\" stands on line 1 already."},
         {std::string("1,a\n2,b\0\n"sv), 2, "The line holds a NUL byte."},
+        // Else the genres would be part of the title.
+        {"1,a\n12,\"Dracula, Dead and Loving It (1995),Comedy\n", 2,
+         "Field 2 opens a quote that the line does not close."},
+        {"\"12,Dracula,Comedy\n", 1, "Field 1 opens a quote that the line does not close."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
@@ -64,6 +69,20 @@ TEST(TLabelsTest, RefusesBadLines) {
         EXPECT_EQ(c.Message, std::string(error->what()));
         EXPECT_EQ("movies.csv", error->Context().File);
         EXPECT_EQ(c.Line, error->Context().Line);
+    }
+}
+
+// An id written alike in a rating list and in a label file is the same id, quotes, spaces and
+// bytes after a closing quote as the rating list takes them.
+TEST(TLabelsTest, SplitsIdsAsTheRatingListsDo) {
+    for (const char* id : {"i2", "\"i2\" ", " i2", "\"i,2\"", "\"i\"\"2\"", "\"i\"2"}) {
+        SCOPED_TRACE(id);
+        const TRatingList ratings("u1," + std::string(id) + ",3\nu1,other,4\n", "r.csv");
+        const TLabels labels(std::string(id) + ",B\nother,C\n", "movies.csv");
+        ASSERT_EQ(2, labels.Count());
+        const std::string* label = labels.Find(ratings.Items()[0]);
+        ASSERT_NE(nullptr, label);
+        EXPECT_EQ("B", *label);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "platform/AsciiCase.h"
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "platform/Locale.h"
@@ -51,6 +52,7 @@ void SplitRating(std::string_view line, TListFieldSplitter& splitter, TFields& f
         }
         return index < 2;
     });
+    if (splitter.UnclosedField() >= 0) throw Exception(UnclosedQuote(splitter.UnclosedField() + 1));
     if (count < 3)
         throw Exception("The line has " + FieldCount(count) +
                         ", but a rating needs three: user, item and value.");
@@ -68,6 +70,26 @@ double ReadValue(std::string_view text, char separator) {
     if (!TryStrToFloat(text, separator, value))
         throw Exception("Field 3 (the value) " + Quoted(text) + " is not a number.");
     return value;
+}
+
+// Whether a field of the first line names a column, as a header's fields do: a word that starts
+// with a letter (or "_", or any byte of a UTF-8 letter) and holds only letters, digits, spaces
+// and "_-.()", and is no spelling of a missing or non-finite number. Anything else on the first
+// line is data, so that a value such as "N/A", "nan" or "3,5" there is refused as on any line.
+bool IsColumnName(std::string_view field) {
+    const auto isLetter = [](unsigned char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c >= 0x80;
+    };
+    if (field.empty() || !isLetter(static_cast<unsigned char>(field[0]))) return false;
+    for (const char c : field) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!isLetter(b) && !(b >= '0' && b <= '9') &&
+            std::string_view(" -.()").find(c) == std::string_view::npos)
+            return false;
+    }
+    for (const std::string_view missing : {"nan", "inf", "infinity", "na", "null", "none"})
+        if (SameTextAscii(field, missing)) return false;
+    return true;
 }
 
 // Ids met in a chunk, numbered in the order of their first appearance there. A quoted id is
@@ -187,13 +209,13 @@ TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
     FSeparator = DetectSeparator(first, false);
     {
         TListFieldSplitter splitter(FSeparator);
-        std::string_view value;
+        bool names = true;
+        // Further fields, often empty in copies of the public sets, do not count.
         const int count = splitter.Split(first, [&](int index, std::string_view field) {
-            if (index == 2) value = field;
-            return index < 2;
+            names = names && IsColumnName(field);
+            return names && index < 2;
         });
-        double number = 0;
-        FHasHeader = count >= 3 && !TryStrToFloat(value, decimal, number);
+        FHasHeader = names && count >= 3 && splitter.UnclosedField() < 0;
     }
     const std::size_t bodyBegin =
         FHasHeader ? pos : static_cast<std::size_t>(first.data() - text.data());
@@ -305,6 +327,13 @@ TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
         error.Context().File = fileName;
         error.Context().Line = static_cast<int>(errorLine);
         throw;
+    }
+    if (ratings == 0 && FHasHeader) {
+        // Told apart from an empty file: the line may have been meant as a rating.
+        throw LineError(
+            "The file holds a header and no rating (its fields are names, not "
+            "values).",
+            fileName, firstLines);
     }
     if (ratings == 0) throw LineError("The file holds no rating.", fileName, 0);
 

@@ -25,10 +25,12 @@ struct TCompressedRows {
 
 // A rating list: one rating a line, user, item, value, any further fields ignored. The fields
 // are apart by commas, tabs or "::", whichever DetectSeparator finds in the first line (comma
-// fields may be quoted); the first line is a header when its third field is not a number.
-// Blank lines are passed over. Values are read by the number syntax with the locale's decimal
-// separator. Users and items are numbered in the order of their first appearance, ids compared
-// exactly as written, so the same text always gives the same numbering.
+// fields may be quoted); the first line is a header when its first three fields are names
+// (IsColumnName in the source: "userId", "rating"; not "N/A", "nan", "3,5"), else it is data
+// like any other line. A byte order mark is skipped. Blank lines are passed over. Values are read
+// by the number syntax with the locale's decimal separator. Users and items are numbered in the
+// order of their first appearance, ids compared exactly as written, so the same text always gives
+// the same numbering.
 //
 // Memory grows with the ratings (24 bytes a rating once read, about 40 while reading) and
 // never with users x items; the lines are parsed side by side in chunks, so time is a pass
@@ -37,12 +39,15 @@ struct TCompressedRows {
 // Raises Exception with the file and, where it is about a line, the 1-based line in its
 // context; of several bad lines, the first:
 //   "The line holds a NUL byte."
+//   "Field N opens a quote that the line does not close."
 //   "The line has N field(s), but a rating needs three: user, item and value."
 //   "Field 2 (the item) is empty: a rating list names a user, an item and a value on every
 //    line." (or field 1, the user, or field 3, the value)
 //   "Field 3 (the value) \"text\" is not a number."
 //   "The pair of user \"u\" and item \"i\" stands on line N already." (at its second line)
-//   "The file holds no rating." (no line: an empty file, or a header alone)
+//   "The file holds a header and no rating (its fields are names, not values)." (at the
+//    header)
+//   "The file holds no rating." (no line: an empty file)
 // and std::bad_alloc when memory runs out.
 class TRatingList {
   public:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <random>
 #include <string>
@@ -14,6 +15,8 @@ namespace orbitrelle {
 namespace {
 
 using testing_support::Catch;
+
+const bool kPointSeparator = setenv("LC_ALL", "C", 1) == 0;
 
 // "user:item=value" for every rating, users in their order and each user's by item number.
 std::string Summary(const TRatingList& list) {
@@ -132,7 +135,22 @@ TEST(TRatingListTest, RefusesWhatIsNoRatingList) {
     } cases[] = {
         {"Empty", "", 0, "The file holds no rating."},
         {"BlankLines", "\n\r\n", 0, "The file holds no rating."},
-        {"HeaderAlone", "userId,movieId,rating\n", 0, "The file holds no rating."},
+        // A header alone, or what looks like one, is told apart from an empty file.
+        {"HeaderAlone", "\n\nuserId,movieId,rating,timestamp\n", 3,
+         "The file holds a header and no rating (its fields are names, not values)."},
+        {"NamesAlone", "u1,i1,x\n", 1,
+         "The file holds a header and no rating (its fields are names, not values)."},
+        // Line 1 is data unless each of its three fields is a name: its value errs as on line 2.
+        {"NotAvailableOnLine1", "u1,i1,N/A\nu1,i2,4\n", 1,
+         "Field 3 (the value) \"N/A\" is not a number."},
+        {"NanOnLine1", "u1,i1,nan\nu1,i2,4\n", 1, "Field 3 (the value) \"nan\" is not a number."},
+        {"QuotedCommaOnLine1", "u1,i1,\"3,5\"\nu1,i2,4\n", 1,
+         "Field 3 (the value) \"3,5\" is not a number."},
+        {"NumberIdsOnLine1", "1,31,rating\n1,29,3\n", 1,
+         "Field 3 (the value) \"rating\" is not a number."},
+        {"UnclosedValue", "u,i,v\nu1,i1,\"3\n", 2,
+         "Field 3 opens a quote that the line does not close."},
+        {"UnclosedUser", "\"u1,i1,3\n", 1, "Field 1 opens a quote that the line does not close."},
         {"Nul", std::string("u,i,v\n1,2,3\n1,3\0,4\n"sv), 3, "The line holds a NUL byte."},
         {"TwoFields", "u,i,v\n1,2\n", 2,
          "The line has 2 fields, but a rating needs three: user, item and value."},
@@ -152,6 +170,7 @@ TEST(TRatingListTest, RefusesWhatIsNoRatingList) {
          "Field 2 (the item) is empty: a rating list names a user, an item and a value on every "
          "line."},
     };
+    ASSERT_TRUE(kPointSeparator);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
         const auto error = Catch<Exception>([&] { TRatingList(c.Text, "r.csv"); });

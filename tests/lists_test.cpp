@@ -310,6 +310,25 @@ TEST(ListsTest, LabelsComeFromTheLabelFiles) {
     EXPECT_EQ(ReadBytes(dense.Path() / "ratings.xml"), ReadBytes(lists.Path() / "ratings.xml"));
 }
 
+// A label file of the other kind (or with ids written otherwise) labels no node: the run goes
+// on with the ids, and says which file it was.
+TEST(ListsTest, SaysWhenALabelFileLabelsNoNode) {
+    TTempDir folder;
+    WriteBytes(folder.Path() / "ratings.csv", "1::10::4\n2::10::3\n2::20::5\n");
+    WriteBytes(folder.Path() / "users.csv", "a,b,similarity\n1,2,0.8\n2,1,0.8\n");
+    WriteBytes(folder.Path() / "items.csv", "a,b,similarity\n10,20,0.6\n20,10,0.6\n");
+    WriteBytes(folder.Path() / "movies.csv", "movieId,title\n10,Heat\n20,Up\n");
+    const TRunResult result = RunProgram(
+        folder.Path(), {"--lists", "ratings.csv", "users.csv", "items.csv", "0.5", "0", "show",
+                        "--user-labels", "movies.csv", "--item-labels", "movies.csv"});
+    ASSERT_EQ(0, result.ExitStatus) << result.Stderr;
+    EXPECT_NE(std::string::npos,
+              result.Stderr.find("  \"movies.csv\"\n    \"movies.csv\" labels none of the users: "
+                                 "they are labelled with their ids.\n    ..... completed.\n"))
+        << result.Stderr;
+    EXPECT_EQ(std::string::npos, result.Stderr.find("none of the items"));
+}
+
 const std::string kRatings = "user,item,rating\nU1,I1,4\nU2,I2,3\nU3,I2,5\nU3,I3,1\n";
 const std::string kUsers =
     "a,b,similarity\nU1,U2,0.8\nU1,U3,0.2\nU2,U1,0.8\nU2,U3,0.3\nU3,U2,0.3\nU3,U1,0.2\n";
@@ -355,6 +374,16 @@ const TBadLists kBadLists[] = {
      .Arguments = ListsArgs(),
      .Error = "Error: users.csv: The file is empty, but a similarity list starts with a header "
               "of three fields: a, b and similarity."},
+    {.Name = "RatingListHeaderAlone",
+     .Files = {{"ratings.csv", "userId,movieId,rating,timestamp\r\n"}},
+     .Arguments = ListsArgs(),
+     .Error = "Error: ratings.csv:1: The file holds a header and no rating (its fields are "
+              "names, not values)."},
+    {.Name = "LabelWithUnclosedQuote",
+     .Files = {{"movies.csv", "movieId,title,genres\nI1,\"Heat, 1995,Crime\n"}},
+     .Arguments = {"--lists", "ratings.csv", "users.csv", "items.csv", "0.5", "1", "show",
+                   "--item-labels", "movies.csv"},
+     .Error = "Error: movies.csv:2: Field 2 opens a quote that the line does not close."},
     {.Name = "EmptyRatingList",
      .Files = {{"ratings.csv", ""}},
      .Arguments = ListsArgs(),
