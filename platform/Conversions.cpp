@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 
 #include "platform/Exceptions.h"
@@ -127,6 +128,23 @@ int StrToInt(std::string_view text) {
     if (!TryStrToInt(text, value))
         throw EConvertError("'" + std::string(text) + "' is not a valid integer value");
     return value;
+}
+
+bool TryDecimalToInt(std::string_view text, int& value) noexcept {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), IsDigit)) return false;
+    int read = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), read);
+    if (error != std::errc() || end != text.data() + text.size()) return false;
+    value = read;
+    return true;
+}
+
+std::string ByteSizeText(std::uint64_t bytes) {
+    const bool giga = bytes >= 1000000000;
+    char text[32];
+    std::snprintf(text, sizeof text, giga ? "%.1f GB" : "%.1f MB",
+                  static_cast<double>(bytes) / (giga ? 1e9 : 1e6));
+    return text;
 }
 
 void AppendFixed2(std::string& out, double value, char separator) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,15 @@ bool TryStrToInt(std::string_view text, int& value) noexcept;
 
 // TryStrToInt or EConvertError naming the text.
 int StrToInt(std::string_view text);
+
+// A whole number from 0 to 2147483647 written in decimal digits and nothing else: no sign, no
+// space, no "0x". The programs' own options take this syntax, narrower than the one the
+// matrices' arguments have always had.
+bool TryDecimalToInt(std::string_view text, int& value) noexcept;
+
+// A size as messages give it, to a tenth: "19.8 MB" under a gigabyte, "12.3 GB" from one on
+// (decimal units).
+std::string ByteSizeText(std::uint64_t bytes);
 
 // Appends value in fixed-point notation with exactly two decimals and the given separator,
 // rounded half away from zero from the shortest decimal text that reads back as the same

@@ -44,6 +44,35 @@ TEST(ConversionsTest, ReadsTheNumberSyntax) {
     }
 }
 
+// The options' syntax: what the matrices' integers also take (signs, spaces, hexadecimal) is
+// refused, as is anything beyond 2147483647.
+TEST(ConversionsTest, DecimalToIntTakesPlainDigitsOnly) {
+    static const struct {
+        const char* Text;
+        bool Read;
+        int Value;
+    } cases[] = {
+        {"5", true, 5},    {"0010", true, 10},       {"2147483647", true, 2147483647},
+        {"0", true, 0},    {"2147483648", false, 0}, {"0x10", false, 0},
+        {"$10", false, 0}, {" 5", false, 0},         {"5 ", false, 0},
+        {"+5", false, 0},  {"-5", false, 0},         {"", false, 0},
+        {"1e3", false, 0}, {"5.0", false, 0},        {"\xD9\xA5", false, 0},
+    };
+    for (const auto& c : cases) {
+        int value = -1;
+        EXPECT_EQ(c.Read, TryDecimalToInt(c.Text, value)) << c.Text;
+        EXPECT_EQ(c.Read ? c.Value : -1, value) << c.Text;
+    }
+}
+
+TEST(ConversionsTest, ByteSizeTextSaysMegabytesUnderAGigabyte) {
+    EXPECT_EQ("19.8 MB", ByteSizeText(19800000));
+    EXPECT_EQ("0.0 MB", ByteSizeText(0));
+    EXPECT_EQ("999.9 MB", ByteSizeText(999900000));
+    EXPECT_EQ("1.0 GB", ByteSizeText(1000000000));
+    EXPECT_EQ("12.3 GB", ByteSizeText(12300000000));
+}
+
 TEST(ConversionsTest, UsesTheGivenDecimalSeparator) {
     double value = 0;
     EXPECT_TRUE(TryStrToFloat("0,5", ',', value));

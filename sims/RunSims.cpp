@@ -140,7 +140,7 @@ TUndefined ConvertUndefined(const std::optional<std::string>& text) {
 int ConvertDigits(const std::optional<std::string>& text) {
     if (!text) return 0;
     int digits = 0;
-    if (!TryStrToInt(*text, digits) || digits < 1 || digits > kMostDigits)
+    if (!TryDecimalToInt(*text, digits) || digits < 1 || digits > kMostDigits)
         throw EConvertError("digits " + Quoted(*text) + " is not a whole number from 1 to " +
                             std::to_string(kMostDigits));
     return digits;
@@ -149,12 +149,15 @@ int ConvertDigits(const std::optional<std::string>& text) {
 std::optional<TTopChoice> ConvertTop(const TArguments& arguments) {
     if (!arguments.Top) return std::nullopt;
     TTopChoice choice;
-    if (!TryStrToInt(*arguments.Top, choice.Top) || choice.Top < 1)
+    if (!TryDecimalToInt(*arguments.Top, choice.Top) || choice.Top < 1)
         throw EConvertError("top " + Quoted(*arguments.Top) +
                             " is not a whole number from 1 to 2147483647");
     if (arguments.Min) {
         double above = 0;
-        if (!TryStrToFloat(*arguments.Min, DecimalSeparator(), above))
+        // The data's number syntax, but without the spaces that a field may have around it.
+        const std::string& min = *arguments.Min;
+        if (min.empty() || min.front() == ' ' || min.back() == ' ' ||
+            !TryStrToFloat(min, DecimalSeparator(), above))
             throw EConvertError("min " + Quoted(*arguments.Min) + " is not a number");
         choice.Above = above;
     }
@@ -212,13 +215,6 @@ std::future<void> FinishAside(TFileWriter& file) {
 // and at least one digit for each of its n cells, and its line break.
 std::uint64_t LeastMatrixBytes(std::uint64_t n) { return n * (2 * n + 2); }
 
-// "12.3 GB"
-std::string Gigabytes(std::uint64_t bytes) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f GB", static_cast<double>(bytes) / 1e9);
-    return text;
-}
-
 // Raises Exception before anything is written when the two matrices cannot fit the free space
 // where they go (both are written in full before either replaces an earlier file), so that a
 // run that must fail does not first fill the disk.
@@ -227,9 +223,9 @@ void RefuseMatricesThatCannotFit(const std::string& usersPath, std::uint64_t use
     const std::optional<TFreeSpace> usersRoom = FreeSpaceFor(usersPath);
     const std::optional<TFreeSpace> itemsRoom = FreeSpaceFor(itemsPath);
     const auto refuse = [](const std::string& path, std::uint64_t need, std::uint64_t free) {
-        throw Exception("The similarity files need at least " + Gigabytes(need) + " (" +
+        throw Exception("The similarity files need at least " + ByteSizeText(need) + " (" +
                         std::to_string(need) + " bytes), but the folder of " + Quoted(path) +
-                        " has " + Gigabytes(free) + " free; --top K writes only the K most " +
+                        " has " + ByteSizeText(free) + " free; --top K writes only the K most " +
                         "similar of each user and item.");
     };
     const std::uint64_t usersNeed = LeastMatrixBytes(users);

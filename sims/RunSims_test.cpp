@@ -478,6 +478,16 @@ TEST_F(RunSimsTest, BadSettingsAreErrors) {
         {{"ratings.csv", "--top", "1.5"},
          "Error: top \"1.5\" is not a whole number from 1 to 2147483647\n"},
         {{"ratings.csv", "--top", "2", "--min", "high"}, "Error: min \"high\" is not a number\n"},
+        // Our options are plain decimal, whatever else the matrices' arguments take.
+        {{"ratings.csv", "--top", "0x10"},
+         "Error: top \"0x10\" is not a whole number from 1 to 2147483647\n"},
+        {{"ratings.csv", "--top", " 5"},
+         "Error: top \" 5\" is not a whole number from 1 to 2147483647\n"},
+        {{"ratings.csv", "--top", "+5"},
+         "Error: top \"+5\" is not a whole number from 1 to 2147483647\n"},
+        {{"ratings.csv", "--digits", "$5"},
+         "Error: digits \"$5\" is not a whole number from 1 to 17\n"},
+        {{"ratings.csv", "--top", "2", "--min", " 0.5"}, "Error: min \" 0.5\" is not a number\n"},
     };
     for (const auto& c : cases) {
         const TResult result = Sims(c.Arguments);

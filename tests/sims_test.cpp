@@ -318,12 +318,12 @@ TEST(SimsPipelineTest, RefusesMatricesThatCannotFitBeforeWriting) {
     EXPECT_EQ(2, result.ExitStatus);
     const std::string need = std::to_string(2 * (std::uint64_t{1} + 1) +
                                             std::uint64_t(items) * (2 * std::uint64_t(items) + 2));
-    EXPECT_THAT(
-        std::string(LastLine(result.Stderr)),
-        ::testing::MatchesRegex("Error: The similarity files need at least [0-9.]+ GB \\(" + need +
-                                " bytes\\), but the folder of \"ratings.items_sims.csv\" "
-                                "has [0-9.]+ GB free; --top K writes only the K most "
-                                "similar of each user and item.\n"));
+    EXPECT_THAT(std::string(LastLine(result.Stderr)),
+                ::testing::MatchesRegex(
+                    "Error: The similarity files need at least [0-9.]+ [MG]B \\(" + need +
+                    " bytes\\), but the folder of \"ratings.items_sims.csv\" "
+                    "has [0-9.]+ [MG]B free; --top K writes only the K most "
+                    "similar of each user and item.\n"));
     EXPECT_EQ(std::string::npos, result.Stderr.find("(2/4)")) << result.Stderr;
     EXPECT_EQ(before, Snapshot(folder.Path()));
 }
