@@ -332,10 +332,13 @@ TEST_F(RunSimsTest, WritesTopListsBesideTheRatingList) {
         "\n"
         "======================================================================\n"))
         << result.Console;
-    EXPECT_EQ("user,neighbour,similarity\r\nU1,U3,0.96\r\nU2,U1,0.48\r\nU3,U1,0.96\r\n",
-              ReadBytes("ratings.users_top.csv"));
-    EXPECT_EQ("item,neighbour,similarity\r\nI1,I2,0.823\r\nI2,I1,0.823\r\nI3,I2,0.514\r\n",
-              ReadBytes("ratings.items_top.csv"));
+    EXPECT_EQ(
+        "user,neighbour,similarity:cosine:digits=3\r\nU1,U3,0.96\r\nU2,U1,0.48\r\nU3,U1,0.96\r\n",
+        ReadBytes("ratings.users_top.csv"));
+    EXPECT_EQ(
+        "item,neighbour,similarity:cosine:digits=3\r\nI1,I2,0.823\r\nI2,I1,0.823\r\nI3,I2,0."
+        "514\r\n",
+        ReadBytes("ratings.items_top.csv"));
 }
 
 // An output that would replace the source data, or both outputs at one path, also through a

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lists/TopListHeader.h"
 #include "platform/ParallelFor.h"
 #include "sims/FieldText.h"
 
@@ -13,7 +14,9 @@ namespace orbitrelle {
 void WriteTopList(TFileWriter& writer, const TSimilarityRows& rows, const THashedStringList& names,
                   std::string_view corner, const TTopChoice& choice, int digits, char separator,
                   TConsole& console, int tileRows) {
-    writer.Write(std::string(corner) + ",neighbour,similarity\r\n");
+    writer.Write(TopListHeader(corner, {.Measure = std::string(MeasureName(rows.Measure())),
+                                        .Digits = digits}) +
+                 "\r\n");
     const TTopLists lists = TopNeighbours(
         rows, choice, [&](double percent) { console.Progress(percent); }, tileRows);
     // The lines of a few thousand entities at a time, side by side.

@@ -10,14 +10,14 @@
 
 namespace orbitrelle {
 
-// Writes the top list of rows: the header "corner,neighbour,similarity", then for every entity
-// in order its Top most similar other entities, one line "a,b,similarity" each, by falling
-// similarity and among equal ones in entity order. Only defined similarities are listed (rows
-// must make undefined ones NaN: TUndefined::Empty), so an entity's list is shorter than Top
-// only where fewer are defined (above Above). Names as AppendListField, numbers as
-// AppendNumber writes them with digits and separator; lines end in CR LF. The values are those
-// of the whole matrix, bit for bit; they are found by TopNeighbours (tileRows for it), whose
-// progress figures go to the console. The file is not committed. Raises what the writer raises.
+// Writes the top list of rows: the header TopListHeader(corner, the measure and digits), then for
+// every entity in order its Top most similar other entities, one line "a,b,similarity" each, by
+// falling similarity and among equal ones in entity order. Only defined similarities are listed
+// (rows must make undefined ones NaN: TUndefined::Empty), so an entity's list is shorter than Top
+// only where fewer are defined (above Above). Names as AppendListField, numbers as AppendNumber
+// writes them with digits and separator; lines end in CR LF. The values are those of the whole
+// matrix, bit for bit; they are found by TopNeighbours (tileRows for it), whose progress figures go
+// to the console. The file is not committed. Raises what the writer raises.
 void WriteTopList(TFileWriter& writer, const TSimilarityRows& rows, const THashedStringList& names,
                   std::string_view corner, const TTopChoice& choice, int digits, char separator,
                   TConsole& console, int tileRows = kTopTileRows);

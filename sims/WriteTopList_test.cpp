@@ -6,6 +6,7 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/Files.h"
@@ -27,8 +28,9 @@ using sims_testing::SourceText;
 // The list as the dense matrix gives it: each row's defined values (above the least), its own
 // left out, by falling value and then by column, the first Top of them.
 std::string FromTheMatrix(const std::vector<std::vector<double>>& matrix,
-                          const THashedStringList& names, const TTopChoice& choice) {
-    std::string text = "user,neighbour,similarity\r\n";
+                          const THashedStringList& names, const TTopChoice& choice,
+                          std::string_view measure) {
+    std::string text = "user,neighbour,similarity:" + std::string(measure) + "\r\n";
     for (std::size_t a = 0; a < matrix.size(); ++a) {
         std::vector<std::size_t> order;
         for (std::size_t b = 0; b < matrix.size(); ++b) {
@@ -77,7 +79,7 @@ TEST(WriteTopListTest, HoldsTheBestOfEachDenseRowInOrder) {
                 TFileWriter writer(path);
                 WriteTopList(writer, rows, ratings.Users(), "user", choice, 0, '.', out, 7);
                 writer.Commit();
-                EXPECT_EQ(FromTheMatrix(matrix, ratings.Users(), choice),
+                EXPECT_EQ(FromTheMatrix(matrix, ratings.Users(), choice, MeasureName(measure)),
                           testing_support::ReadBytes(path));
             }
         }
