@@ -11,17 +11,14 @@
 
 namespace orbitrelle {
 
-void WriteTopList(TFileWriter& writer, const TSimilarityRows& rows, const THashedStringList& names,
-                  std::string_view corner, const TTopChoice& choice, int digits, char separator,
-                  TConsole& console, int tileRows) {
-    writer.Write(TopListHeader(corner, {.Measure = std::string(MeasureName(rows.Measure())),
-                                        .Digits = digits}) +
-                 "\r\n");
-    const TTopLists lists = TopNeighbours(
-        rows, choice, [&](double percent) { console.Progress(percent); }, tileRows);
+void WriteTopLines(TFileWriter& writer, const TTopLists& lists, const TStringList& names,
+                   std::string_view corner, TMeasure measure, int digits, char separator) {
+    writer.Write(
+        TopListHeader(corner, {.Measure = std::string(MeasureName(measure)), .Digits = digits}) +
+        "\r\n");
     // The lines of a few thousand entities at a time, side by side.
     constexpr int kChunk = 4096;
-    const int count = rows.Count();
+    const int count = static_cast<int>(lists.Starts.size()) - 1;
     const int chunks = (count + kChunk - 1) / kChunk;
     std::vector<std::string> pieces(static_cast<std::size_t>(chunks));
     ParallelFor(static_cast<std::size_t>(chunks), 1, [&](std::size_t begin, std::size_t end) {
@@ -45,6 +42,14 @@ void WriteTopList(TFileWriter& writer, const TSimilarityRows& rows, const THashe
         }
     });
     for (const std::string& piece : pieces) writer.Write(piece);
+}
+
+void WriteTopList(TFileWriter& writer, const TSimilarityRows& rows, const THashedStringList& names,
+                  std::string_view corner, const TTopChoice& choice, int digits, char separator,
+                  TConsole& console, int tileRows) {
+    const TTopLists lists = TopNeighbours(
+        rows, choice, [&](double percent) { console.Progress(percent); }, tileRows);
+    WriteTopLines(writer, lists, names, corner, rows.Measure(), digits, separator);
     console.FinalProgress();
 }
 

@@ -10,6 +10,13 @@
 
 namespace orbitrelle {
 
+// Writes the lists: the header TopListHeader(corner, the measure and digits), then for every
+// entity in order the lines "a,b,similarity" of its list, names as AppendListField, numbers as
+// AppendNumber writes them with digits and separator, lines ending in CR LF. The file is not
+// committed. Raises what the writer raises.
+void WriteTopLines(TFileWriter& writer, const TTopLists& lists, const TStringList& names,
+                   std::string_view corner, TMeasure measure, int digits, char separator);
+
 // Writes the top list of rows: the header TopListHeader(corner, the measure and digits), then for
 // every entity in order its Top most similar other entities, one line "a,b,similarity" each, by
 // falling similarity and among equal ones in entity order. Only defined similarities are listed
