@@ -16,9 +16,15 @@ namespace orbitrelle {
 namespace {
 // The ranges a TForcedRanges asks for; 0 when none lives.
 std::atomic<unsigned> gForcedRanges{0};
+// The TWorkAlone that live on this thread.
+thread_local int gAlone = 0;
 }  // namespace
 
+TWorkAlone::TWorkAlone() noexcept { ++gAlone; }
+TWorkAlone::~TWorkAlone() { --gAlone; }
+
 unsigned AvailableProcessors() noexcept {
+    if (gAlone > 0) return 1;
     cpu_set_t set;
     CPU_ZERO(&set);
     if (sched_getaffinity(0, sizeof set, &set) == 0)

@@ -10,8 +10,18 @@ namespace orbitrelle {
 // more than it saves.
 inline constexpr std::size_t kStepsPerThread = std::size_t{1} << 18;
 
-// The processors this process may run on, at least 1.
+// The processors this process may run on, at least 1; 1 on a thread where a TWorkAlone lives.
 unsigned AvailableProcessors() noexcept;
+
+// While one lives on a thread, the work started there runs on that thread alone, for callers
+// that share their work out among threads of their own (the tasks of a cluster's worker).
+class TWorkAlone {
+  public:
+    TWorkAlone() noexcept;
+    ~TWorkAlone();
+    TWorkAlone(const TWorkAlone&) = delete;
+    TWorkAlone& operator=(const TWorkAlone&) = delete;
+};
 
 // Calls work(begin, end) on contiguous ranges that together cover [0, count) once, side by side
 // on up to AvailableProcessors() threads (the calling thread among them), no range shorter than

@@ -42,6 +42,24 @@ TEST(ParallelForTest, SmallJobRunsOnTheCallingThreadInOneRange) {
     EXPECT_EQ(ranges, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 99}}));
 }
 
+// Work started where a TWorkAlone lives stays on that thread, and only there: another thread
+// still shares its work out.
+TEST(ParallelForTest, WorkAloneKeepsTheWorkOnTheCallingThread) {
+    const unsigned processors = AvailableProcessors();
+    const auto caller = std::this_thread::get_id();
+    const TWorkAlone alone;
+    EXPECT_EQ(AvailableProcessors(), 1u);
+    std::vector<std::pair<std::size_t, std::size_t>> ranges;
+    ParallelFor(1'000'000, 1, [&](std::size_t begin, std::size_t end) {
+        EXPECT_EQ(std::this_thread::get_id(), caller);
+        ranges.emplace_back(begin, end);
+    });
+    EXPECT_EQ(ranges, (std::vector<std::pair<std::size_t, std::size_t>>{{0, 1'000'000}}));
+    unsigned elsewhere = 0;
+    std::thread([&] { elsewhere = AvailableProcessors(); }).join();
+    EXPECT_EQ(elsewhere, processors);
+}
+
 // Forced ranges share even a small count out, on as many threads, one processor or many.
 TEST(ParallelForTest, ForcedRangesShareSmallCounts) {
     const TForcedRanges forced(4);
