@@ -12,4 +12,5 @@ PYBIND11_MODULE(_orbitrelle, module) {
     BindDocuments(module);
     BindView(module);
     BindFiles(module);
+    BindBlocks(module);
 }

@@ -19,5 +19,10 @@ void BindDocuments(pybind11::module_& module);
 void BindView(pybind11::module_& module);
 // Files written all or nothing.
 void BindFiles(pybind11::module_& module);
+// The pieces of the top lists that a cluster's tasks run apart, each on a part of the ratings:
+// a part of a rating list read, two blocks of entities taken against each other, the merge of
+// their lists and both files written. The work runs on the calling thread alone, without
+// Python's lock, since a worker's threads run its tasks side by side.
+void BindBlocks(pybind11::module_& module);
 
 }  // namespace orbitrelle::python

@@ -1,0 +1,528 @@
+"""The top similarity lists on a Dask cluster: the values, in the same order, that
+``orbitrelle-sims --lists --top K`` writes for the same ratings, when the ratings do not fit one
+machine or its cores are too few.
+
+The work is cut so that no task holds all the ratings: the users (and the items) are numbered in
+the order of their first appearance, as the program numbers them, and cut into blocks; a task
+takes two blocks against each other (or one within itself) with the program's own top-list
+kernel, and the lists of a block are the best of those its tasks found, merged in the program's
+order. The work grows with the sum over the items of their raters squared (over the users of
+their ratings squared for the items' lists), each pair once, shared among the workers; a task's
+memory with the ratings of its two blocks and their lists.
+
+As a command::
+
+    python3 -m orbitrelle.dask RATINGS... --top K [--min S] [--measure M] [--digits N]
+                               [--scheduler ADDRESS | --workers N] [--users FILE --items FILE]
+
+writes the two files ``orbitrelle-sims --lists --top K`` writes, byte for byte, all or nothing.
+"""
+
+import argparse
+import math
+import os
+import sys
+import uuid
+
+import numpy as np
+import pandas as pd
+
+import dask
+import dask.dataframe as dd
+
+from . import _orbitrelle
+
+__all__ = ["similarities", "top_lists", "main"]
+
+_MEASURES = ("cosine", "pearson", "jaccard")
+# A part of a rating file that one task reads; a block's ratings at most, where the blocks are
+# not asked for by number: both bound a task's memory.
+_PART_BYTES = 64 << 20
+_BLOCK_RATINGS = 2_000_000
+# Tasks of two blocks for each thread at least, so that the threads end together.
+_TASKS_PER_THREAD = 4
+# Column names recognised for (user, item, value), in this order.
+_LAYOUTS = (("user", "item", "value"), ("user", "item", "rating"), ("userId", "movieId", "rating"),
+            ("user_id", "item_id", "rating"), ("user_id", "movie_id", "rating"))
+
+
+class RepeatedRating(ValueError):
+    """A (user, item) pair rated twice, by the places of the user and the item in node order."""
+
+    def __init__(self, entity, feature):
+        super().__init__(entity, feature)
+        self.entity, self.feature = int(entity), int(feature)
+
+
+# Parts: each a piece of the ratings, its users and items in the order of their first
+# appearance in it (uniques) and each rating by those places.
+
+def _part_of_frame(frame, user, item, value):
+    """A partition of a DataFrame as a part; a missing value is no rating."""
+    frame = frame[frame[value].notna()]
+    user_of, users = pd.factorize(frame[user], sort=False)
+    item_of, items = pd.factorize(frame[item], sort=False)
+    if (user_of < 0).any() or (item_of < 0).any():
+        raise ValueError(f'a rating without a user or an item (columns "{user}", "{item}")')
+    values = pd.to_numeric(frame[value], errors="raise").to_numpy(dtype=np.float64)
+    if not np.isfinite(values).all():
+        raise ValueError(f'column "{value}" holds a value that is not a finite number')
+    return {"users": np.asarray(users, dtype=object), "items": np.asarray(items, dtype=object),
+            "user_of": user_of.astype(np.int32), "item_of": item_of.astype(np.int32),
+            "values": values}
+
+
+def _first_line(path, start):
+    """The 1-based line of the file at byte start."""
+    with open(path, "rb") as file:
+        return file.read(start).count(b"\n") + 1
+
+
+def _part_of_file(path, start, end):
+    """Bytes start .. end of a rating file, whole lines, read as the program reads them."""
+    with open(path, "rb") as file:
+        file.seek(start)
+        text = file.read(end - start)
+    try:
+        users, items, user_of, item_of, values = _orbitrelle.read_rating_list(text, path)
+    except ValueError:
+        if start == 0:
+            raise
+        # The error again, naming the line in the whole file.
+        _orbitrelle.read_rating_list(text, path, _first_line(path, start))
+        raise
+    return {"users": np.array(users, dtype=object), "items": np.array(items, dtype=object),
+            "user_of": user_of, "item_of": item_of, "values": values}
+
+
+def _file_parts(path, part_bytes=_PART_BYTES):
+    """(start, end) of the parts of a file, each of whole lines."""
+    size = os.path.getsize(path)
+    bounds = [0]
+    with open(path, "rb") as file:
+        while bounds[-1] < size:
+            at = bounds[-1] + part_bytes
+            if at >= size:
+                bounds.append(size)
+                break
+            file.seek(at)
+            rest = file.readline()
+            bounds.append(min(size, at + len(rest)))
+    return list(zip(bounds[:-1], bounds[1:]))
+
+
+def _uniques(part, key):
+    return part[key]
+
+
+def _split(part, user_map, item_map, user_bounds, item_bounds):
+    """The part's ratings by the blocks of their users and by those of their items: for each
+    block (entity, feature, value) by the places in node order."""
+    users = user_map[part["user_of"]]
+    items = item_map[part["item_of"]]
+    values = part["values"]
+
+    def pieces(entities, features, bounds):
+        block = np.searchsorted(bounds, entities, side="right") - 1
+        order = np.argsort(block, kind="stable")
+        cuts = np.searchsorted(block[order], np.arange(len(bounds)))
+        return [(entities[order[a:b]], features[order[a:b]], values[order[a:b]])
+                for a, b in zip(cuts[:-1], cuts[1:])]
+
+    return pieces(users, items, user_bounds), pieces(items, users, item_bounds)
+
+
+def _block(pieces, start, count):
+    """A block of entities start .. start + count - 1 in the kernel's form: (starts, features,
+    values), each entity's features ascending."""
+    entities = np.concatenate([p[0] for p in pieces]) - start
+    features = np.concatenate([p[1] for p in pieces])
+    values = np.concatenate([p[2] for p in pieces])
+    order = np.lexsort((features, entities))
+    entities, features, values = entities[order], features[order], values[order]
+    repeated = np.flatnonzero((entities[1:] == entities[:-1]) & (features[1:] == features[:-1]))
+    if len(repeated):
+        raise RepeatedRating(start + entities[repeated[0]], features[repeated[0]])
+    starts = np.zeros(count + 1, dtype=np.int32)
+    np.cumsum(np.bincount(entities, minlength=count), out=starts[1:])
+    return (starts, features.astype(np.int32), values)
+
+
+def _pair(first, second, first_start, second_start, measure, top, above):
+    """The lists of the first block's entities among the second's, and of the second's among the
+    first's (of one block among its own without a second), by places in node order."""
+    if second is None:
+        (own,) = _orbitrelle.block_top_lists(*first, None, None, None, measure=measure, top=top,
+                                             above=above)
+        return [(own[0] + first_start, own[1] + first_start, own[2])]
+    to_second, to_first = _orbitrelle.block_top_lists(*first, *second, measure=measure, top=top,
+                                                      above=above)
+    return [(to_second[0] + first_start, to_second[1] + second_start, to_second[2]),
+            (to_first[0] + second_start, to_first[1] + first_start, to_first[2])]
+
+
+def _merge(found, start, count, top):
+    """The lists of a block's entities: the best of what its tasks found."""
+    owners = np.concatenate([f[0] for f in found]) - start
+    neighbours = np.concatenate([f[1] for f in found])
+    values = np.concatenate([f[2] for f in found])
+    owners, neighbours, values = _orbitrelle.merge_top_lists(count, owners, neighbours, values,
+                                                             top)
+    return owners + start, neighbours, values
+
+
+def _frame_of(lists, names, side):
+    owners, neighbours, values = lists
+    return pd.DataFrame({side[:-1]: names[owners], "neighbour": names[neighbours],
+                         "similarity": values})
+
+
+def _bounds(count, blocks):
+    return (np.arange(blocks + 1, dtype=np.int64) * count) // blocks
+
+
+def _threads():
+    """The threads of the cluster the work goes to (this machine's processors without one)."""
+    try:
+        from distributed import get_client
+        return max(1, sum(get_client().nthreads().values()))
+    except (ImportError, ValueError):
+        return os.cpu_count() or 1
+
+
+def _block_count(entities, ratings, blocks):
+    if blocks is not None:
+        return max(1, min(int(blocks), entities))
+    # Enough tasks for every thread, and no block above its share of the ratings.
+    tasks = _TASKS_PER_THREAD * _threads()
+    wanted = max(math.ceil((math.sqrt(8 * tasks + 1) - 1) / 2),
+                 math.ceil(ratings / _BLOCK_RATINGS))
+    return max(1, min(wanted, entities))
+
+
+def _say(progress, text):
+    if progress:
+        print(text, file=sys.stderr, flush=True)
+
+
+def _lists(parts, sides, measure, top, above, blocks, progress):
+    """For each side ("users", "items") the delayed lists of its blocks, and the names of the
+    users and of the items in node order."""
+    token = uuid.uuid4().hex[:8]
+    parts = dask.persist(*parts)
+    users, items = dask.compute([dask.delayed(_uniques)(p, "users") for p in parts],
+                                [dask.delayed(_uniques)(p, "items") for p in parts])
+    # Node order: first appearance, part after part.
+    names = {"users": pd.unique(np.concatenate(users)) if users else np.array([], object),
+             "items": pd.unique(np.concatenate(items)) if items else np.array([], object)}
+    counts = dask.compute(*[dask.delayed(len)(p["values"]) for p in parts])
+    ratings = int(sum(counts))
+    if ratings == 0:
+        raise ValueError("The file holds no rating.")
+    index = {side: pd.Index(names[side]) for side in names}
+    bounds = {side: _bounds(len(names[side]),
+                            _block_count(len(names[side]), ratings, blocks)) for side in names}
+    _say(progress, f"Numbered {len(names['users']):,} users and {len(names['items']):,} items "
+                   f"of {ratings:,} ratings in {len(parts)} parts.")
+
+    split = []
+    for k, (part, local_users, local_items) in enumerate(zip(parts, users, items)):
+        user_map = index["users"].get_indexer(local_users).astype(np.int64)
+        item_map = index["items"].get_indexer(local_items).astype(np.int64)
+        split.append(dask.delayed(_split, nout=2)(part, user_map, item_map, bounds["users"],
+                                                  bounds["items"],
+                                                  dask_key_name=f"split-{k}-{token}"))
+    result = {}
+    for side_number, side in enumerate(("users", "items")):
+        if side not in sides:
+            continue
+        edges = bounds[side]
+        block_count = len(edges) - 1
+        block = [dask.delayed(_block)([s[side_number][b] for s in split], int(edges[b]),
+                                      int(edges[b + 1] - edges[b]),
+                                      dask_key_name=f"{side}-block-{b}-{token}")
+                 for b in range(block_count)]
+        found = [[] for _ in range(block_count)]
+        for a in range(block_count):
+            for b in range(a, block_count):
+                pair = dask.delayed(_pair, nout=1 if a == b else 2)(
+                    block[a], None if a == b else block[b], int(edges[a]), int(edges[b]), measure,
+                    top, above, dask_key_name=f"{side}-pair-{a}-{b}-{token}")
+                found[a].append(pair[0])
+                if a != b:
+                    found[b].append(pair[1])
+        result[side] = [dask.delayed(_merge)(found[b], int(edges[b]),
+                                             int(edges[b + 1] - edges[b]), top,
+                                             dask_key_name=f"{side}-lists-{b}-{token}")
+                        for b in range(block_count)]
+        _say(progress, f"The {side}' lists: {block_count} blocks, "
+                       f"{block_count * (block_count + 1) // 2} tasks of two blocks.")
+    return result, names
+
+
+def _checked(top, above, measure):
+    if isinstance(top, bool) or not isinstance(top, (int, np.integer)) or not 1 <= top < 2**31:
+        raise ValueError(f"top {top!r} is not a whole number from 1 to 2147483647")
+    if measure not in _MEASURES:
+        raise ValueError(f"measure {measure!r} is none of " + ", ".join(_MEASURES))
+    if above is not None:
+        above = float(above)
+        if math.isnan(above):
+            raise ValueError("above nan is not a number")
+    return int(top), above, measure
+
+
+def _columns(frame, user, item, value):
+    if user is not None or item is not None or value is not None:
+        chosen = (user or "user", item or "item", value or "value")
+        for column in chosen:
+            if column not in frame.columns:
+                raise ValueError(f'the ratings have no column "{column}" (columns: '
+                                 + ", ".join(map(str, frame.columns)) + ")")
+        return chosen
+    for layout in _LAYOUTS:
+        if all(column in frame.columns for column in layout):
+            return layout
+    raise ValueError("the ratings have none of the column sets "
+                     + "; ".join(", ".join(layout) for layout in _LAYOUTS)
+                     + " (columns: " + ", ".join(map(str, frame.columns))
+                     + "); name them with user=, item= and value=")
+
+
+def _gather(delayed_lists, progress):
+    """The delayed lists computed, on the cluster when there is one, with its progress."""
+    try:
+        from distributed import get_client, progress as show
+        client = get_client()
+    except (ImportError, ValueError):
+        return dask.compute(*delayed_lists)
+    futures = client.compute(delayed_lists)
+    if progress:
+        show(futures)
+    return client.gather(futures)
+
+
+def top_lists(ratings, top, *, above=None, measure="cosine", user=None, item=None, value=None,
+              blocks=None, compute=False, progress=True):
+    """The users' and the items' top lists of a Dask DataFrame of ratings, a rating a row: a pair
+    of tables as ``similarities`` gives each."""
+    top, above, measure = _checked(top, above, measure)
+    if not isinstance(ratings, dd.DataFrame):
+        raise TypeError(f"ratings is a Dask DataFrame, not {type(ratings).__name__}")
+    user, item, value = _columns(ratings, user, item, value)
+    parts = [dask.delayed(_part_of_frame)(p, user, item, value) for p in ratings.to_delayed()]
+    lists, names = _lists(parts, ("users", "items"), measure, top, above, blocks, progress)
+    return tuple(_tables(lists[side], names[side], side, ratings[user if side == "users" else item],
+                         compute, progress)
+                 for side in ("users", "items"))
+
+
+def _tables(lists, names, side, ids, compute, progress):
+    if compute:
+        try:
+            found = _gather(lists, progress)
+        except RepeatedRating as repeated:
+            raise ValueError(str(repeated)) from None
+        return pd.concat([_frame_of(f, names, side) for f in found], ignore_index=True)
+    shared = dask.delayed(names, traverse=False)
+    meta = pd.DataFrame({side[:-1]: pd.Series(dtype=ids.dtype),
+                         "neighbour": pd.Series(dtype=ids.dtype),
+                         "similarity": pd.Series(dtype=np.float64)})
+    return dd.from_delayed([dask.delayed(_frame_of)(f, shared, side) for f in lists], meta=meta,
+                           verify_meta=False)
+
+
+def similarities(ratings, side="users", *, top, above=None, measure="cosine", user=None,
+                 item=None, value=None, blocks=None, compute=False, progress=True):
+    """Each user's (``side="users"``) or item's (``"items"``) ``top`` most similar others, above
+    ``above``, among the ratings of a Dask DataFrame (a rating a row: user, item and value in the
+    columns named, else in the first of the column sets user/item/value, user/item/rating,
+    userId/movieId/rating, user_id/item_id/rating found): a table (user or item, neighbour,
+    similarity) as ``orbitrelle.similarities(top=K)`` gives it, value for value and in the same
+    order that ``orbitrelle-sims --lists --top K`` writes for the partitions' rows one after
+    another. A Dask DataFrame of a partition per block, or pandas with ``compute=True``.
+    Numbering the users and items is computed at once; ``blocks`` sets how many blocks each
+    kind is cut into (by default enough for every thread of the cluster)."""
+    if side not in ("users", "items"):
+        raise ValueError(f"side {side!r} is none of users, items")
+    top, above, measure = _checked(top, above, measure)
+    if not isinstance(ratings, dd.DataFrame):
+        raise TypeError(f"ratings is a Dask DataFrame, not {type(ratings).__name__}")
+    user, item, value = _columns(ratings, user, item, value)
+    parts = [dask.delayed(_part_of_frame)(p, user, item, value) for p in ratings.to_delayed()]
+    lists, names = _lists(parts, (side,), measure, top, above, blocks, progress)
+    return _tables(lists[side], names[side], side, ratings[user if side == "users" else item],
+                   compute, progress)
+
+
+# The command.
+
+_USAGE = ("usage: python3 -m orbitrelle.dask RATINGS... --top K [--min S] "
+          "[--measure cosine|pearson|jaccard] [--digits N] [--blocks N] [--part-bytes N]\n"
+          "       [--scheduler ADDRESS | --workers N [--threads N] [--memory-limit BYTES]] "
+          "[--users FILE] [--items FILE]\n")
+
+
+class _UsageError(Exception):
+    pass
+
+
+class _Parser(argparse.ArgumentParser):
+    def error(self, message):
+        raise _UsageError(message)
+
+
+def _arguments(argv):
+    parser = _Parser(prog="python3 -m orbitrelle.dask", add_help=True, usage=_USAGE[7:])
+    parser.add_argument("ratings", nargs="+")
+    parser.add_argument("--top", required=True)
+    parser.add_argument("--min")
+    parser.add_argument("--measure", default="cosine", choices=_MEASURES)
+    parser.add_argument("--digits", default="0")
+    parser.add_argument("--blocks")
+    parser.add_argument("--part-bytes")
+    where = parser.add_mutually_exclusive_group()
+    where.add_argument("--scheduler")
+    where.add_argument("--workers")
+    parser.add_argument("--threads")
+    parser.add_argument("--memory-limit")
+    parser.add_argument("--users")
+    parser.add_argument("--items")
+    return parser.parse_args(argv)
+
+
+def _whole(text, name, least, most):
+    if not text.isdigit() or not least <= int(text) <= most:
+        raise ValueError(f"{name} {text!r} is not a whole number from {least} to {most}")
+    return int(text)
+
+
+def _same_file(a, b):
+    try:
+        return os.path.samefile(a, b)
+    except OSError:
+        return os.path.realpath(a) == os.path.realpath(b)
+
+
+def _cluster(arguments):
+    """The client of the cluster the run goes to, and the local cluster it started, if any."""
+    from distributed import Client, LocalCluster
+    if arguments.scheduler:
+        try:
+            return Client(arguments.scheduler, timeout="5s"), None
+        except (OSError, TimeoutError) as error:
+            raise ConnectionError(f"cannot reach the scheduler at {arguments.scheduler}: "
+                                  f"{error}") from None
+    processors = os.cpu_count() or 1
+    workers = _whole(arguments.workers, "workers", 1, 4096) if arguments.workers else \
+        max(1, min(4, processors))
+    threads = _whole(arguments.threads, "threads", 1, 4096) if arguments.threads else \
+        max(1, processors // workers)
+    cluster = LocalCluster(n_workers=workers, threads_per_worker=threads, processes=True,
+                           host="127.0.0.1", dashboard_address=None,
+                           memory_limit=arguments.memory_limit or "auto")
+    return Client(cluster), cluster
+
+
+def _run(arguments):
+    top = _whole(arguments.top, "top", 1, 2**31 - 1)
+    above = None
+    if arguments.min is not None:
+        try:
+            above = float(arguments.min)
+        except ValueError:
+            raise ValueError(f"min {arguments.min!r} is not a number") from None
+        if math.isnan(above):
+            raise ValueError(f"min {arguments.min!r} is not a number")
+    digits = _whole(arguments.digits, "digits", 0, 17)
+    blocks = _whole(arguments.blocks, "blocks", 1, 1 << 20) if arguments.blocks else None
+    part_bytes = _whole(arguments.part_bytes, "part-bytes", 1, 1 << 40) if arguments.part_bytes \
+        else _PART_BYTES
+    first = arguments.ratings[0]
+    users_path = arguments.users or os.path.splitext(first)[0] + ".users_top.csv"
+    items_path = arguments.items or os.path.splitext(first)[0] + ".items_top.csv"
+    for path in arguments.ratings:
+        if not os.path.isfile(path):
+            raise FileNotFoundError(f'cannot open the rating file "{path}"')
+        for output in (users_path, items_path):
+            if _same_file(output, path):
+                raise ValueError(f'output file "{output}" would overwrite the input file "{path}"')
+    if _same_file(users_path, items_path):
+        raise ValueError(f'output file "{items_path}" would overwrite the output file '
+                         f'"{users_path}"')
+
+    client, cluster = _cluster(arguments)
+    try:
+        threads = sum(client.nthreads().values())
+        parts = [dask.delayed(_part_of_file)(path, start, end,
+                                             dask_key_name=f"read-{k}-{n}-{uuid.uuid4().hex[:8]}")
+                 for k, path in enumerate(arguments.ratings)
+                 for n, (start, end) in enumerate(_file_parts(path, part_bytes))]
+        _say(True, f"Reading {len(arguments.ratings)} files in {len(parts)} parts on "
+                   f"{len(client.nthreads())} workers with {threads} threads.")
+        lists, names = _lists(parts, ("users", "items"), arguments.measure, top, above, blocks,
+                              True)
+        found = {}
+        for side in ("users", "items"):
+            try:
+                found[side] = _gather(lists[side], progress=False)
+            except RepeatedRating as repeated:
+                raise ValueError(f'The pair of user "{_text(names["users"][repeated.entity])}" '
+                                 f'and item "{_text(names["items"][repeated.feature])}" stands '
+                                 f"twice in the ratings.") from None
+            _say(True, f"Computed the {side}' lists.")
+        _say(True, f'Saving "{users_path}" and "{items_path}".')
+        _orbitrelle.write_top_lists(users_path, items_path, list(names["users"]),
+                                    list(names["items"]), _joined(found["users"]),
+                                    _joined(found["items"]), digits)
+        _say(True, "Completed the similarity lists.")
+    finally:
+        client.close()
+        if cluster is not None:
+            cluster.close()
+
+
+def _text(name):
+    return name.decode("utf-8", "replace") if isinstance(name, bytes) else str(name)
+
+
+def _joined(found):
+    return tuple(np.concatenate([f[k] for f in found]) if found else np.array([])
+                 for k in range(3))
+
+
+def main(argv=None):
+    """The command's run; its exit status: 0 done, 1 wrong arguments, 2 an error."""
+    try:
+        _run(_arguments(sys.argv[1:] if argv is None else argv))
+        return 0
+    except _UsageError as error:
+        print(f"{_USAGE}Error: {error}", file=sys.stderr)
+        return 1
+    except KeyboardInterrupt:
+        print("Error: interrupted", file=sys.stderr)
+        return 2
+    except MemoryError as error:
+        print(f"Error: out of memory: {error}", file=sys.stderr)
+        return 2
+    except Exception as error:  # the run's errors, each printed once as the programs print them
+        print(f"Error: {_described(error)}", file=sys.stderr)
+        return 2
+
+
+def _described(error):
+    try:
+        from distributed.scheduler import KilledWorker
+    except ImportError:
+        KilledWorker = ()
+    if KilledWorker and isinstance(error, KilledWorker):
+        return ("a worker died while computing a task, again each time it was tried "
+                f"({error.args[0] if error.args else 'a task'}): most often it ran out of its "
+                "memory limit; give the workers more memory, or cut the ratings into more blocks "
+                "(--blocks)")
+    return str(error) or type(error).__name__
+
+
+if __name__ == "__main__":
+    from orbitrelle import dask as _command
+    sys.exit(_command.main())
