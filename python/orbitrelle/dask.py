@@ -78,18 +78,19 @@ def _first_line(path, start):
         return file.read(start).count(b"\n") + 1
 
 
-def _part_of_file(path, start, end):
-    """Bytes start .. end of a rating file, whole lines, read as the program reads them."""
+def _part_of_file(path, name, start, end):
+    """Bytes start .. end of a rating file, whole lines, read as the program reads them; errors
+    name the file by name (path is where a worker finds it)."""
     with open(path, "rb") as file:
         file.seek(start)
         text = file.read(end - start)
     try:
-        users, items, user_of, item_of, values = _orbitrelle.read_rating_list(text, path)
+        users, items, user_of, item_of, values = _orbitrelle.read_rating_list(text, name)
     except ValueError:
         if start == 0:
             raise
         # The error again, naming the line in the whole file.
-        _orbitrelle.read_rating_list(text, path, _first_line(path, start))
+        _orbitrelle.read_rating_list(text, name, _first_line(path, start))
         raise
     return {"users": np.array(users, dtype=object), "items": np.array(items, dtype=object),
             "user_of": user_of, "item_of": item_of, "values": values}
@@ -419,7 +420,7 @@ def _cluster(arguments):
     threads = _whole(arguments.threads, "threads", 1, 4096) if arguments.threads else \
         max(1, processors // workers)
     cluster = LocalCluster(n_workers=workers, threads_per_worker=threads, processes=True,
-                           host="127.0.0.1", dashboard_address=None,
+                           host="127.0.0.1", dashboard_address=":0",
                            memory_limit=arguments.memory_limit or "auto")
     return Client(cluster), cluster
 
@@ -454,7 +455,7 @@ def _run(arguments):
     client, cluster = _cluster(arguments)
     try:
         threads = sum(client.nthreads().values())
-        parts = [dask.delayed(_part_of_file)(path, start, end,
+        parts = [dask.delayed(_part_of_file)(os.path.abspath(path), path, start, end,
                                              dask_key_name=f"read-{k}-{n}-{uuid.uuid4().hex[:8]}")
                  for k, path in enumerate(arguments.ratings)
                  for n, (start, end) in enumerate(_file_parts(path, part_bytes))]
