@@ -250,7 +250,9 @@ TTopLists ListsOf(int entities, const py::tuple& table) {
 // number format with digits (0: the shortest that reads back) and the locale's separator.
 void WriteTopFiles(const std::string& usersPath, const std::string& itemsPath,
                    const std::vector<std::string>& users, const std::vector<std::string>& items,
-                   const py::tuple& userLists, const py::tuple& itemLists, int digits) {
+                   const py::tuple& userLists, const py::tuple& itemLists,
+                   const std::string& measureName, int digits) {
+    const TMeasure measure = MeasureNamed(measureName);
     TStringList userNames, itemNames;
     for (const std::string& name : users) userNames.Add(name);
     for (const std::string& name : items) itemNames.Add(name);
@@ -261,8 +263,10 @@ void WriteTopFiles(const std::string& usersPath, const std::string& itemsPath,
         InStep("", "out of memory while saving the similarity files", [&] {
             TFileWriter usersFile(usersPath);
             TFileWriter itemsFile(itemsPath);
-            WriteTopLines(usersFile, userTop, userNames, "user", digits, DecimalSeparator());
-            WriteTopLines(itemsFile, itemTop, itemNames, "item", digits, DecimalSeparator());
+            WriteTopLines(usersFile, userTop, userNames, "user", measure, digits,
+                          DecimalSeparator());
+            WriteTopLines(itemsFile, itemTop, itemNames, "item", measure, digits,
+                          DecimalSeparator());
             usersFile.Finish();
             itemsFile.Finish();
             CommitBoth(usersFile, itemsFile);
@@ -284,7 +288,7 @@ void BindBlocks(py::module_& module) {
                py::arg("neighbours"), py::arg("values"), py::arg("top"));
     module.def("write_top_lists", &WriteTopFiles, py::arg("users_path"), py::arg("items_path"),
                py::arg("users"), py::arg("items"), py::arg("user_lists"), py::arg("item_lists"),
-               py::arg("digits"));
+               py::arg("measure"), py::arg("digits"));
 }
 
 }  // namespace orbitrelle::python

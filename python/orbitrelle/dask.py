@@ -475,7 +475,7 @@ def _run(arguments):
         _say(True, f'Saving "{users_path}" and "{items_path}".')
         _orbitrelle.write_top_lists(users_path, items_path, list(names["users"]),
                                     list(names["items"]), _joined(found["users"]),
-                                    _joined(found["items"]), digits)
+                                    _joined(found["items"]), arguments.measure, digits)
         _say(True, "Completed the similarity lists.")
     finally:
         client.close()
