@@ -310,6 +310,53 @@ TEST(ListsTest, LabelsComeFromTheLabelFiles) {
     EXPECT_EQ(ReadBytes(dense.Path() / "ratings.xml"), ReadBytes(lists.Path() / "ratings.xml"));
 }
 
+// Each form the public movie rating sets ship in, from fixtures of the same ratings and titles:
+// tab-separated without a header and "|" titles in Windows-1252; "::" both; a comma list with a
+// header and empty trailing fields, and quoted UTF-8 titles. Through orbitrelle-sims --lists and
+// orbitrelle --lists --item-labels, all three give one document, the old sets' titles in UTF-8.
+TEST(ListsTest, EveryFormOfTheMovieSetsGivesOneDocument) {
+    static const struct {
+        const char* Folder;
+        const char* Ratings;
+        const char* Labels;
+        const char* Stem;
+    } forms[] = {
+        {"100k", "u.data", "u.item", "u"},
+        {"1m", "ratings.dat", "movies.dat", "ratings"},
+        {"latest", "ratings.csv", "movies.csv", "ratings"},
+    };
+    std::string first;
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.Folder);
+        TTempDir folder;
+        CopyInputs(kFixtures / "movie_sets" / form.Folder, folder.Path());
+        const TRunResult sims =
+            TStartedProgram(folder.Path(), {form.Ratings, "--lists", "--top", "20"}, {}, "C",
+                            ORBITRELLE_SIMS_BINARY)
+                .Wait();
+        ASSERT_EQ(0, sims.ExitStatus) << sims.Stderr;
+        const std::string stem = form.Stem;
+        const TRunResult graph =
+            RunProgram(folder.Path(),
+                       {"--lists", form.Ratings, stem + ".users_top.csv", stem + ".items_top.csv",
+                        "0.3", "10", "show", "--item-labels", form.Labels});
+        ASSERT_EQ(0, graph.ExitStatus) << graph.Stderr;
+        std::string document = ReadBytes(folder.Path() / (stem + ".xml"));
+        const std::string id = "<graph id=\"" + stem + "\"";
+        ASSERT_NE(std::string::npos, document.find(id));
+        document.replace(document.find(id), id.size(), "<graph id=\"ratings\"");
+        for (const char* title : {"<label>Mis\xC3\xA9rables, Les (1995)</label>",
+                                  "<label>&quot;Great&quot; Escape (1963)",
+                                  "<label>Night\xE2\x80\x99s Tale (2001)</label>",
+                                  "<label>Zo\xC3\xAB's Caf\xC3\xA9 (2010)<"})
+            EXPECT_NE(std::string::npos, document.find(title)) << title;
+        if (first.empty())
+            first = document;
+        else
+            EXPECT_EQ(first, document);
+    }
+}
+
 // A label file of the other kind (or with ids written otherwise) labels no node: the run goes
 // on with the ids, and says which file it was.
 TEST(ListsTest, SaysWhenALabelFileLabelsNoNode) {
