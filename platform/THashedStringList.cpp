@@ -1,19 +1,9 @@
 #include "platform/THashedStringList.h"
 
 #include "platform/AsciiCase.h"
+#include "platform/TextHash.h"
 
 namespace orbitrelle {
-
-namespace {
-std::uint64_t HashUpper(std::string_view name) noexcept {
-    std::uint64_t h = 14695981039346656037ull;
-    for (char c : name) {
-        h ^= static_cast<unsigned char>(AsciiUpper(c));
-        h *= 1099511628211ull;
-    }
-    return h ^ (h >> 29);
-}
-}  // namespace
 
 int THashedStringList::IndexOf(std::string_view name) const {
     if (FStale || 2 * static_cast<std::size_t>(Count()) >= FSlots.size()) {
@@ -22,7 +12,7 @@ int THashedStringList::IndexOf(std::string_view name) const {
         while (FIndexed < Count()) Insert(FIndexed++);
     }
     const std::size_t mask = FSlots.size() - 1;
-    for (std::size_t slot = HashUpper(name) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = TextHashUpper(name) & mask;; slot = (slot + 1) & mask) {
         const std::int32_t index = FSlots[slot];
         if (index < 0) return -1;
         if (SameTextAscii(Get(index), name)) return index;
@@ -44,7 +34,7 @@ void THashedStringList::Rebuild() const {
 void THashedStringList::Insert(int index) const {
     const std::string_view name = Get(index);
     const std::size_t mask = FSlots.size() - 1;
-    for (std::size_t slot = HashUpper(name) & mask;; slot = (slot + 1) & mask) {
+    for (std::size_t slot = TextHashUpper(name) & mask;; slot = (slot + 1) & mask) {
         std::int32_t& entry = FSlots[slot];
         if (entry < 0 || SameTextAscii(Get(entry), name)) {
             entry = index;

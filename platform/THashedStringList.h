@@ -9,9 +9,9 @@
 namespace orbitrelle {
 
 // A text line list whose IndexOf goes through a hash index over the names with ASCII letters
-// upper-cased. Appending keeps the index current; any other change marks it stale and the next
-// lookup rebuilds it. Where a name (letter case ignored) stands twice, IndexOf gives the highest
-// index; a missing name gives -1.
+// upper-cased (TextHashUpper, which no name can steer). Appending keeps the index current; any
+// other change marks it stale and the next lookup rebuilds it. Where a name (letter case ignored)
+// stands twice, IndexOf gives the highest index; a missing name gives -1.
 class THashedStringList : public TStringList {
   public:
     THashedStringList() = default;

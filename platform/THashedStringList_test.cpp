@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/CollidingIds.h"
+
 namespace orbitrelle {
 namespace {
 
@@ -48,6 +50,15 @@ TEST(THashedStringListTest, StaysCurrentThroughEveryKindOfChange) {
     EXPECT_EQ(names.IndexOf("renamed"), -1);
     names.Clear();
     EXPECT_EQ(names.IndexOf("x"), -1);
+}
+
+TEST(THashedStringListTest, NamesCraftedToCollideTakeNoLongerThanRandomOnes) {
+    const double ratio = testing_support::CollidingOverRandom(100000, [](const auto& ids) {
+        THashedStringList names;
+        for (const std::string& id : ids) names.Add(id);
+        for (const std::string& id : ids) ASSERT_GE(names.IndexOf(id), 0);
+    });
+    EXPECT_LT(ratio, 2.0);
 }
 
 }  // namespace
