@@ -1,12 +1,8 @@
 #include "lists/TIdList.h"
 
-#include <functional>
+#include "platform/TextHash.h"
 
 namespace orbitrelle {
-
-namespace {
-std::size_t Hash(std::string_view id) noexcept { return std::hash<std::string_view>{}(id); }
-}  // namespace
 
 std::string_view TIdList::operator[](int index) const noexcept {
     const auto k = static_cast<std::size_t>(index);
@@ -24,12 +20,12 @@ std::size_t TIdList::Slot(std::string_view id, std::size_t hash) const noexcept 
 
 int TIdList::Find(std::string_view id) const noexcept {
     if (FSlots.empty()) return -1;
-    return FSlots[Slot(id, Hash(id))];
+    return FSlots[Slot(id, TextHash(id))];
 }
 
 int TIdList::Add(std::string_view id) {
     if (2 * (FEnds.size() + 1) > FSlots.size()) Grow();
-    const std::size_t slot = Slot(id, Hash(id));
+    const std::size_t slot = Slot(id, TextHash(id));
     if (FSlots[slot] >= 0) return FSlots[slot];
     FBytes.insert(FBytes.end(), id.begin(), id.end());
     FEnds.push_back(FBytes.size());
@@ -39,7 +35,7 @@ int TIdList::Add(std::string_view id) {
 
 void TIdList::Grow() {
     FSlots.assign(FSlots.empty() ? 64 : 2 * FSlots.size(), -1);
-    for (int k = 0; k < Count(); ++k) FSlots[Slot((*this)[k], Hash((*this)[k]))] = k;
+    for (int k = 0; k < Count(); ++k) FSlots[Slot((*this)[k], TextHash((*this)[k]))] = k;
 }
 
 }  // namespace orbitrelle

@@ -8,8 +8,9 @@
 namespace orbitrelle {
 
 // Ids (byte strings, compared exactly as written) numbered 0, 1, .. in the order they were
-// added, with a hash index from id to number. All ids live in one buffer: a list costs the
-// bytes of its ids plus some 16 bytes an id. Views handed out stay valid until the next Add.
+// added, with a hash index from id to number (TextHash, which no id can steer). All ids live in one
+// buffer: a list costs the bytes of its ids plus some 16 bytes an id. Views handed out stay valid
+// until the next Add.
 class TIdList {
   public:
     TIdList() = default;

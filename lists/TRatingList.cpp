@@ -14,6 +14,7 @@
 #include "platform/ParallelFor.h"
 #include "platform/TFirstError.h"
 #include "platform/TextEncoding.h"
+#include "platform/TextHash.h"
 
 namespace orbitrelle {
 
@@ -95,7 +96,7 @@ bool IsColumnName(std::string_view field) {
 // Ids met in a chunk, numbered in the order of their first appearance there. A quoted id is
 // kept in Owned, since the line holds it only with its quotes.
 struct TLocalIds {
-    std::unordered_map<std::string_view, int> Numbers;
+    std::unordered_map<std::string_view, int, TTextHash> Numbers;
     std::vector<std::string_view> Ids;
     std::deque<std::string> Owned;
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "testing/CollidingIds.h"
 #include "testing/TextOf.h"
 
 namespace orbitrelle {
@@ -75,6 +76,18 @@ TEST(TRatingListTest, ReadsEveryForm) {
         EXPECT_EQ(0, list.Items().Find("31"));
         EXPECT_EQ(-1, list.Items().Find("3"));
     }
+}
+
+// Ids crafted to collide under the standard string hash cost what random ones do, in the
+// chunks' tables and in the list's.
+TEST(TRatingListTest, IdsCraftedToCollideTakeNoLongerThanRandomOnes) {
+    const double ratio = testing_support::CollidingOverRandom(100000, [](const auto& ids) {
+        std::string text = "user,item,rating\n";
+        for (std::size_t k = 0; k < ids.size(); ++k) text += ids[k] + "," + ids[k / 2] + ",1\n";
+        const TRatingList list(text, "r.csv");
+        ASSERT_EQ(list.Users().Count(), static_cast<int>(ids.size()));
+    });
+    EXPECT_LT(ratio, 2.0);
 }
 
 // Users and items by first appearance, each user's ratings by item number whatever the line
