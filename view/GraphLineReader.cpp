@@ -20,6 +20,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/TextHash.h"
 #include "view/EdgeWeight.h"
 
 namespace orbitrelle {
@@ -298,7 +299,7 @@ class TNameIndex {
     std::size_t FLimit = 0;
     TKind FRows;
     TKind FColumns;
-    std::unordered_map<std::string_view, std::uint32_t> FOthers;
+    std::unordered_map<std::string_view, std::uint32_t, TTextHash> FOthers;
 };
 
 // Texts numbered in the order they are first met.
@@ -316,7 +317,7 @@ class TTexts {
 
   private:
     std::deque<std::string> FTexts;  // stable, so the index may view them
-    std::unordered_map<std::string_view, std::uint32_t> FIndex;
+    std::unordered_map<std::string_view, std::uint32_t, TTextHash> FIndex;
     std::uint32_t FLast = kNone;
 };
 

@@ -20,6 +20,7 @@
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/TextEncoding.h"
+#include "platform/TextHash.h"
 #include "view/EdgeWeight.h"
 #include "view/GraphLineReader.h"
 #include "view/StrongestSimilarityEdges.h"
@@ -47,7 +48,7 @@ class TStringTable {
 
   private:
     std::deque<std::string> FTexts;  // stable, so the index may view them
-    std::unordered_map<std::string_view, std::uint32_t> FIndex;
+    std::unordered_map<std::string_view, std::uint32_t, TTextHash> FIndex;
 };
 
 // An edge whose end named no node when it was read; the name is empty when the attribute is

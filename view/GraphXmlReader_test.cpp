@@ -17,6 +17,7 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "testing/CollidingIds.h"
 #include "testing/FolderFiles.h"
 #include "testing/Sanitizers.h"
 #include "testing/TTempDir.h"
@@ -231,6 +232,34 @@ TEST(GraphLineReader, ReadsTheMainProgramsDocumentsInAnyPiecesAsTheStreamingRead
     // their names, which only the streaming reader takes).
     EXPECT_GE(plain, texts.size() - 3);
     EXPECT_TRUE(ReadGraphLines(TRandomAccessFile((dir.Path() / "doc.xml").string()), 100));
+}
+
+// Node names and edge labels crafted to collide under the standard string hash cost what random
+// ones do, in both readers (at 2^15 names, where a scan per look-up already costs tens of times
+// more, so that six readings of each stay quick).
+TEST(GraphXmlReader, NamesCraftedToCollideTakeNoLongerThanRandomOnes) {
+    const auto document = [](const std::vector<std::string>& ids) {
+        std::string body;
+        for (const std::string& id : ids) {
+            body += "    <node name=\"" + id +
+                    "\"><label>n</label><style><line colour=\"#000000\" /></style></node>\r\n";
+        }
+        for (std::size_t k = 1; k < ids.size(); k += 8) {
+            body += "    <edge source=\"" + ids[k - 1] + "\" target=\"" + ids[k] + "\"><label>" +
+                    ids[k] +
+                    "</label><style><line linewidth=\"1\" linestyle=\"line\" "
+                    "colour=\"#ff0000\" /></style></edge>\r\n";
+        }
+        return Document(body);
+    };
+    const auto readBoth = [&](const std::vector<std::string>& ids) {
+        const std::string text = document(ids);
+        const std::optional<ViewGraph> lines = ReadGraphLines(text);
+        ASSERT_TRUE(lines);
+        ASSERT_EQ(lines->Edges.size(), ids.size() / 8);
+        ASSERT_EQ(ReadGraphXmlText(text).Nodes.size(), ids.size());
+    };
+    EXPECT_LT(testing_support::CollidingOverRandom(std::size_t{1} << 15, readBoth), 2.0);
 }
 
 TEST(GraphLineReader, LeavesWhatIsNotOfTheFormToTheStreamingReaderWithItsErrors) {
