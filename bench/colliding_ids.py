@@ -13,7 +13,7 @@ or high byte), so that the ids are valid text of every input format.
 Usage:
   bench/colliding_ids.py blocks                 the two blocks, as hex
   bench/colliding_ids.py ratings COUNT FILE [random]
-      a rating list: user k rates items k / 2 and k / 3 (COUNT users, COUNT / 2 items)
+      a rating list: user k rates items k / 2 and k / 2 + 1 (COUNT users, COUNT / 2 items)
   bench/colliding_ids.py graph COUNT FILE [random]
       the main program's graph document of COUNT users, each with an edge to the next
 """
@@ -124,7 +124,7 @@ def write_ratings(ids, path):
         out.write("user,item,rating\n")
         for k, user in enumerate(ids):
             out.write(f"{user},{ids[k // 2]},{1 + k % 5}\n")
-            out.write(f"{user},{ids[k // 3]},{1 + k % 3}\n")
+            out.write(f"{user},{ids[(k // 2 + 1) % (len(ids) // 2)]},{1 + k % 3}\n")
 
 
 def write_graph(ids, path):
