@@ -1,10 +1,12 @@
 #include "view/Communities.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <numeric>
 #include <vector>
 
+#include "view/GroupPalette.h"
 #include "view/Louvain.h"
 
 namespace orbitrelle {
@@ -12,8 +14,10 @@ namespace orbitrelle {
 namespace {
 
 // Groups the nodes that the edges of the given kind touch, by Louvain on those edges weighted
-// by their similarity, and numbers the groups of each kind of node apart into the given member.
-void FindGroupsOn(ViewGraph& graph, EdgeKind on, int ViewNode::*member) {
+// by their similarity, and numbers the groups of each kind of node apart into the given member,
+// as GroupNumbers says.
+GroupNumbers FindGroupsOn(ViewGraph& graph, EdgeKind on, int ViewNode::*member) {
+    GroupNumbers numbers;
     // Only the nodes that some edge touches take part, numbered in document order.
     constexpr std::uint32_t kNone = UINT32_MAX;
     std::vector<std::uint32_t> local(graph.Nodes.size(), kNone);
@@ -23,7 +27,7 @@ void FindGroupsOn(ViewGraph& graph, EdgeKind on, int ViewNode::*member) {
         local[edge.Source] = local[edge.Target] = 0;
         ++count;
     }
-    if (count == 0) return;
+    if (count == 0) return numbers;
     std::vector<std::size_t> members;
     for (std::size_t i = 0; i < local.size(); ++i) {
         if (local[i] == kNone) continue;
@@ -40,8 +44,13 @@ void FindGroupsOn(ViewGraph& graph, EdgeKind on, int ViewNode::*member) {
         });
 
     // Within each kind of node: the largest group first, groups of one size by their first
-    // member.
+    // member; users' groups from 1, items' after them.
+    std::array<std::size_t, 2> kindNodes{};
+    for (const ViewNode& node : graph.Nodes) {
+        if (node.Kind != NodeKind::Other) ++kindNodes[GroupNumbers::Side(node.Kind)];
+    }
     for (const NodeKind kind : {NodeKind::User, NodeKind::Item}) {
+        const std::size_t side = GroupNumbers::Side(kind);
         std::vector<std::size_t> size(members.size(), 0);
         std::vector<std::size_t> first(members.size(), members.size());
         for (std::size_t m = 0; m < members.size(); ++m) {
@@ -55,22 +64,42 @@ void FindGroupsOn(ViewGraph& graph, EdgeKind on, int ViewNode::*member) {
         std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
             return size[a] != size[b] ? size[a] > size[b] : first[a] < first[b];
         });
-        std::vector<int> rank(size.size(), -1);
-        for (std::size_t r = 0; r < order.size(); ++r) rank[order[r]] = static_cast<int>(r);
+        numbers.Count[side] = static_cast<int>(order.size());
+        // A colour of its own for each group of 1 % of its kind or more, as far as the hues go.
+        while (static_cast<std::size_t>(numbers.Coloured[side]) <
+                   std::min(order.size(), kGroupHues) &&
+               100 * size[order[static_cast<std::size_t>(numbers.Coloured[side])]] >=
+                   kindNodes[side]) {
+            ++numbers.Coloured[side];
+        }
+        const int firstNumber = numbers.First(kind);
+        std::vector<int> number(size.size(), kNoGroup);
+        for (std::size_t r = 0; r < order.size(); ++r) {
+            number[order[r]] = firstNumber + static_cast<int>(r);
+        }
         for (std::size_t m = 0; m < members.size(); ++m) {
             ViewNode& node = graph.Nodes[members[m]];
-            if (node.Kind == kind) node.*member = rank[groups[m]];
+            if (node.Kind == kind) node.*member = number[groups[m]];
         }
     }
+    return numbers;
 }
 
 }  // namespace
 
 void FindCommunities(ViewGraph& graph) {
-    for (ViewNode& node : graph.Nodes) node.Community = node.RatingCommunity = -1;
-    FindGroupsOn(graph, EdgeKind::AmongUsers, &ViewNode::Community);
-    FindGroupsOn(graph, EdgeKind::AmongItems, &ViewNode::Community);
-    FindGroupsOn(graph, EdgeKind::UserItem, &ViewNode::RatingCommunity);
+    for (ViewNode& node : graph.Nodes) node.Community = node.RatingCommunity = kNoGroup;
+    // Users' similarity groups come from the edges among users, items' from those among items:
+    // the numbers of the second run follow those of the first.
+    const GroupNumbers users = FindGroupsOn(graph, EdgeKind::AmongUsers, &ViewNode::Community);
+    const int itemsFrom = users.Count[0];
+    const GroupNumbers items = FindGroupsOn(graph, EdgeKind::AmongItems, &ViewNode::Community);
+    for (ViewNode& node : graph.Nodes) {
+        if (node.Kind == NodeKind::Item && node.Community != kNoGroup) node.Community += itemsFrom;
+    }
+    graph.Groups = {.Count = {users.Count[0], items.Count[1]},
+                    .Coloured = {users.Coloured[0], items.Coloured[1]}};
+    graph.RatingGroups = FindGroupsOn(graph, EdgeKind::UserItem, &ViewNode::RatingCommunity);
 }
 
 }  // namespace orbitrelle

@@ -11,9 +11,11 @@ namespace orbitrelle {
 //                    among users (for users) or among items (for items);
 //   RatingCommunity  its group found on the user-item edges, users and items together, so that
 //                    every node with a rating has one.
-// Within a kind, 0 is the largest group, 1 the next, groups of one size in the order of their
-// first node; users' and items' groups are numbered apart. A node with no such edge is in no
-// group (-1), as is every node of neither kind. The groups are the same in every run. Time and
+// Each grouping is numbered as GroupNumbers (view/ViewGraph.h) says, in graph.Groups and
+// graph.RatingGroups: users' groups from 1, the largest first, groups of one size in the order of
+// their first node, then items' groups after them; those of 1 % of their kind or more, up to the
+// palette's hues, take a colour of their own. A node with no such edge is in no group
+// (kNoGroup), as is every node of neither kind. The groups are the same in every run. Time and
 // memory grow with the edges. Raises std::bad_alloc when memory runs out.
 void FindCommunities(ViewGraph& graph);
 

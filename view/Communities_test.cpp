@@ -31,7 +31,8 @@ std::vector<int> CommunitiesOf(const ViewGraph& graph) {
 TEST(Communities, NumbersEachKindsGroupsLargestFirst) {
     using enum NodeKind;
     // Users 0-2 and 3-7 are two tight groups joined by one weak edge; user 8 is held only by a
-    // joining edge. Items 9-11 hold two tight pairs of equal size, the one met first numbered 0.
+    // joining edge. Items 9-12 hold two tight pairs of equal size, the one met first numbered
+    // first. Users' groups are numbered from 1, items' after them.
     ViewGraph graph = Graph(
         {User, User, User, User, User, User, User, User, User, Item, Item, Item, Item, Other});
     for (std::uint32_t a = 0; a < 3; ++a) {
@@ -51,7 +52,33 @@ TEST(Communities, NumbersEachKindsGroupsLargestFirst) {
 
     graph.Nodes[4].Community = 7;  // a value from before is replaced
     FindCommunities(graph);
-    EXPECT_EQ(CommunitiesOf(graph), (std::vector<int>{1, 1, 1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 1, -1}));
+    EXPECT_EQ(CommunitiesOf(graph), (std::vector<int>{2, 2, 2, 1, 1, 1, 1, 1, -1, 3, 3, 4, 4, -1}));
+    EXPECT_EQ(graph.Groups, (GroupNumbers{.Count = {2, 2}, .Coloured = {2, 2}}));
+}
+
+// A group takes a colour of its own when it holds 1 % of its kind or more, as far as the hues go;
+// the groups past it are smaller.
+TEST(Communities, ColourTheGroupsOfOnePercentOfTheirKindUpToTheHues) {
+    static const struct {
+        std::uint32_t Users;
+        std::vector<std::uint32_t> Sizes;  // of the groups, each a clique of users
+        GroupNumbers Want;
+    } cases[] = {
+        {300, {3, 2, 2}, {.Count = {3, 0}, .Coloured = {1, 0}}},  // 3 of 300 is 1 %
+        {100, std::vector<std::uint32_t>(50, 2), {.Count = {50, 0}, .Coloured = {48, 0}}},
+    };
+    for (const auto& c : cases) {
+        ViewGraph graph = Graph(std::vector<NodeKind>(c.Users, NodeKind::User));
+        std::uint32_t at = 0;
+        for (const std::uint32_t size : c.Sizes) {
+            for (std::uint32_t a = at; a < at + size; ++a) {
+                for (std::uint32_t b = a + 1; b < at + size; ++b) Link(graph, a, b, "0.5");
+            }
+            at += size;
+        }
+        FindCommunities(graph);
+        EXPECT_EQ(graph.Groups, c.Want) << c.Users << " users";
+    }
 }
 
 TEST(Communities, GroupEveryNodeWithARatingOnTheUserItemEdges) {
@@ -74,8 +101,9 @@ TEST(Communities, GroupEveryNodeWithARatingOnTheUserItemEdges) {
     std::vector<int> groups;
     for (const ViewNode& node : graph.Nodes) groups.push_back(node.RatingCommunity);
     // Users and items numbered apart, each kind's largest group first.
-    EXPECT_EQ(groups, (std::vector<int>{0, 0, 0, 0, 1, 1, -1, 1, 1, 0, 0, 0, -1}));
-    EXPECT_EQ(graph.Nodes[0].Community, 0);  // the similarity groups are found as before
+    EXPECT_EQ(groups, (std::vector<int>{1, 1, 1, 1, 2, 2, -1, 4, 4, 3, 3, 3, -1}));
+    EXPECT_EQ(graph.RatingGroups, (GroupNumbers{.Count = {2, 2}, .Coloured = {2, 2}}));
+    EXPECT_EQ(graph.Nodes[0].Community, 1);  // the similarity groups are found as before
     EXPECT_EQ(graph.Nodes[5].Community, -1);
 }
 

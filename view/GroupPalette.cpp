@@ -2,13 +2,14 @@
 
 namespace orbitrelle {
 
-std::string_view GroupColour(NodeKind kind, int group) {
-    if (group < 0) return kNoGroupColour;
+std::string_view GroupColour(const GroupNumbers& numbers, NodeKind kind, int group) {
+    const int rank = numbers.RankOf(kind, group);
+    if (rank < 0 || kind == NodeKind::Other) return kNoGroupColour;
     const bool user = kind == NodeKind::User;
-    if (static_cast<std::size_t>(group) >= kGroupHues) {
+    if (rank >= numbers.Coloured[GroupNumbers::Side(kind)]) {
         return user ? kSmallerUserGroupsColour : kSmallerItemGroupsColour;
     }
-    return (user ? kUserGroupColours : kItemGroupColours)[static_cast<std::size_t>(group)];
+    return (user ? kUserGroupColours : kItemGroupColours)[static_cast<std::size_t>(rank)];
 }
 
 }  // namespace orbitrelle

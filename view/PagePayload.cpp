@@ -70,6 +70,14 @@ void AppendPalette(std::string& out) {
     out += '}';
 }
 
+// {"count":[users' groups, items'],"coloured":[users' with a colour of their own, items']}.
+void AppendGroupNumbers(std::string& out, std::string_view key, const GroupNumbers& numbers) {
+    AppendKey(out, key);
+    out += "{\"count\":[" + std::to_string(numbers.Count[0]) + ',' +
+           std::to_string(numbers.Count[1]) + "],\"coloured\":[" +
+           std::to_string(numbers.Coloured[0]) + ',' + std::to_string(numbers.Coloured[1]) + "]}";
+}
+
 void AppendNumber(std::string& out, std::string_view key, double value) {
     AppendKey(out, key);
     char buffer[32];
@@ -222,8 +230,14 @@ void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlac
         ratingGrouped = ratingGrouped || node.RatingCommunity >= 0;
     }
     AppendPacked(out, "kinds", kinds);
-    if (grouped) AppendPacked(out, "communities", communities);
-    if (ratingGrouped) AppendPacked(out, "ratingCommunities", ratingCommunities);
+    if (grouped) {
+        AppendPacked(out, "communities", communities);
+        AppendGroupNumbers(out, "communityGroups", graph.Groups);
+    }
+    if (ratingGrouped) {
+        AppendPacked(out, "ratingCommunities", ratingCommunities);
+        AppendGroupNumbers(out, "ratingCommunityGroups", graph.RatingGroups);
+    }
 
     AppendKey(out, "labels");
     out += '[';

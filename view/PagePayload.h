@@ -17,17 +17,25 @@ inline constexpr std::size_t kMostPageUserItemEdges = 1'500'000;
 //   id, width, height     the graph id and the canvas of the placement, in points
 //   positions             Float32 x, y per node (y down)
 //   kinds                 Uint8 per node: 0 user, 1 item, 2 other
-//   communities           Int32 per node, present only when some node has a group
-//   ratingCommunities     Int32 per node, its group on the user-item edges, present only when
-//                         some node has one
+//   communities           Int32 per node, its group number (GroupNumbers, view/ViewGraph.h: users'
+//                         groups from 1, items' after them, -1 none), present only when some
+//                         node has a group
+//   communityGroups       with communities: {"count": [users' groups, items' groups],
+//                         "coloured": [of each, how many take a colour of their own]}, so that
+//                         group g of kind k has palette.groups[k][g - first] where g - first is
+//                         below coloured[k] (first 1 for users, count[0] + 1 for items), the
+//                         smaller tint else
+//   ratingCommunities     Int32 per node, its group on the user-item edges, numbered likewise,
+//                         present only when some node has one
+//   ratingCommunityGroups with ratingCommunities, as communityGroups
 //   labels                the node labels, a JSON array of strings
 //   names                 the node names (ViewNode::Name), in runs, a JSON array: [prefix, first,
 //                         count] for count >= 2 names prefix + first, prefix + (first + 1), ...
 //                         (decimal numbers, no leading zero, at most 15 digits), a string for a
 //                         name in no run; the main program's names are two runs
 //   palette               the colours of view/GroupPalette.h: groups (the users' list, the
-//                         items'), smaller (the tint of each kind's groups past its list), none
-//                         (in no group), kinds (users, items, other nodes), each "#rrggbb"
+//                         items'), smaller (the tint of each kind's groups past those coloured),
+//                         none (in no group), kinds (users, items, other nodes), each "#rrggbb"
 //   userItemHiddenAbove   kAllUserItemEdgesUpTo: more user-item edges start hidden
 //   edgeKinds             the names (EdgeKindName) of kDrawnEdgeKinds, in their order
 //   edgeCounts            drawn edges of each kind, in that order

@@ -166,14 +166,18 @@ TEST_F(PagePayloadTest, PacksNodesAndTheDrawnEdgesByKindAndRisingSimilarity) {
 
 TEST_F(PagePayloadTest, CarriesTheGroupsWhenThereAreAny) {
     ViewGraph graph = Graph();
-    graph.Nodes[0].Community = 1;
-    graph.Nodes[2].Community = 0;
-    graph.Nodes[1].RatingCommunity = 0;
-    graph.Nodes[2].RatingCommunity = 3;
+    graph.Nodes[0].Community = 2;
+    graph.Nodes[2].Community = 3;
+    graph.Groups = {.Count = {2, 1}, .Coloured = {1, 1}};
+    graph.Nodes[1].RatingCommunity = 1;
+    graph.Nodes[2].RatingCommunity = 4;
+    graph.RatingGroups = {.Count = {3, 2}, .Coloured = {3, 2}};
     std::string payload;
     AppendPagePayload(payload, graph, Placement());
-    EXPECT_THAT(Array<std::int32_t>(payload, "communities"), ElementsAre(1, -1, 0, -1));
-    EXPECT_THAT(Array<std::int32_t>(payload, "ratingCommunities"), ElementsAre(-1, 0, 3, -1));
+    EXPECT_THAT(Array<std::int32_t>(payload, "communities"), ElementsAre(2, -1, 3, -1));
+    EXPECT_EQ(Field(payload, "communityGroups"), R"({"count":[2,1],"coloured":[1,1]})");
+    EXPECT_THAT(Array<std::int32_t>(payload, "ratingCommunities"), ElementsAre(-1, 1, 4, -1));
+    EXPECT_EQ(Field(payload, "ratingCommunityGroups"), R"({"count":[3,2],"coloured":[3,2]})");
 }
 
 // Names run together where they count up from one prefix, as the main program's do, and stand
@@ -209,17 +213,23 @@ TEST_F(PagePayloadTest, CarriesThePaletteOfThePictures) {
     std::string payload;
     AppendPagePayload(payload, Graph(), Placement());
     const std::string palette = Field(payload, "palette");
+    // Every group of each kind coloured but the last.
+    const int hues = static_cast<int>(kGroupHues);
+    const GroupNumbers numbers{.Count = {hues + 1, hues + 1}, .Coloured = {hues, hues}};
     std::string groups;
     for (const NodeKind kind : {NodeKind::User, NodeKind::Item}) {
         groups += groups.empty() ? "[[" : "],[";
-        for (int g = 0; g < static_cast<int>(kGroupHues); ++g) {
-            groups += (g ? ",\"" : "\"") + std::string(GroupColour(kind, g)) + '"';
+        for (int g = 0; g < hues; ++g) {
+            groups += (g ? ",\"" : "\"") +
+                      std::string(GroupColour(numbers, kind, numbers.First(kind) + g)) + '"';
         }
     }
-    EXPECT_EQ(palette, R"({"groups":)" + groups + "]]," + R"("smaller":[")" +
-                           std::string(GroupColour(NodeKind::User, kGroupHues)) + R"(",")" +
-                           std::string(GroupColour(NodeKind::Item, kGroupHues)) + R"("],"none":")" +
-                           std::string(GroupColour(NodeKind::User, -1)) +
+    const auto last = [&](NodeKind kind) {
+        return std::string(GroupColour(numbers, kind, numbers.First(kind) + hues));
+    };
+    EXPECT_EQ(palette, R"({"groups":)" + groups + "]]," + R"("smaller":[")" + last(NodeKind::User) +
+                           R"(",")" + last(NodeKind::Item) + R"("],"none":")" +
+                           std::string(GroupColour(numbers, NodeKind::User, -1)) +
                            R"(","kinds":["#ec6f9d","#5b8def","#9a9fa8"]})");
 }
 

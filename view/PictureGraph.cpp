@@ -13,8 +13,12 @@ ViewGraph PictureOf(const ViewGraph& graph, bool userItemEdges) {
                       .Labels = graph.Labels,
                       .Looks = graph.Looks,
                       .LeftOutEdges = graph.LeftOutEdges};
+    picture.Groups = graph.Groups;
+    picture.RatingGroups = graph.RatingGroups;
     for (ViewNode& node : picture.Nodes) {
-        if (node.Kind != NodeKind::Other) node.FillColour = GroupColour(node.Kind, node.Community);
+        if (node.Kind != NodeKind::Other) {
+            node.FillColour = GroupColour(graph.Groups, node.Kind, node.Community);
+        }
     }
     const auto isUserItem = [](const ViewEdge& edge) { return edge.Kind == EdgeKind::UserItem; };
     const auto userItem =

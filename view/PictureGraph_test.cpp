@@ -9,20 +9,22 @@ namespace {
 
 TEST(PictureGraph, FillsUsersAndItemsInTheirGroupsColours) {
     using enum NodeKind;
-    const ViewGraph graph{.Id = "g",
-                          .Nodes = {{.FillColour = "#ffdddd", .Kind = User, .Community = 0},
-                                    {.FillColour = "#ffdddd", .Kind = User, .Community = 8},
-                                    {.FillColour = "#ffdddd", .Kind = User, .Community = 12},
-                                    {.FillColour = "#ffdddd", .Kind = User, .Community = -1},
-                                    {.FillColour = "#ddddff", .Kind = Item, .Community = 0},
-                                    {.FillColour = "#ddddff", .Kind = Item, .Community = 6},
-                                    {.FillColour = "#123456", .Kind = Other}},
-                          .Edges = {{.Source = 0, .Target = 4, .Kind = EdgeKind::UserItem}},
-                          .LeftOutEdges = 3};
+    // Of 60 user groups the first 9 have a colour of their own, of 10 item groups all.
+    ViewGraph graph{.Id = "g",
+                    .Nodes = {{.FillColour = "#ffdddd", .Kind = User, .Community = 1},
+                              {.FillColour = "#ffdddd", .Kind = User, .Community = 9},
+                              {.FillColour = "#ffdddd", .Kind = User, .Community = 10},
+                              {.FillColour = "#ffdddd", .Kind = User, .Community = -1},
+                              {.FillColour = "#ddddff", .Kind = Item, .Community = 61},
+                              {.FillColour = "#ddddff", .Kind = Item, .Community = 67},
+                              {.FillColour = "#123456", .Kind = Other}},
+                    .Edges = {{.Source = 0, .Target = 4, .Kind = EdgeKind::UserItem}},
+                    .LeftOutEdges = 3};
+    graph.Groups = {.Count = {60, 10}, .Coloured = {9, 10}};
     const ViewGraph picture = PictureOf(graph, false);
 
     const std::string_view expected[] = {kUserGroupColours[0],
-                                         kSmallerUserGroupsColour,
+                                         kUserGroupColours[8],
                                          kSmallerUserGroupsColour,
                                          kNoGroupColour,
                                          kItemGroupColours[0],
@@ -34,6 +36,7 @@ TEST(PictureGraph, FillsUsersAndItemsInTheirGroupsColours) {
     }
     EXPECT_EQ(picture.Edges.size(), 1u);  // a few user-item edges are drawn
     EXPECT_EQ(picture.LeftOutEdges, 3u);
+    EXPECT_EQ(picture.Groups, graph.Groups);
 }
 
 }  // namespace

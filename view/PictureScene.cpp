@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numeric>
+#include <utility>
 
 #include "view/GroupPalette.h"
 
@@ -12,7 +13,7 @@ namespace orbitrelle {
 namespace {
 
 constexpr double kPixelsPerPoint = 96.0 / 72;
-constexpr double kMargin = 16;
+constexpr double kMargin = kPictureMargin;
 constexpr double kLegendRow = 18;
 constexpr std::string_view kOtherEdgeColour = "#000000";
 constexpr std::string_view kSimilarityEdgeColour = "#9aa0a8";
@@ -185,22 +186,24 @@ void AddLegend(const ViewGraph& picture, TPictureScene& scene) {
     struct TKindCount {
         std::size_t Nodes = 0;
         std::size_t Ungrouped = 0;
-        std::vector<std::size_t> Groups;
+        std::vector<std::size_t> Groups;  // by rank, 0 the largest
     };
     TKindCount kinds[2];
     std::size_t others = 0;
+    const GroupNumbers& numbers = picture.Groups;
     for (const ViewNode& node : picture.Nodes) {
         if (node.Kind == NodeKind::Other) {
             ++others;
             continue;
         }
-        TKindCount& kind = kinds[node.Kind == NodeKind::User ? 0 : 1];
+        TKindCount& kind = kinds[GroupNumbers::Side(node.Kind)];
         ++kind.Nodes;
-        if (node.Community < 0) {
+        const int rank = numbers.RankOf(node.Kind, node.Community);
+        if (rank < 0) {
             ++kind.Ungrouped;
             continue;
         }
-        const auto group = static_cast<std::size_t>(node.Community);
+        const auto group = static_cast<std::size_t>(rank);
         if (kind.Groups.size() <= group) kind.Groups.resize(group + 1, 0);
         ++kind.Groups[group];
     }
@@ -212,9 +215,10 @@ void AddLegend(const ViewGraph& picture, TPictureScene& scene) {
             Plural(kinds[1].Nodes, "item", "items") + ", squares");
     if (others > 0)
         row(SceneShape::Circle, kKindColours[2], Plural(others, "other node", "other nodes"));
+    if (!picture.Nodes.empty()) row(SceneShape::Blank, {}, "the larger, the more edges drawn");
 
     for (const NodeKind kindOf : {NodeKind::User, NodeKind::Item}) {
-        const TKindCount& kind = kinds[kindOf == NodeKind::User ? 0 : 1];
+        const TKindCount& kind = kinds[GroupNumbers::Side(kindOf)];
         if (kind.Nodes == 0) continue;
         const bool user = kindOf == NodeKind::User;
         const SceneShape shape = user ? SceneShape::Circle : SceneShape::Square;
@@ -222,41 +226,65 @@ void AddLegend(const ViewGraph& picture, TPictureScene& scene) {
         const std::string_view many = user ? "users" : "items";
         y += kLegendRow / 2;
         row(SceneShape::None, {}, "Groups of similar " + std::string(many));
-        const std::size_t shown = std::min(kind.Groups.size(), kGroupHues);
+        // Each group with a colour of its own (1 % of its kind or more), then the others.
+        const std::size_t shown =
+            std::min(kind.Groups.size(),
+                     static_cast<std::size_t>(numbers.Coloured[GroupNumbers::Side(kindOf)]));
+        const int first = numbers.First(kindOf);
         for (std::size_t g = 0; g < shown; ++g) {
-            row(shape, GroupColour(kindOf, static_cast<int>(g)),
-                "group " + std::to_string(g + 1) + ": " + Plural(kind.Groups[g], one, many));
+            const int number = first + static_cast<int>(g);
+            row(shape, GroupColour(numbers, kindOf, number),
+                "group " + std::to_string(number) + ": " + Plural(kind.Groups[g], one, many));
         }
         if (kind.Groups.size() > shown) {
             const std::size_t rest =
                 std::accumulate(kind.Groups.begin() + static_cast<std::ptrdiff_t>(shown),
                                 kind.Groups.end(), std::size_t{0});
-            row(shape, GroupColour(kindOf, static_cast<int>(shown)),
+            row(shape, GroupColour(numbers, kindOf, first + static_cast<int>(shown)),
                 Plural(kind.Groups.size() - shown, "smaller group", "smaller groups") + ": " +
                     Plural(rest, one, many));
         }
-        if (kind.Ungrouped > 0)
-            row(shape, GroupColour(kindOf, -1),
-                "in no group: " + Plural(kind.Ungrouped, one, many));
+        if (kind.Ungrouped > 0) {
+            row(shape, kNoGroupColour, "in no group: " + Plural(kind.Ungrouped, one, many));
+            // Where the layout puts them: by their user-item edges, else under the drawing.
+            row(SceneShape::Blank, {}, "placed by their ratings, or");
+            row(SceneShape::Blank, {}, "in rows below without any edge");
+        }
     }
 
-    std::size_t counts[5] = {};
-    for (const TSceneEdge& edge : scene.Edges) ++counts[static_cast<std::size_t>(edge.Kind)];
+    // Each kind's swatch in the colour most of its edges are drawn in; the colours are few.
+    struct TKindEdges {
+        std::size_t Count = 0;
+        std::vector<std::pair<std::string_view, std::size_t>> Colours;
+    };
+    std::array<TKindEdges, 5> drawn;
+    for (const TSceneEdge& edge : scene.Edges) {
+        TKindEdges& kind = drawn[static_cast<std::size_t>(edge.Kind)];
+        ++kind.Count;
+        auto at = std::find_if(kind.Colours.begin(), kind.Colours.end(),
+                               [&](const auto& colour) { return colour.first == edge.Colour; });
+        if (at == kind.Colours.end()) at = kind.Colours.insert(at, {edge.Colour, 0});
+        ++at->second;
+    }
     y += kLegendRow / 2;
     row(SceneShape::None, {}, "Edges drawn");
     const struct {
         EdgeKind Kind;
-        std::string_view Colour;
         const char* Name;
-    } kinds2[] = {{EdgeKind::AmongUsers, kSimilarityEdgeColour, "similar users"},
-                  {EdgeKind::AmongItems, kSimilarityEdgeColour, "similar items"},
-                  {EdgeKind::UserItem, kUserItemEdgeColour, "user and item"},
-                  {EdgeKind::Other, kOtherEdgeColour, "other edges"}};
+    } kinds2[] = {{EdgeKind::AmongUsers, "similar users"},
+                  {EdgeKind::AmongItems, "similar items"},
+                  {EdgeKind::UserItem, "user and item"},
+                  {EdgeKind::Other, "other edges"}};
     for (const auto& kind : kinds2) {
-        const std::size_t count = counts[static_cast<std::size_t>(kind.Kind)];
-        if (count > 0)
-            row(SceneShape::Line, kind.Colour,
-                std::string(kind.Name) + ": " + WithThousands(count));
+        const TKindEdges& edges = drawn[static_cast<std::size_t>(kind.Kind)];
+        if (edges.Count == 0) continue;
+        const auto commonest =
+            std::max_element(edges.Colours.begin(), edges.Colours.end(),
+                             [](const auto& a, const auto& b) { return a.second < b.second; });
+        row(SceneShape::Line, commonest->first,
+            std::string(kind.Name) + ": " + WithThousands(edges.Count));
+        if (IsSimilarity(kind.Kind) && edges.Colours.size() > 1)
+            row(SceneShape::Blank, {}, "within a group in its colour");
     }
     // Under a heading of their own: they are not drawn.
     if (picture.LeftOutEdges > 0 || picture.LeftOutUserItemEdges > 0) {
@@ -282,10 +310,12 @@ std::string WithThousands(std::size_t n) {
 
 TPictureScene SceneOf(const ViewGraph& picture, const GraphPlacement& placement) {
     TPictureScene scene;
-    const double longer = std::max({placement.Width, placement.Height, 1.0});
-    const double scale = std::min(kPixelsPerPoint, kMostDrawingPixels / longer);
-    const double drawingWidth = std::ceil(placement.Width * scale) + 2 * kMargin;
-    scene.Height = std::ceil(placement.Height * scale) + 2 * kMargin;
+    const double scale =
+        std::min({kPixelsPerPoint, kMostDrawingPixels / std::max(placement.Width, 1.0),
+                  (kMostPicturePixels - 2 * kMargin) / std::max(placement.Height, 1.0)});
+    // Rounding must not cost the pixel that would take the picture past its most.
+    const double drawingWidth = std::ceil(placement.Width * scale - 1e-6) + 2 * kMargin;
+    scene.Height = std::ceil(placement.Height * scale - 1e-6) + 2 * kMargin;
     scene.LegendX = drawingWidth;
     scene.Width = drawingWidth + kLegendWidth;
 
@@ -327,7 +357,7 @@ TPictureScene SceneOf(const ViewGraph& picture, const GraphPlacement& placement)
         if (IsSimilarity(edge.Kind)) {
             const int group = picture.Nodes[edge.Source].Community;
             colour = group >= 0 && group == picture.Nodes[edge.Target].Community
-                         ? GroupColour(picture.Nodes[edge.Source].Kind, group)
+                         ? GroupColour(picture.Groups, picture.Nodes[edge.Source].Kind, group)
                          : kSimilarityEdgeColour;
         } else if (edge.Kind == EdgeKind::UserItem) {
             colour = kUserItemEdgeColour;

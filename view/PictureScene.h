@@ -12,10 +12,13 @@
 namespace orbitrelle {
 
 // A picture of a laid-out graph in pixels, which the SVG and the PNG writers both draw, so that
-// the two show the same thing: the drawing on the left, scaled so that its longer side takes at
-// most kMostDrawingPixels (at most 96 dpi of the placement's points), and a legend on the right.
-inline constexpr double kMostDrawingPixels = 3600;
+// the two show the same thing: the drawing on the left, at most 96 dpi of the placement's points,
+// and a legend on the right, the whole at most kMostPicturePixels a side (so that viewers and
+// image tools open it), the drawing within kMostDrawingPixels of it.
+inline constexpr double kMostPicturePixels = 3600;
 inline constexpr double kLegendWidth = 250;
+inline constexpr double kPictureMargin = 16;
+inline constexpr double kMostDrawingPixels = kMostPicturePixels - kLegendWidth - 2 * kPictureMargin;
 inline constexpr double kLabelFontPixels = 11;
 // Longer labels are cut, with an ellipsis, where the picture shows them.
 inline constexpr std::size_t kMostLabelCharacters = 32;
@@ -71,8 +74,10 @@ struct TPictureScene {
 // colour, others in grey, user-item edges grey, others in their own colours and widths; the more
 // edges of a kind, the fainter each. A label beside a node wherever it fits (on the drawing, over
 // no other label nor node), the largest nodes first, at kLabelFontPixels. The legend names the
-// graph, says how many users and items there are in which shape, each group of similar users and
-// items in its colour with its size, the smaller groups and the nodes in no group, the edges
+// graph, says how many users and items there are in which shape and what a node's size tells,
+// each group of similar users and items with a colour of its own (GroupNumbers::Coloured) by its
+// number, in its colour, with its size, the smaller groups together, the nodes in no group and
+// where they stand, the edges
 // drawn of each kind, the weaker similarity edges left out of the graph (LeftOutEdges) and the
 // user-item edges the picture leaves out (LeftOutUserItemEdges). Costs
 // time linear in the nodes and edges. REQUIRES: placement.Boxes holds a box for every node.

@@ -100,13 +100,8 @@ class TPhase {
 };
 
 std::string GroupCounts(const ViewGraph& graph) {
-    int users = 0;
-    int items = 0;
-    for (const ViewNode& node : graph.Nodes) {
-        int& count = node.Kind == NodeKind::User ? users : items;
-        count = std::max(count, node.Community + 1);
-    }
-    return std::to_string(users) + " of users, " + std::to_string(items) + " of items";
+    return std::to_string(graph.Groups.Count[0]) + " of users, " +
+           std::to_string(graph.Groups.Count[1]) + " of items";
 }
 
 // What a phase line says a step made: the document's nodes and edges, every edge read counted.

@@ -35,7 +35,7 @@ TEST(SvgWriter, DrawsUsersAsCirclesItemsAsSquaresAndEveryEdgeButTheJoiningOnesWi
         EXPECT_NE(out.find(piece), std::string::npos) << piece;
     };
     has("<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"orbitrelle-graph\" width=\"682\" "
-        "height=\"248\" viewBox=\"0 0 682 248\" ");
+        "height=\"338\" viewBox=\"0 0 682 338\" ");
     // Two edges, each kind in a group of its own that gives their look; the joining edge is not
     // drawn.
     EXPECT_EQ(SvgEdgesOfKind(out, "joining"), 0u);

@@ -36,12 +36,30 @@ struct ViewNode {
     std::string Image{};
     NodeKind Kind = NodeKind::Other;
     // The group of similar nodes it falls in among the nodes of its kind, found on the
-    // similarity edges: 0 the largest group, 1 the next; -1 before grouping or for none.
+    // similarity edges, numbered as GroupNumbers says; kNoGroup before grouping or for none.
     int Community = -1;
-    // Its group found on the user-item edges, numbered among the nodes of its kind as Community
-    // is (users' and items' groups apart): every node with a user-item edge has one, -1 for
-    // the others.
+    // Its group found on the user-item edges, numbered in the same way (users' and items'
+    // groups apart): every node with a user-item edge has one, kNoGroup the others.
     int RatingCommunity = -1;
+};
+
+// The group number of a node in no group, in the page, the pictures and GraphML alike.
+inline constexpr int kNoGroup = -1;
+
+// How one grouping numbers its groups, the same numbers in the page, the pictures and GraphML:
+// users' groups 1 .. Users, the largest first, then items' groups Users + 1 .. Users + Items, the
+// largest first, so that a user group and an item group never share a number. Of each kind, the
+// first Coloured groups hold at least 1 % of the kind's nodes each and take a colour of their own
+// (view/GroupPalette.h); the legends list them one by one and the others as smaller groups.
+struct GroupNumbers {
+    std::array<int, 2> Count{};     // groups of users, of items
+    std::array<int, 2> Coloured{};  // of them, those with a colour of their own
+
+    static std::size_t Side(NodeKind kind) { return kind == NodeKind::Item ? 1 : 0; }
+    int First(NodeKind kind) const { return kind == NodeKind::Item ? Count[0] + 1 : 1; }
+    // The group's place among the groups of its kind, 0 the largest; -1 for no group.
+    int RankOf(NodeKind kind, int group) const { return group < 0 ? -1 : group - First(kind); }
+    bool operator==(const GroupNumbers&) const = default;
 };
 
 // How the document draws an edge: empty texts where it says nothing.
@@ -83,6 +101,9 @@ struct ViewGraph {
     std::size_t LeftOutEdges = 0;
     // User-item edges of the graph that its picture (PictureOf) does not draw.
     std::size_t LeftOutUserItemEdges = 0;
+    // How ViewNode::Community and ViewNode::RatingCommunity number their groups.
+    GroupNumbers Groups{};
+    GroupNumbers RatingGroups{};
 
     const std::string& LabelOf(const ViewEdge& edge) const { return Labels[edge.Label].Text; }
     std::optional<double> WeightOf(const ViewEdge& edge) const { return Labels[edge.Label].Weight; }

@@ -155,7 +155,12 @@ try {
   check(groups === (payload.communities !== null || payload.ratingCommunities !== null),
     'the colour modes show when there are groups');
   if (groups) {
-    const pixels = await pixelsOf(palette.groups.flat());
+    // The groups with a colour of their own (1 % of their kind or more) in it, the others in
+    // their kind's tint of the smaller groups.
+    const numbers = payload.communityGroups ?? payload.ratingCommunityGroups;
+    const colours = [0, 1].flatMap((kind) => palette.groups[kind].slice(0, numbers.coloured[kind])
+      .concat(numbers.count[kind] > numbers.coloured[kind] ? [palette.smaller[kind]] : []));
+    const pixels = await pixelsOf(colours);
     check(pixels > 100, 'nodes show in the colours of their groups', `${pixels} pixels`);
     // The largest group of each kind in one colour on the page, in the SVG and in the PNG (on
     // the smaller documents: the pictures' layout of a large one takes long, and the colours do
@@ -169,14 +174,16 @@ try {
       const svg = readFileSync(svgFile, 'utf8');
       const png = readFileSync(pngFile).toString('base64');
       for (const kind of [0, 1]) {
-        const member = payload.kinds.findIndex((k, v) => k === kind && payload.communities[v] === 0);
+        // The largest group of a kind: users' groups are numbered from 1, items' after them.
+        const largest = kind === 0 ? 1 : payload.communityGroups.count[0] + 1;
+        const member = payload.kinds.findIndex((k, v) => k === kind && payload.communities[v] === largest);
         if (member < 0) continue;
         const colour = palette.groups[kind][0];
         const fill = new RegExp(`id="node-${member}"[^>]*>[\\s\\S]*?fill="([^"]*)"`).exec(svg)?.[1];
         const onPage = await pixelsOf([colour]);
         const inPng = await scratch.evaluate(countPixels, { png, colours: [colour] });
         check(onPage > 10 && fill === colour && inPng > 10,
-          `${kind === 0 ? 'user' : 'item'} group 1 is ${colour} on the page, in the SVG and in the PNG`,
+          `${kind === 0 ? 'user' : 'item'} group ${largest} is ${colour} on the page, in the SVG and in the PNG`,
           `${onPage} pixels on the page, ${fill} in the SVG, ${inPng} pixels in the PNG`);
       }
     }
@@ -206,6 +213,12 @@ try {
         check(payload.kinds.every((k, v) => k > 1 || (groupsOf[v] >= 0) === linked.has(v)),
           'ratings: every user and item with a rating has a group, the others none');
       }
+      // Groups too small for a colour of their own have no button.
+      if (await page.locator('#legend button.group').count() === 0) {
+        const numbers = mode === 'groups' ? payload.communityGroups : payload.ratingCommunityGroups;
+        check(numbers.coloured.every((n) => n === 0), `${mode}: a button for each coloured group`);
+        continue;
+      }
       const first = page.locator('#legend button.group').first();
       const [kind, group] = await first.evaluate((b) => [Number(b.dataset.kind), Number(b.dataset.group)]);
       const members = payload.kinds.filter((k, v) => k === kind && groupsOf[v] === group).length;
@@ -217,7 +230,7 @@ try {
       await first.click();
       await whenPainted(page);
       check(only === `${kind} ${group} ${members}` && !before.equals(alone) && (await dataset()).only === '',
-        `${mode}: a click on group ${group + 1} shows its ${members} nodes alone, a second click all`,
+        `${mode}: a click on group ${group} shows its ${members} nodes alone, a second click all`,
         `${only}, then ${(await dataset()).only}`);
     }
     await page.check('#colour-modes input[value="kinds"]');

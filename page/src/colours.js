@@ -14,22 +14,27 @@ export const edgeColour = (kind) => EDGE_COLOURS[kind.key] ?? EDGE_COLOURS.other
 
 export const kindColour = (graph, kind) => graph.palette.kinds[Math.min(kind, 2)];
 
-// A user's or an item's group: its hue, the tint of its kind's smaller groups past the hues,
-// the colour of none for -1.
-export const groupColour = (graph, kind, group) => {
+// A user's or an item's group of the mode by its number: its hue, the tint of its kind's
+// smaller groups past those with a colour of their own, the colour of none for -1.
+export const groupColour = (graph, mode, kind, group) => {
   const { groups, smaller, none } = graph.palette;
   if (group < 0) return none;
-  return group < groups[kind].length ? groups[kind][group] : smaller[kind];
+  const rank = group - graph.firstGroup(mode, kind);
+  const hues = Math.min(groups[kind].length, graph.colouredGroups(mode, kind));
+  return rank < hues ? groups[kind][rank] : smaller[kind];
 };
 
 // RGBA per node for the given mode ('groups', 'ratings' or 'kinds').
 export const nodeColours = (graph, mode) => {
   const rgba = new Uint8Array(4 * graph.nodeCount);
   const kindRgb = [0, 1, 2].map((kind) => hex(kindColour(graph, kind)));
-  // Per kind: the hues, then the smaller groups' tint, then none.
+  // Per kind, by a group's place among its kind's: the hues, then the smaller groups' tint,
+  // then none.
+  const first = [USER, ITEM].map((kind) => graph.firstGroup(mode, kind));
   const groupRgb = [USER, ITEM].map((kind) => {
-    const hues = graph.palette.groups[kind].length;
-    return [...Array(hues + 1).keys(), -1].map((g) => hex(groupColour(graph, kind, g)));
+    const hues = Math.min(graph.palette.groups[kind].length, graph.colouredGroups(mode, kind));
+    return [...Array(hues + 1).keys()].map((g) => first[kind] + g).concat(-1)
+      .map((g) => hex(groupColour(graph, mode, kind, g)));
   });
   const groups = graph.groupsOf(mode);
   for (let v = 0; v < graph.nodeCount; v += 1) {
@@ -38,7 +43,7 @@ export const nodeColours = (graph, mode) => {
     if (groups && kind <= ITEM) {
       const group = groups[v];
       const table = groupRgb[kind];
-      rgb = group < 0 ? table.at(-1) : table[Math.min(group, table.length - 2)];
+      rgb = group < 0 ? table.at(-1) : table[Math.min(group - first[kind], table.length - 2)];
     }
     rgba.set(rgb, 4 * v);
     rgba[4 * v + 3] = 255;

@@ -35,6 +35,10 @@ export class Graph {
     this.kinds = kinds;
     this.communities = communities;
     this.ratingCommunities = payload.ratingCommunities ?? null;
+    // How each grouping numbers its groups (view/PagePayload.h): users' from 1, items' after.
+    this.groupNumbers = {
+      groups: payload.communityGroups ?? null, ratings: payload.ratingCommunityGroups ?? null,
+    };
     this.labels = labels;
     // The node names in the payload's runs: a name, or [prefix, first, count] for count names
     // counting up from prefix + first; nameStarts[i] is the first node of run i.
@@ -173,13 +177,27 @@ export class Graph {
     return null;
   }
 
-  // Per node kind (users, items) of the mode's groups: the size of each group, the group's
-  // number as the index, and how many nodes are in none; null without groups.
+  // The number of the first group of a kind in the mode, and how many of its groups, from the
+  // largest, take a colour of their own.
+  firstGroup(mode, kind) {
+    const numbers = this.groupNumbers[mode];
+    return kind === ITEM && numbers ? numbers.count[0] + 1 : 1;
+  }
+
+  colouredGroups(mode, kind) {
+    const numbers = this.groupNumbers[mode];
+    return numbers ? numbers.coloured[kind] : Infinity;
+  }
+
+  // Per node kind (users, items) of the mode's groups: the size of each group, its place among
+  // the kind's groups (its number less the kind's first) as the index, and how many nodes are
+  // in none; null without groups.
   groupCounts(mode) {
     const groups = this.groupsOf(mode);
     if (!groups) return null;
     const sizes = [[], []];
     const none = [0, 0];
+    const first = [USER, ITEM].map((kind) => this.firstGroup(mode, kind));
     for (let v = 0; v < this.nodeCount; v += 1) {
       const kind = this.kinds[v];
       const group = groups[v];
@@ -189,8 +207,9 @@ export class Graph {
         continue;
       }
       const list = sizes[kind];
-      while (list.length <= group) list.push(0);
-      list[group] += 1;
+      const rank = group - first[kind];
+      while (list.length <= rank) list.push(0);
+      list[rank] += 1;
     }
     return { sizes, none };
   }

@@ -245,7 +245,7 @@ const local = (event) => {
   return [event.clientX - box.left, event.clientY - box.top];
 };
 const updateSelection = () => {
-  showSelection(graph, view.selection, summarise(graph, view.selection, view.mode));
+  showSelection(graph, view.selection, summarise(graph, view.selection, view.mode), view.mode);
   stage.dataset.selection = String(view.selection.length);
   invalidate(false);
 };

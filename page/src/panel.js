@@ -147,29 +147,33 @@ const showLegend = (graph, mode, onGroup) => {
     legend.append(element('li', { className: 'head' }, [mode === 'ratings'
       ? `${plural(groups.length, 'group', 'groups')} of ${noun[1]} by ratings`
       : `${plural(groups.length, 'group', 'groups')} of similar ${noun[1]}`]));
-    const shown = Math.min(groups.length, graph.palette.groups[kind].length);
+    // The groups with a colour of their own, by their numbers; the smaller ones together.
+    const first = graph.firstGroup(mode, kind);
+    const shown = Math.min(groups.length, graph.palette.groups[kind].length,
+      graph.colouredGroups(mode, kind));
     for (let g = 0; g < shown; g += 1) {
       // A click shows the group alone, with its edges; a second click shows all again.
-      const button = element('button', { type: 'button', className: 'group', dataset: { kind, group: g } }, [
-        dot(groupColour(graph, kind, g), kind), `group ${g + 1}`,
+      const number = first + g;
+      const button = element('button', { type: 'button', className: 'group', dataset: { kind, group: number } }, [
+        dot(groupColour(graph, mode, kind, number), kind), `group ${number}`,
         element('span', { className: 'count' }, [plural(groups[g], ...noun)])]);
       button.addEventListener('click', () => {
         const again = chosen === button;
         chosen?.classList.remove('chosen');
         chosen = again ? null : button;
         chosen?.classList.add('chosen');
-        onGroup(again ? -1 : kind, again ? -1 : g);
+        onGroup(again ? -1 : kind, again ? -1 : number);
       });
       legend.append(element('li', {}, [button]));
     }
     if (groups.length > shown) {
       const rest = groups.slice(shown).reduce((a, b) => a + b, 0);
-      legend.append(element('li', {}, [dot(groupColour(graph, kind, shown), kind),
+      legend.append(element('li', {}, [dot(groupColour(graph, mode, kind, first + shown), kind),
         `${formatCount(groups.length - shown)} smaller`,
         element('span', { className: 'count' }, [plural(rest, ...noun)])]));
     }
     if (counts.none[kind] > 0) {
-      legend.append(element('li', { className: 'none' }, [dot(groupColour(graph, kind, -1), kind),
+      legend.append(element('li', { className: 'none' }, [dot(groupColour(graph, mode, kind, -1), kind),
         'in no group', element('span', { className: 'count' }, [plural(counts.none[kind], ...noun)])]));
     }
   });
@@ -200,7 +204,7 @@ export const showDetails = (graph, v, onPick) => {
       kind === USER ? 'items' : 'users')}`);
   }
   const group = graph.communities?.[v] ?? -1;
-  if (group >= 0) facts.push(`group ${group + 1}`);
+  if (group >= 0) facts.push(`group ${group}`);
   byId('details-facts').textContent = facts.join(' · ');
   const similar = graph.similarNeighbours(v);
   byId('details-similar-head').textContent = similar.length
@@ -292,7 +296,7 @@ export const buildSearch = (graph, onPick) => {
 };
 
 // The selection's panel: its size, its groups, the nodes most of it links to; hidden when empty.
-export const showSelection = (graph, nodes, summary) => {
+export const showSelection = (graph, nodes, summary, mode) => {
   const section = byId('selection');
   section.hidden = nodes.length === 0;
   if (nodes.length === 0) return;
@@ -301,8 +305,8 @@ export const showSelection = (graph, nodes, summary) => {
   if (summary.items) parts.push(plural(summary.items, 'item', 'items'));
   byId('selection-facts').textContent = parts.join(' · ');
   byId('selection-groups').replaceChildren(...summary.groups.slice(0, 6).map(({ kind, group, count }) =>
-    element('li', {}, [dot(groupColour(graph, kind, group), kind),
-      `${kind === USER ? 'user' : 'item'} group ${group + 1}`,
+    element('li', {}, [dot(groupColour(graph, mode, kind, group), kind),
+      `${kind === USER ? 'user' : 'item'} group ${group}`,
       element('span', { className: 'count' }, [formatCount(count)])])));
   byId('selection-shared-head').textContent = summary.shared.length
     ? 'Most shared' : 'No user-item edges at the selection';

@@ -19,6 +19,8 @@ export const readPayload = (element) => {
     kinds: bytesOf(data.kinds),
     communities,
     ratingCommunities: groups('ratingCommunities'),
+    communityGroups: data.communityGroups ?? null,
+    ratingCommunityGroups: data.ratingCommunityGroups ?? null,
     labels: data.labels,
     names: data.names,
     palette: data.palette,
