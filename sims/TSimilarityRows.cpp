@@ -23,6 +23,11 @@ TSparseMatrix Changed(const TSparseMatrix& matrix, bool entityIsColumn, Change&&
     return result;
 }
 
+// One home for the quotient, so that a value from a tile and one from its sum alone agree.
+inline double CosineOf(double dot, double rowNorm, double columnNorm) {
+    return dot / (rowNorm * columnNorm);
+}
+
 }  // namespace
 
 std::string_view MeasureName(TMeasure measure) {
@@ -81,7 +86,20 @@ TSimilarityRows::TSimilarityRows(TMeasure measure, TUndefined undefined,
                 break;
         }
     }
-    if (measure == TMeasure::Cosine) return;
+    if (measure == TMeasure::Cosine) {
+        // Within these a product of two norms, and its share of a bound, stay far inside the
+        // normal doubles.
+        constexpr double kLeastScale = 1e-60, kMostScale = 1e60;
+        FScales.assign(count, kUndefined);
+        for (std::size_t e = 0; e < count; ++e) {
+            if (FDefined[e] && FNorms[e] > kLeastScale && FNorms[e] < kMostScale)
+                FScales[e] = FNorms[e];
+        }
+        const double* values = byFeature.valuePtr();
+        FFiniteRatings = std::all_of(values, values + byFeature.nonZeros(),
+                                     [](double v) { return std::isfinite(v); });
+        return;
+    }
     const auto one = [](int, double) { return 1.0; };
     FPatternByFeature = Changed(byFeature, false, one);
     FPatternByEntity = Changed(byEntity, true, one);
@@ -108,9 +126,20 @@ void TSimilarityRows::StartTiles(int begin, int count, TScratch& scratch) const 
     scratch.Places.clear();
     scratch.Next.clear();
     scratch.Ends.clear();
+    const int* featureStarts = FByFeature.outerIndexPtr();
+    SortRatings(begin, count, scratch);
+    for (const TScratch::TRating& rating : scratch.Order) {
+        scratch.Columns.push_back(rating.Column);
+        scratch.Places.push_back(rating.Place);
+        scratch.Next.push_back(featureStarts[rating.Feature]);
+        scratch.Ends.push_back(featureStarts[rating.Feature + 1]);
+    }
+    scratch.Stops.resize(scratch.Next.size());
+}
+
+void TSimilarityRows::SortRatings(int begin, int count, TScratch& scratch) const {
     const int* entityStarts = FByEntity.outerIndexPtr();
     const int* features = FByEntity.innerIndexPtr();
-    const int* featureStarts = FByFeature.outerIndexPtr();
     // The columns' ratings by feature, and by column within a feature: the entities of a
     // feature in a tile are read once for all the columns that rated it. Each column still
     // takes its features in their order.
@@ -123,13 +152,98 @@ void TSimilarityRows::StartTiles(int begin, int count, TScratch& scratch) const 
               [](const TScratch::TRating& a, const TScratch::TRating& b) {
                   return a.Feature != b.Feature ? a.Feature < b.Feature : a.Column < b.Column;
               });
-    for (const TScratch::TRating& rating : scratch.Order) {
-        scratch.Columns.push_back(rating.Column);
-        scratch.Places.push_back(rating.Place);
-        scratch.Next.push_back(featureStarts[rating.Feature]);
-        scratch.Ends.push_back(featureStarts[rating.Feature + 1]);
+}
+
+void TSimilarityRows::StartSums(int begin, int count, TScratch& scratch) const {
+    // A feature rated by this many of the columns adds a whole row of products at once: the
+    // zeros it adds for the others change no sum (a sum from +0 never becomes -0), and only
+    // finite ratings make them zeros.
+    constexpr int kDenseRun = 8;
+    scratch.Begin = begin;
+    scratch.Count = count;
+    SortRatings(begin, count, scratch);
+    scratch.Runs.clear();
+    scratch.RunColumns.clear();
+    scratch.RunValues.clear();
+    scratch.DenseValues.clear();
+    const int* featureStarts = FByFeature.outerIndexPtr();
+    const double* values = FByEntity.valuePtr();
+    const std::size_t ratings = scratch.Order.size();
+    for (std::size_t first = 0; first < ratings;) {
+        const int feature = scratch.Order[first].Feature;
+        std::size_t last = first;
+        while (last < ratings && scratch.Order[last].Feature == feature) ++last;
+        TScratch::TRun run{featureStarts[feature], featureStarts[feature + 1],
+                           static_cast<int>(scratch.RunColumns.size()), 0, -1};
+        const bool dense = FFiniteRatings && last - first >= kDenseRun;
+        if (dense) {
+            run.Dense = static_cast<int>(scratch.DenseValues.size());
+            scratch.DenseValues.resize(scratch.DenseValues.size() + kSumColumns, 0.0);
+        }
+        for (std::size_t r = first; r < last; ++r) {
+            const TScratch::TRating& rating = scratch.Order[r];
+            const double value = values[rating.Place];
+            if (dense) {
+                scratch.DenseValues[static_cast<std::size_t>(run.Dense + rating.Column)] = value;
+            } else {
+                scratch.RunColumns.push_back(rating.Column);
+                scratch.RunValues.push_back(value);
+            }
+        }
+        run.Last = static_cast<int>(scratch.RunColumns.size());
+        scratch.Runs.push_back(run);
+        first = last;
     }
-    scratch.Stops.resize(scratch.Next.size());
+}
+
+namespace {
+
+// Adds x * values[j] to the row of each entity of a run in the tile, for every column j at once.
+[[gnu::target_clones("avx2", "default")]] int AddDenseRun(const int* entities, const double* lhs,
+                                                          int at, int end, int rowBegin, int rowEnd,
+                                                          const double* values, double* tile) {
+    constexpr int width = TSimilarityRows::kSumColumns;
+    for (; at < end && entities[at] < rowEnd; ++at) {
+        double* __restrict row =
+            tile + static_cast<std::ptrdiff_t>(entities[at] - rowBegin) * width;
+        const double x = lhs[at];
+        for (int j = 0; j < width; ++j) row[j] += x * values[j];
+    }
+    return at;
+}
+
+}  // namespace
+
+void TSimilarityRows::AddSums(int rowBegin, int rowEnd, TScratch& scratch, double* tile) const {
+    // Features in their order, each adding to every cell it reaches: every sum runs over the
+    // features in the order of the formula, as ComputeTile's do. The row of an entity holds
+    // all the columns, so a feature's products go to a few neighbouring cache lines.
+    const int* entities = FByFeature.innerIndexPtr();
+    const double* lhs = FByFeature.valuePtr();
+    for (TScratch::TRun& run : scratch.Runs) {
+        if (run.Dense >= 0) {
+            run.Next = AddDenseRun(entities, lhs, run.Next, run.End, rowBegin, rowEnd,
+                                   scratch.DenseValues.data() + run.Dense, tile);
+            continue;
+        }
+        const int* columns = scratch.RunColumns.data();
+        const double* values = scratch.RunValues.data();
+        int at = run.Next;
+        for (; at < run.End && entities[at] < rowEnd; ++at) {
+            double* const row =
+                tile + static_cast<std::ptrdiff_t>(entities[at] - rowBegin) * kSumColumns;
+            const double x = lhs[at];
+            for (int r = run.First; r < run.Last; ++r) row[columns[r]] += x * values[r];
+        }
+        run.Next = at;
+    }
+}
+
+double TSimilarityRows::FromSum(int row, int column, double sum) const noexcept {
+    const auto i = static_cast<std::size_t>(row);
+    const auto j = static_cast<std::size_t>(column);
+    const double value = CosineOf(sum, FNorms[i], FNorms[j]);
+    return FDefined[i] && FDefined[j] && std::isfinite(value) ? value : FUndefinedValue;
 }
 
 void TSimilarityRows::AddProducts(const double* lhs, const double* rhs, int rowBegin, int rowEnd,
@@ -170,7 +284,7 @@ void TSimilarityRows::ComputeTile(int rowBegin, int rowEnd, TScratch& scratch, d
                 const double norm = FNorms[rowOf(scratch.Begin + j)];
                 double* column = tile + static_cast<std::ptrdiff_t>(j) * rows;
                 for (int i = rowBegin; i < rowEnd; ++i)
-                    column[i - rowBegin] = column[i - rowBegin] / (FNorms[rowOf(i)] * norm);
+                    column[i - rowBegin] = CosineOf(column[i - rowBegin], FNorms[rowOf(i)], norm);
             }
             break;
         }

@@ -49,7 +49,9 @@ inline constexpr int kTopTileRows = 4096;
 // time (tests make it small), on every processor; progress(percent), when given, hears of the
 // work done from the calling thread. Memory grows with Top x entities (a set of lists for each
 // processor, as many as fit in a gigabyte) and the ratings, never with entities squared; time
-// with the products the similarities add up. Raises std::bad_alloc.
+// with the products the similarities add up, and for cosine a few vector compares a pair (its
+// dot product against both lists' cut-offs; only the pairs that pass take the quotient and
+// touch the lists). Raises std::bad_alloc.
 //
 // With a split s > 0 only the pairs of an entity below s and one from s on are computed: the
 // lists of the entities below s hold the best of those from s on, and the other way round, so
