@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "driver/DocumentLooks.h"
 #include "driver/GraphSteps.h"
+#include "driver/TRatingRows.h"
 #include "graph/DocumentFrame.h"
 #include "graph/WriteEdgesBetween.h"
 #include "graph/WriteEdgesWithin.h"
@@ -27,6 +29,8 @@
 #include "program/ProgramRun.h"
 #include "similarity/LimitListedNeighbours.h"
 #include "similarity/TSimilarityLists.h"
+#include "sims/TRatings.h"
+#include "sims/TSimilarityRows.h"
 
 namespace orbitrelle {
 
@@ -43,6 +47,7 @@ constexpr std::string_view kUsage =
     "  isolatednodes: if \"show\", isolated nodes are shown\n"
     "  --user-labels FILE, --item-labels FILE: id,label lines that label the nodes\n"
     "  --accept-cut-lists: where lists are cut short, decide by what they hold\n"
+    "  --exact: refuse lists that do not say how they were made where they are cut short\n"
     "\n"
     "Orbitrelle unsuccessfully imcompleted the task.\n"
     "\n";
@@ -52,6 +57,7 @@ struct TListsArguments {
     std::optional<std::string> UserLabels;
     std::optional<std::string> ItemLabels;
     bool AcceptCutLists = false;
+    bool Exact = false;
 };
 
 // The arguments, or nothing when they do not make a run.
@@ -66,6 +72,8 @@ std::optional<TListsArguments> ParseArguments(const std::vector<std::string>& ar
             file = arguments[++k];
         } else if (argument == "--accept-cut-lists") {
             parsed.AcceptCutLists = true;
+        } else if (argument == "--exact") {
+            parsed.Exact = true;
         } else if (argument.starts_with("--")) {
             return std::nullopt;
         } else {
@@ -95,17 +103,65 @@ void ReadFileText(const std::string& file, const std::function<void(std::string_
     use(text.View());
 }
 
-// One kind's similarities above the threshold after the neighbour limit, from its list.
-TSparseRows LoadKind(const TTextOf& textOf, const std::string& file, std::string_view kind,
-                     const TIdList& nodes, int limit, double threshold, bool acceptCutLists) {
+// The ratings as the similarity kernel takes them, made once, when a row is first computed.
+class TLazyRatings {
+  public:
+    explicit TLazyRatings(const TRatingList& list) : FList(list) {}
+    const TRatings& Get() {
+        std::call_once(FOnce, [&] { FRatings.emplace(FList); });
+        return *FRatings;
+    }
+
+  private:
+    const TRatingList& FList;
+    std::once_flag FOnce;
+    std::optional<TRatings> FRatings;
+};
+
+// The measure a list's header names, or nothing for a measure this program does not know.
+std::optional<TMeasure> MeasureNamed(std::string_view name) {
+    for (const TMeasure measure : {TMeasure::Cosine, TMeasure::Pearson, TMeasure::Jaccard})
+        if (MeasureName(measure) == name) return measure;
+    return std::nullopt;
+}
+
+struct TLoadedKind {
+    TSparseRows Rows;
+    int Computed = 0;  // rows computed from the ratings
+    int ByLists = 0;   // nodes decided by a list that does not say how it was made
+};
+
+// One kind's similarities above the threshold after the neighbour limit, from its list; rows
+// the list cannot settle are computed from the ratings as the list says it was made.
+TLoadedKind LoadKind(const TTextOf& textOf, const std::string& file, std::string_view kind,
+                     const TIdList& nodes, int limit, double threshold,
+                     const TListsArguments& arguments, TLazyRatings& ratings) {
     return InStep(file, "out of memory while loading " + Quoted(file), [&] {
         std::optional<TSimilarityLists> lists;
+        std::optional<TTopListMaking> making;
         textOf(file, [&](std::string_view text) {
             const std::vector<TListedSimilarity> listed = ReadTopKList(text, nodes, kind, file);
+            making = TopKListMaking(text);
             lists.emplace(nodes.Count(), listed);
         });
-        return LimitListedNeighbours(*lists, limit, threshold, acceptCutLists,
-                                     [&](int node) { return Describe(kind, nodes[node]); });
+        const std::optional<TMeasure> measure =
+            making ? MeasureNamed(making->Measure) : std::nullopt;
+        TUnsettledRows unsettled = TUnsettledRows::Compute;
+        if (arguments.AcceptCutLists || (!measure && !arguments.Exact))
+            unsettled = TUnsettledRows::ByLists;
+        else if (!measure)
+            unsettled = TUnsettledRows::Refuse;
+        std::optional<TRatingRows> rows;
+        if (measure)
+            rows.emplace([&]() -> const TRatings& { return ratings.Get(); }, kind == "user",
+                         *measure, making->Digits);
+        const TListedLimit limited = LimitListedNeighbours(
+            *lists, limit, threshold, unsettled, making.has_value(),
+            [&](int node, std::vector<double>& row) { rows->Row(node, row); },
+            [&](int node) { return Describe(kind, nodes[node]); });
+        return TLoadedKind{.Rows = std::move(limited.Rows),
+                           .Computed = limited.Computed,
+                           .ByLists = measure ? 0 : limited.ByLists};
     });
 }
 
@@ -121,32 +177,63 @@ struct TListsInput {
     std::optional<TRatingList> Ratings;
     TSparseRows Users;
     TSparseRows Items;
+    int ComputedUsers = 0;
+    int ComputedItems = 0;
+    int UsersByLists = 0;
+    int ItemsByLists = 0;
     std::optional<TLabels> UserLabels;
     std::optional<TLabels> ItemLabels;
 };
 
+// "1 user", "2 items"
+std::string Count(int count, std::string_view kind) {
+    return std::to_string(count) + " " + std::string(kind) + (count == 1 ? "" : "s");
+}
+
+// Step 1's lines on the rows that the lists alone did not settle.
+void WriteHowRowsWereDecided(const TListsInput& input, TConsole& console) {
+    if (input.ComputedUsers + input.ComputedItems > 0)
+        console.Write("    The rows of " + Count(input.ComputedUsers, "user") + " and " +
+                      Count(input.ComputedItems, "item") +
+                      " computed from the ratings, where the lists stop short of what the "
+                      "neighbour limit needs.\n");
+    if (input.UsersByLists + input.ItemsByLists > 0)
+        console.Write("    " + Count(input.UsersByLists, "user") + " and " +
+                      Count(input.ItemsByLists, "item") +
+                      " decided by their lists alone, which do not say how they were made "
+                      "(--exact refuses that).\n");
+}
+
 // Step 1's loading: the ratings, then both lists, their limits and the label files side by
 // side; a failure is the one that doing them one after another meets first.
-TListsInput LoadInput(const TListsArguments& a, int limit, double threshold,
-                      const TTextOf& textOf) {
+TListsInput LoadInput(const TListsArguments& a, int limit, double threshold, const TTextOf& textOf,
+                      TConsole& console) {
     TListsInput input;
     const std::string& ratings = a.Positional[0];
     InStep(ratings, "out of memory while loading " + Quoted(ratings), [&] {
         textOf(ratings, [&](std::string_view text) { input.Ratings.emplace(text, ratings); });
     });
+    TLazyRatings ratingsForRows(*input.Ratings);
     const std::function<void()> loads[] = {
         [&] {
-            input.Users = LoadKind(textOf, a.Positional[1], "user", input.Ratings->Users(), limit,
-                                   threshold, a.AcceptCutLists);
+            TLoadedKind users = LoadKind(textOf, a.Positional[1], "user", input.Ratings->Users(),
+                                         limit, threshold, a, ratingsForRows);
+            input.Users = std::move(users.Rows);
+            input.ComputedUsers = users.Computed;
+            input.UsersByLists = users.ByLists;
         },
         [&] {
-            input.Items = LoadKind(textOf, a.Positional[2], "item", input.Ratings->Items(), limit,
-                                   threshold, a.AcceptCutLists);
+            TLoadedKind items = LoadKind(textOf, a.Positional[2], "item", input.Ratings->Items(),
+                                         limit, threshold, a, ratingsForRows);
+            input.Items = std::move(items.Rows);
+            input.ComputedItems = items.Computed;
+            input.ItemsByLists = items.ByLists;
         },
         [&] { input.UserLabels = LoadLabels(a.UserLabels); },
         [&] { input.ItemLabels = LoadLabels(a.ItemLabels); },
     };
     CallSideBySide(loads, 1);
+    WriteHowRowsWereDecided(input, console);
     return input;
 }
 
@@ -238,7 +325,7 @@ std::string ListsGraphDocument(const TListsInMemory& lists, double threshold, in
     };
     TStringList document;
     WriteDocumentHead(document, graphId);
-    TListsInput input = LoadInput(arguments, neighbourLimit, threshold, textOf);
+    TListsInput input = LoadInput(arguments, neighbourLimit, threshold, textOf, console);
     return InStep("", "out of memory while writing the graph", [&] {
         WriteListsGraph(input, showIsolated, document, console);
         return document.Text();
@@ -268,7 +355,7 @@ int RunLists(const std::vector<std::string>& arguments, TConsole& console) {
 
     console.Write("(1/7) Loading the following files.\n");
     for (const std::string& input : inputs) WriteNameLine(console, input);
-    TListsInput input = LoadInput(*parsed, neighbourLimit, threshold, ReadFileText);
+    TListsInput input = LoadInput(*parsed, neighbourLimit, threshold, ReadFileText, console);
     NoteLabelsOfNoNode(parsed->UserLabels, input.UserLabels, input.Ratings->Users(), "user",
                        console);
     NoteLabelsOfNoNode(parsed->ItemLabels, input.ItemLabels, input.Ratings->Items(), "item",

@@ -68,7 +68,31 @@ class TRowReader {
     std::string FOwned[3];
 };
 
+struct THeader {
+    int Fields = 0;
+    std::string First;
+    std::string Third;
+};
+
+THeader ReadHeader(std::string_view line) {
+    THeader header;
+    TListFieldSplitter splitter(TListSeparator::Comma);
+    header.Fields = splitter.Split(line, [&](int index, std::string_view field) {
+        if (index == 0) header.First = field;
+        if (index == 2) header.Third = field;
+        return true;
+    });
+    return header;
+}
+
 }  // namespace
+
+std::optional<TTopListMaking> TopKListMaking(std::string_view text) {
+    std::size_t pos = 0;
+    const THeader header = ReadHeader(NextLine(text, pos));
+    if (header.Fields != 3) return std::nullopt;
+    return TopListMakingOf(header.Third);
+}
 
 std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList& nodes,
                                             std::string_view kind, const std::string& fileName) {
@@ -80,14 +104,27 @@ std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList
             "fields: a, b and similarity.",
             fileName, 0);
     std::size_t pos = 0;
-    TListFieldSplitter splitter(TListSeparator::Comma);
-    const int headerFields =
-        splitter.Split(NextLine(text, pos), [](int, std::string_view) { return true; });
-    if (headerFields != 3)
-        throw LineError("The first line has " + FieldCount(headerFields) +
+    const THeader header = ReadHeader(NextLine(text, pos));
+    if (header.Fields != 3)
+        throw LineError("The first line has " + FieldCount(header.Fields) +
                             ", but a similarity list starts with a header of three: a, b and "
                             "similarity (a similarity matrix is read without --lists).",
                         fileName, 1);
+    double value = 0;
+    if (TryStrToFloat(header.Third, DecimalSeparator(), value))
+        throw LineError("The first line holds a similarity (" + Quoted(header.Third) +
+                            "), but a similarity list starts with a header of three fields: a, "
+                            "b and similarity.",
+                        fileName, 1);
+    // A header of orbitrelle-sims names the kind of its nodes first.
+    for (const std::string_view other : {"user", "item"}) {
+        if (header.First == other && other != kind)
+            throw LineError("The header names the " + std::string(other) +
+                                "s' list (its first field is " + Quoted(header.First) +
+                                "), but the file stands where the " + std::string(kind) +
+                                "s' list goes: the users' list comes first, then the items'.",
+                            fileName, 1);
+    }
 
     std::vector<TListedSimilarity> listed;
     std::vector<std::uint32_t> lines;

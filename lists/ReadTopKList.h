@@ -1,10 +1,12 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "lists/TIdList.h"
+#include "lists/TopListHeader.h"
 #include "similarity/TSimilarityLists.h"
 
 namespace orbitrelle {
@@ -21,6 +23,11 @@ namespace orbitrelle {
 //    similarity."
 //   "The first line has N field(s), but a similarity list starts with a header of three: a, b
 //    and similarity (a similarity matrix is read without --lists)."
+//   "The first line holds a similarity (\"0.5\"), but a similarity list starts with a header
+//    of three fields: a, b and similarity." (its third field is a number)
+//   "The header names the items' list (its first field is \"item\"), but the file stands
+//    where the users' list goes: the users' list comes first, then the items'." (a header's
+//    first field "user" or "item" that is not kind)
 //   "The line holds a NUL byte."
 //   "The line has N field(s), but a similarity list names a, b and their similarity on every
 //    line."
@@ -32,5 +39,9 @@ namespace orbitrelle {
 // Memory and time grow with the rows (a sort of them for the repeated pairs).
 std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList& nodes,
                                             std::string_view kind, const std::string& fileName);
+
+// How the list was made, as the third field of its header says (TopListMakingOf); nothing for
+// a list that another tool wrote, or text that is no list.
+std::optional<TTopListMaking> TopKListMaking(std::string_view text);
 
 }  // namespace orbitrelle

@@ -72,6 +72,14 @@ TEST(ReadTopKListTest, RefusesWhatIsNoList) {
         {"a,b,s\nU1,U2,high\n", 2, "Field 3 (the similarity) \"high\" is not a number."},
         {"a,b,s\nU1,U2,nan\n", 2, "Field 3 (the similarity) \"nan\" is not a number."},
         {"a,b,s\nU1,U1,1\n", 2, "The line pairs the user \"U1\" with itself."},
+        // Its first pair taken for a header would be lost.
+        {"U1,U2,0.5\nU2,U1,0.5\n", 1,
+         "The first line holds a similarity (\"0.5\"), but a similarity list starts with a "
+         "header of three fields: a, b and similarity."},
+        // The items' list where the users' goes: numeric ids would match either kind.
+        {"item,neighbour,similarity:cosine\nU1,U2,0.5\n", 1,
+         "The header names the items' list (its first field is \"item\"), but the file stands "
+         "where the users' list goes: the users' list comes first, then the items'."},
         {"a,b,s\nU1,U2,0.5\nU2,U1,0.5\nU1,\"U,3\",0.1\nU2,U1,0.4\nU1,U2,0.5\n", 5,
          "The pair of the user \"U2\" and the user \"U1\" stands on line 3 already."},
     };

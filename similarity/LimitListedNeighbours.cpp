@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <vector>
 
@@ -89,11 +90,15 @@ class TLimit {
             if (decidedInFull && held + 1 == FNodes) {
                 RankInFull(i);
             } else {
+                FRowUnsettled = false;
                 decidedInFull = RankByValues(i) && decidedInFull;
+                FByLists += FRowUnsettled ? 1 : 0;
             }
         }
         return std::move(FKeptByBoth);
     }
+    // The rows that ByLists decided where the lists did not settle them (a row counted once).
+    int ByLists() const noexcept { return FByLists; }
 
   private:
     // The row's value in cell e (column k) at its turn: what the earlier row k left there.
@@ -146,8 +151,8 @@ class TLimit {
         // What the lists leave out of this row is no higher than bound: cells after the
         // diagonal that neither list holds are at most the lowest of the node's own list.
         double bound = FThreshold;
-        if (!FAccept && heldAfter + i + 1 < FNodes && FLists.MayBeCutShort(node, FThreshold))
-            bound = FLists.Lowest(node);
+        const bool mayBeCut = heldAfter + i + 1 < FNodes && FLists.MayBeCutShort(node, FThreshold);
+        if (!FAccept && mayBeCut) bound = FLists.Lowest(node);
         const auto placed = std::min(FCandidates.size(), FKept + 1);
         std::partial_sort(FCandidates.begin(),
                           FCandidates.begin() + static_cast<std::ptrdiff_t>(placed),
@@ -158,25 +163,37 @@ class TLimit {
         while (clear < placed && FCandidates[clear].Value > bound + kClearGap) ++clear;
 
         if (clear >= FKept) {
-            if (!FAccept && FCandidates.size() > FKept &&
+            if (FCandidates.size() > FKept &&
                 !(FCandidates[FKept - 1].Value - FCandidates[FKept].Value > kClearGap))
-                RaiseTie(node, FCandidates[FKept - 1].Value);
+                Unsettled(node, FCandidates[FKept - 1].Value);
             for (std::size_t p = 0; p < FKept; ++p)
                 Keep(i, FCandidates[p].Column, FCandidates[p].Cell);
             return true;
         }
-        if (bound > FThreshold) {
+        if (FAccept && mayBeCut) {
+            FRowUnsettled = true;
+        } else if (bound > FThreshold) {
+            const std::size_t missing = FKept - clear;
             throw Exception("The neighbour limit of " + FDescribe(node) + " needs " +
-                            std::to_string(FKept - clear) +
-                            " similarities more than its list holds: the list ends at " +
-                            Number(bound) + ", above the threshold." + AdviceForCutLists());
+                            std::to_string(missing) +
+                            (missing == 1 ? " similarity" : " similarities") +
+                            " more than its list holds: the list ends at " + Number(bound) +
+                            ", above the threshold." + AdviceForCutLists());
         }
         // The cells left out fill the row's other places; candidates close above the
         // threshold may give way to them.
-        if (!FAccept && clear < FCandidates.size()) RaiseTie(node, FCandidates[clear].Value);
+        if (clear < FCandidates.size()) Unsettled(node, FCandidates[clear].Value);
         const std::size_t kept = std::min(FCandidates.size(), FKept);
         for (std::size_t p = 0; p < kept; ++p) Keep(i, FCandidates[p].Column, FCandidates[p].Cell);
         return kept == FKept;
+    }
+
+    // A tie at the cut that the listed values cannot settle: counted, or raised.
+    void Unsettled(int node, double value) {
+        if (FAccept)
+            FRowUnsettled = true;
+        else
+            RaiseTie(node, value);
     }
 
     [[noreturn]] void RaiseTie(int node, double value) const {
@@ -200,18 +217,23 @@ class TLimit {
     std::vector<double> FValues;
     std::vector<std::uint32_t> FColumns;
     TCellValueQuickSort FSort;
+    bool FRowUnsettled = false;
+    int FByLists = 0;
 };
 
 // Without the limit a pair the lists leave out is missing from the graph when it may lie
-// above the threshold: when neither of its nodes' lists holds every similarity above it.
-void CheckNoPairMissing(const TSimilarityLists& lists, double threshold,
-                        const std::function<std::string(int)>& describe) {
+// above the threshold: when neither of its nodes' lists holds every similarity above it. Calls
+// missing(node, other) for the first such partner of each node in order, other after node (a
+// pair with an earlier node is found at that node); returns how many nodes had one.
+int FindMissingPairs(const TSimilarityLists& lists, double threshold,
+                     const std::function<void(int node, int other)>& missing) {
     std::vector<int> cut;
     for (int node = 0; node < lists.Nodes(); ++node)
         if (lists.MayBeCutShort(node, threshold)) cut.push_back(node);
     std::vector<unsigned char> isCut(static_cast<std::size_t>(lists.Nodes()), 0);
     for (const int node : cut) isCut[static_cast<std::size_t>(node)] = 1;
     std::vector<unsigned char> known(isCut.size(), 0);  // the partners of one node at a time
+    int found = 0;
     for (const int node : cut) {
         const std::span<const TSparseCell> row = lists.Known().Row(node);
         std::size_t knownCut = 0;
@@ -221,15 +243,16 @@ void CheckNoPairMissing(const TSimilarityLists& lists, double threshold,
         }
         if (knownCut + 1 < cut.size()) {
             for (const int other : cut) {
-                if (other == node || known[static_cast<std::size_t>(other)]) continue;
-                throw Exception("The lists of " + describe(node) + " and " + describe(other) +
-                                " both end above the threshold (at " + Number(lists.Lowest(node)) +
-                                " and " + Number(lists.Lowest(other)) +
-                                "), and neither holds their similarity." + AdviceForCutLists());
+                if (other <= node || known[static_cast<std::size_t>(other)]) continue;
+                // A pair with an earlier node was found at that node.
+                missing(node, other);
+                ++found;
+                break;
             }
         }
         for (const TSparseCell& cell : row) known[cell.Column] = 0;
     }
+    return found;
 }
 
 // The rows of the cells whose value after the limit, value or demotion, is above threshold.
@@ -251,31 +274,381 @@ TSparseRows RowsAbove(const TSparseRows& known, const std::vector<unsigned char>
     return rows;
 }
 
+// A kept cell of a row after the diagonal, held for the later row: the earlier row's column
+// and the pair's value, the next such cell of the same later row.
+struct TKeptCell {
+    std::uint32_t From;
+    double Value;
+    std::int64_t Next;
+};
+
+// A kept pair above the threshold: an edge.
+struct TEdge {
+    std::uint32_t Lower;
+    std::uint32_t Higher;
+    double Value;
+};
+
+// The limit with a row source: the matrix's graph for certain. A first pass decides only what
+// makes edges (the cells above the threshold), computing the rows cut short; where a cut falls
+// among near-equal values, which the cells' sort decides over the whole row, it gives up, and a
+// second pass decides every kept cell of every row, so that a row ranked by the sort sees
+// exactly the values the matrix's row holds at its turn.
+class TComputedLimit {
+  public:
+    TComputedLimit(const TSimilarityLists& lists, int limit, double threshold,
+                   const TRowSource& source)
+        : FLists(lists),
+          FKnown(lists.Known()),
+          FNodes(static_cast<std::size_t>(lists.Nodes())),
+          FKept(static_cast<std::size_t>(limit) + 1),
+          FThreshold(threshold),
+          FSource(source) {}
+
+    std::vector<TEdge> Run() {
+        if (!Pass(false)) Pass(true);
+        return std::move(FEdges);
+    }
+    int Computed() const noexcept { return FComputed; }
+
+  private:
+    enum class TOutcome { Settled, NeedsRow, NeedsRanking };
+
+    // Every row in order; false when the pass that decides only the edges met a row it cannot.
+    bool Pass(bool everyCell) {
+        FEveryCell = everyCell;
+        FEdges.clear();
+        FKeptCells.clear();
+        FFirstKept.assign(FNodes, -1);
+        for (std::size_t i = 0; i < FNodes; ++i)
+            if (!DecideRow(i)) return false;
+        return true;
+    }
+
+    bool DecideRow(std::size_t i) {
+        bool computed = false;
+        for (;;) {
+            Gather(i, computed);
+            const TOutcome outcome = FEveryCell ? SettleEveryCell(i) : SettleEdges(i);
+            if (outcome == TOutcome::Settled) return true;
+            if (outcome == TOutcome::NeedsRanking && !FEveryCell) return false;
+            FRow.resize(FNodes);
+            if (!computed && !FUnknown) {
+                // The lists hold the whole row after the diagonal: no need to compute it.
+                FRow[i] = kOwnSimilarity;
+                for (const TSparseCell& cell : FKnown.Row(static_cast<int>(i)))
+                    if (cell.Column > i) FRow[cell.Column] = cell.Value;
+            } else if (!computed) {
+                FSource(static_cast<int>(i), FRow);
+                ++FComputed;
+                computed = true;
+                if (outcome == TOutcome::NeedsRow) continue;
+            }
+            RankWholeRow(i);
+            return true;
+        }
+    }
+
+    // The row's cells at its turn that are known, as candidates (with everyCell only those
+    // above the threshold): its own, the earlier rows' kept cells, and after the diagonal the
+    // listed ones or, computed, all. Sets FUnknown and FBound for cells after the diagonal that
+    // are neither, FDemoted to the count of earlier cells that hold -1.
+    void Gather(std::size_t i, bool computed) {
+        FCandidates.clear();
+        const auto add = [&](double value, std::size_t column) {
+            if (FEveryCell || value > FThreshold)
+                FCandidates.push_back({value, static_cast<std::uint32_t>(column)});
+        };
+        const std::span<const TSparseCell> listed = FKnown.Row(static_cast<int>(i));
+        // A node some list names has similarities, and so 1 as its own.
+        FUnknown = false;
+        if (computed) {
+            add(FRow[i], i);
+        } else if (!listed.empty()) {
+            add(kOwnSimilarity, i);
+        } else if (FEveryCell) {
+            FUnknown = true;  // no similarity at all (its own 0) or none listed
+        }
+        std::size_t earlier = 0;
+        for (std::int64_t k = FFirstKept[i]; k >= 0;
+             k = FKeptCells[static_cast<std::size_t>(k)].Next) {
+            add(FKeptCells[static_cast<std::size_t>(k)].Value,
+                FKeptCells[static_cast<std::size_t>(k)].From);
+            ++earlier;
+        }
+        FDemoted = i - earlier;
+        if (computed) {
+            for (std::size_t k = i + 1; k < FNodes; ++k) add(FRow[k], k);
+            return;
+        }
+        std::size_t after = 0;
+        for (const TSparseCell& cell : listed) {
+            if (cell.Column <= i) continue;
+            add(cell.Value, cell.Column);
+            ++after;
+        }
+        if (after + i + 1 < FNodes) {
+            FUnknown = true;
+            FBound = FLists.UnlistedBound(static_cast<int>(i), FThreshold);
+        } else {
+            FBound = kOwnSimilarity;  // only the node's own may be unknown
+        }
+    }
+
+    // The first placed candidates in the row's order of falling value.
+    std::size_t SortCandidates() {
+        const auto placed = std::min(FCandidates.size(), FKept + 1);
+        std::partial_sort(FCandidates.begin(),
+                          FCandidates.begin() + static_cast<std::ptrdiff_t>(placed),
+                          FCandidates.end(), [](const TCandidate& a, const TCandidate& b) {
+                              return a.Value != b.Value ? a.Value > b.Value : a.Column < b.Column;
+                          });
+        return placed;
+    }
+
+    // Decides the cells above the threshold: those of the first places when they stand clear of
+    // the next and of all else, every one when fewer stand clear of the threshold.
+    TOutcome SettleEdges(std::size_t i) {
+        SortCandidates();
+        // Every cell that is no candidate is at most the threshold, or unknown below FBound.
+        const double others = FUnknown ? std::max(FThreshold, FBound) : FThreshold;
+        if (FCandidates.size() >= FKept) {
+            double next = others;
+            if (FCandidates.size() > FKept) next = std::max(next, FCandidates[FKept].Value);
+            if (FCandidates[FKept - 1].Value - next > kClearGap) return Keep(i, FKept);
+            return FUnknown && FBound > FThreshold ? TOutcome::NeedsRow : TOutcome::NeedsRanking;
+        }
+        if (FUnknown && FBound > FThreshold) return TOutcome::NeedsRow;
+        if (FCandidates.empty() || FCandidates.back().Value - FThreshold > kClearGap)
+            return Keep(i, FCandidates.size());
+        return TOutcome::NeedsRanking;
+    }
+
+    // Decides every kept cell: the first places, when they stand clear of the next, of the
+    // earlier cells that hold -1 and of what is unknown; every candidate, when the rest of the
+    // places go to cells that hold -1.
+    TOutcome SettleEveryCell(std::size_t i) {
+        SortCandidates();
+        double next = -std::numeric_limits<double>::infinity();
+        if (FDemoted > 0) next = kDemoted;
+        if (FUnknown) next = std::max(next, FBound);
+        if (FCandidates.size() >= FKept) {
+            if (FCandidates.size() > FKept) next = std::max(next, FCandidates[FKept].Value);
+            if (FCandidates[FKept - 1].Value - next > kClearGap) return Keep(i, FKept);
+        } else if (!FUnknown && !FCandidates.empty() &&
+                   FCandidates.back().Value - next > kClearGap) {
+            return Keep(i, FCandidates.size());
+        }
+        return FUnknown ? TOutcome::NeedsRow : TOutcome::NeedsRanking;
+    }
+
+    // The computed row at its turn, ranked by the cells' sort as the matrix's row is.
+    void RankWholeRow(std::size_t i) {
+        FValues.assign(FNodes, kDemoted);
+        FColumns.resize(FNodes);
+        std::iota(FColumns.begin(), FColumns.end(), std::uint32_t{0});
+        std::copy(FRow.begin() + static_cast<std::ptrdiff_t>(i), FRow.end(),
+                  FValues.begin() + static_cast<std::ptrdiff_t>(i));
+        for (std::int64_t k = FFirstKept[i]; k >= 0;
+             k = FKeptCells[static_cast<std::size_t>(k)].Next)
+            FValues[FKeptCells[static_cast<std::size_t>(k)].From] =
+                FKeptCells[static_cast<std::size_t>(k)].Value;
+        FSort.Sort(FValues.data(), FColumns.data(), static_cast<int>(FNodes),
+                   static_cast<int>(FKept));
+        FCandidates.clear();
+        for (std::size_t p = 0; p < FKept; ++p) FCandidates.push_back({FValues[p], FColumns[p]});
+        Keep(i, FKept);
+    }
+
+    // Row i keeps its first count candidates.
+    TOutcome Keep(std::size_t i, std::size_t count) {
+        for (std::size_t p = 0; p < count; ++p) {
+            const TCandidate& cell = FCandidates[p];
+            if (cell.Column > i) {
+                FKeptCells.push_back(
+                    {static_cast<std::uint32_t>(i), cell.Value, FFirstKept[cell.Column]});
+                FFirstKept[cell.Column] = static_cast<std::int64_t>(FKeptCells.size() - 1);
+            } else if (cell.Column < i && cell.Value > FThreshold) {
+                // An earlier cell above -1 is one that its row kept: both rows keep the pair.
+                FEdges.push_back({cell.Column, static_cast<std::uint32_t>(i), cell.Value});
+            }
+        }
+        return TOutcome::Settled;
+    }
+
+    struct TCandidate {
+        double Value;
+        std::uint32_t Column;
+    };
+
+    const TSimilarityLists& FLists;
+    const TSparseRows& FKnown;
+    std::size_t FNodes;
+    std::size_t FKept;
+    double FThreshold;
+    const TRowSource& FSource;
+    bool FEveryCell = false;
+    std::vector<TKeptCell> FKeptCells;
+    std::vector<std::int64_t> FFirstKept;  // per row: its first kept cell of an earlier row
+    std::vector<TEdge> FEdges;
+    std::vector<TCandidate> FCandidates;
+    bool FUnknown = false;
+    double FBound = 0;
+    std::size_t FDemoted = 0;
+    std::vector<double> FRow;
+    std::vector<double> FValues;
+    std::vector<std::uint32_t> FColumns;
+    TCellValueQuickSort FSort;
+    int FComputed = 0;
+};
+
+// The symmetric rows of the edges.
+TSparseRows RowsOfEdges(std::size_t nodes, std::vector<TEdge>& edges) {
+    std::vector<TEdge> both;
+    both.reserve(2 * edges.size());
+    for (const TEdge& e : edges) {
+        both.push_back(e);
+        both.push_back({e.Higher, e.Lower, e.Value});
+    }
+    edges = {};
+    std::sort(both.begin(), both.end(), [](const TEdge& a, const TEdge& b) {
+        return a.Lower != b.Lower ? a.Lower < b.Lower : a.Higher < b.Higher;
+    });
+    both.erase(std::unique(both.begin(), both.end(),
+                           [](const TEdge& a, const TEdge& b) {
+                               return a.Lower == b.Lower && a.Higher == b.Higher;
+                           }),
+               both.end());
+    TSparseRows rows;
+    rows.Starts.reserve(nodes + 1);
+    rows.Cells.reserve(both.size());
+    std::size_t e = 0;
+    for (std::size_t r = 0; r < nodes; ++r) {
+        for (; e < both.size() && both[e].Lower == r; ++e)
+            rows.Cells.push_back({both[e].Higher, both[e].Value});
+        rows.EndRow();
+    }
+    return rows;
+}
+
+// Without the limit, with a row source: the listed edges and those of the rows computed for
+// the pairs no list holds.
+TListedLimit EveryPairAbove(const TSimilarityLists& lists, double threshold,
+                            const TRowSource& source) {
+    const auto n = static_cast<std::size_t>(lists.Nodes());
+    std::vector<TEdge> edges;
+    const TSparseRows& known = lists.Known();
+    for (std::size_t r = 0; r < n; ++r)
+        for (const TSparseCell& cell : known.Row(static_cast<int>(r)))
+            if (cell.Column > r && cell.Value > threshold)
+                edges.push_back({static_cast<std::uint32_t>(r), cell.Column, cell.Value});
+    std::vector<double> row;
+    TListedLimit result;
+    result.Computed = FindMissingPairs(lists, threshold, [&](int node, int) {
+        row.resize(n);
+        source(node, row);
+        for (std::size_t k = 0; k < n; ++k)
+            if (IsSimilarityEdge(node, static_cast<int>(k), threshold, [&] { return row[k]; })) {
+                const auto a =
+                    static_cast<std::uint32_t>(std::min(static_cast<std::size_t>(node), k));
+                const auto b =
+                    static_cast<std::uint32_t>(std::max(static_cast<std::size_t>(node), k));
+                edges.push_back({a, b, row[k]});
+            }
+    });
+    result.Rows = RowsOfEdges(n, edges);
+    return result;
+}
+
+// A threshold below 0 makes an edge of every pair without a similarity, which a matrix writes
+// as 0: a node's list has to hold every pair, or (a list that does not leave such pairs out)
+// end at the threshold or below, so that what it leaves out is not above it.
+void RefuseNegativeThresholdWithoutThePairs(const TSimilarityLists& lists, double threshold,
+                                            bool undefinedUnlisted,
+                                            const std::function<std::string(int)>& describe) {
+    if (!(threshold < 0)) return;
+    const int nodes = lists.Nodes();
+    for (int node = 0; node < nodes; ++node) {
+        const std::size_t held = lists.Known().Row(node).size();
+        if (held + 1 == static_cast<std::size_t>(nodes) ||
+            (!undefinedUnlisted && !(lists.Lowest(node) > threshold)))
+            continue;
+        throw Exception("The threshold " + Number(threshold) +
+                        " is below 0, where a pair without a similarity, which the similarity "
+                        "matrices write as 0, makes an edge; lists hold no such pairs, and those "
+                        "of " +
+                        describe(node) + " hold " + std::to_string(held) + " of its " +
+                        std::to_string(nodes - 1) +
+                        " pairs. Use a threshold of 0 or more, or list every pair.");
+    }
+}
+
+// Below the demotion value every pair is an edge under the limit, so every pair has to be
+// known.
+void RefuseBelowDemotionWithoutEveryPair(const TSimilarityLists& lists, double threshold,
+                                         const std::function<std::string(int)>& describe) {
+    if (!(threshold < kDemoted)) return;
+    const int nodes = lists.Nodes();
+    for (int node = 0; node < nodes; ++node) {
+        const std::size_t held = lists.Known().Row(node).size();
+        if (held + 1 < static_cast<std::size_t>(nodes))
+            throw Exception(
+                "Below -1 the threshold makes every pair an edge under the "
+                "neighbour limit, but the lists hold " +
+                std::to_string(held) + " of the " + std::to_string(nodes - 1) +
+                " similarities of " + describe(node) + ".");
+    }
+}
+
 }  // namespace
+
+TListedLimit LimitListedNeighbours(const TSimilarityLists& lists, int limit, double threshold,
+                                   TUnsettledRows unsettled, bool undefinedUnlisted,
+                                   const TRowSource& source,
+                                   const std::function<std::string(int)>& describe) {
+    RefuseNegativeThresholdWithoutThePairs(lists, threshold, undefinedUnlisted, describe);
+    const int nodes = lists.Nodes();
+    // With every pair listed (as a negative threshold needs) the lists settle every row.
+    const bool compute = unsettled == TUnsettledRows::Compute && threshold >= 0;
+    const bool byLists = unsettled == TUnsettledRows::ByLists;
+    TListedLimit result;
+    if (limit <= 0 || limit >= nodes) {
+        if (compute) return EveryPairAbove(lists, threshold, source);
+        std::vector<unsigned char> decided(static_cast<std::size_t>(nodes), 0);
+        FindMissingPairs(lists, threshold, [&](int node, int other) {
+            if (!byLists)
+                throw Exception("The lists of " + describe(node) + " and " + describe(other) +
+                                " both end above the threshold (at " + Number(lists.Lowest(node)) +
+                                " and " + Number(lists.Lowest(other)) +
+                                "), and neither holds their similarity." + AdviceForCutLists());
+            decided[static_cast<std::size_t>(node)] = decided[static_cast<std::size_t>(other)] = 1;
+        });
+        for (const unsigned char d : decided) result.ByLists += d;
+        result.Rows = RowsAbove(lists.Known(), nullptr, threshold);
+        return result;
+    }
+    if (compute) {
+        TComputedLimit limited(lists, limit, threshold, source);
+        std::vector<TEdge> edges = limited.Run();
+        result.Computed = limited.Computed();
+        result.Rows = RowsOfEdges(static_cast<std::size_t>(nodes), edges);
+        return result;
+    }
+    RefuseBelowDemotionWithoutEveryPair(lists, threshold, describe);
+    TLimit limited(lists, limit, threshold, byLists, describe);
+    const std::vector<unsigned char> keptByBoth = limited.Run();
+    result.ByLists = limited.ByLists();
+    result.Rows = RowsAbove(lists.Known(), &keptByBoth, threshold);
+    return result;
+}
 
 TSparseRows LimitListedNeighbours(const TSimilarityLists& lists, int limit, double threshold,
                                   bool acceptCutLists,
                                   const std::function<std::string(int)>& describe) {
-    const int nodes = lists.Nodes();
-    if (limit <= 0 || limit >= nodes) {
-        if (!acceptCutLists) CheckNoPairMissing(lists, threshold, describe);
-        return RowsAbove(lists.Known(), nullptr, threshold);
-    }
-    // Below the demotion value every pair is an edge, so every pair has to be known.
-    if (threshold < kDemoted) {
-        for (int node = 0; node < nodes; ++node) {
-            const std::size_t held = lists.Known().Row(node).size();
-            if (held + 1 < static_cast<std::size_t>(nodes))
-                throw Exception(
-                    "Below -1 the threshold makes every pair an edge under the "
-                    "neighbour limit, but the lists hold " +
-                    std::to_string(held) + " of the " + std::to_string(nodes - 1) +
-                    " similarities of " + describe(node) + ".");
-        }
-    }
-    const std::vector<unsigned char> keptByBoth =
-        TLimit(lists, limit, threshold, acceptCutLists, describe).Run();
-    return RowsAbove(lists.Known(), &keptByBoth, threshold);
+    return LimitListedNeighbours(lists, limit, threshold,
+                                 acceptCutLists ? TUnsettledRows::ByLists : TUnsettledRows::Refuse,
+                                 false, nullptr, describe)
+        .Rows;
 }
 
 }  // namespace orbitrelle

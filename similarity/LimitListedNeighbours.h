@@ -2,28 +2,59 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "similarity/TSimilarityLists.h"
 #include "table/TSparseRows.h"
 
 namespace orbitrelle {
 
+// What is done with a row whose fate the lists alone cannot settle (a list cut short above the
+// threshold, or values within the cells' sort's tolerance at the cut, which the sort decides
+// over the whole row).
+enum class TUnsettledRows {
+    Compute,  // the whole row from the row source: the matrix's graph, always
+    ByLists,  // by the listed values: what is not listed is not above threshold, ties go low
+    Refuse,   // raise Exception naming the node
+};
+
+// Writes node's whole row as the similarity matrix holds it into row (Nodes() values, its own
+// similarity included), bit for bit.
+using TRowSource = std::function<void(int node, std::vector<double>& row)>;
+
+struct TListedLimit {
+    TSparseRows Rows;
+    int Computed = 0;  // rows taken from the row source
+    int ByLists = 0;   // nodes decided by the lists' values alone (TUnsettledRows::ByLists)
+};
+
 // The similarities above threshold that a similarity matrix holding the listed values would
 // hold after the neighbour limit (ApplyNeighbourLimit): row by row, a node keeps its limit + 1
-// largest cells, its own similarity (taken as 1) among them, in the order the cells' sort
-// leaves them, and a pair stays where both its rows kept it; without the limit (limit <= 0 or
-// at least the node count) every listed value above threshold. The rows are symmetric.
+// largest cells, its own similarity (1) among them, in the order the cells' sort leaves them,
+// and a pair stays where both its rows kept it; without the limit (limit <= 0 or at least the
+// node count) every value above threshold. The rows are symmetric.
 //
-// Where a row is known in full (every pair of the node listed, the rows before it all decided)
-// it is ranked exactly as the matrix's row would be. Otherwise its fate follows from the values
-// alone when its kept cells stand clear of what the lists leave out and of each other; when
-// they do not, the rows' outcome depends on similarities the lists do not hold, and it raises
-// Exception naming the node (describe(node), e.g. "the user \"U7\"") and how many similarities
-// are missing, the first such row in order. With acceptCutLists it decides by the listed values
-// instead: similarities not listed count as not above threshold, ties go to the lower node.
+// A row that its lists settle (its kept cells stand clear of each other at the cut and of what
+// the lists leave out, or every pair of it is known) is decided by the values; one they do not
+// is decided as unsettled says. With Compute, rows come from source until the outcome is the
+// matrix's for certain: a row cut short, a row whose cut falls among near-equal values (ranked
+// by the cells' sort over the whole row, which then needs the earlier rows' every kept cell,
+// so that from the first such row on, each row not settled by its values is computed); with
+// Refuse it raises "The neighbour limit of the user \"U7\" needs 2 similarities more ..." or
+// "... has to choose among similarities within 1e-06 of ...", the first such row (describe
+// names it). A threshold below 0, where the matrix's pairs without a similarity (0) make edges,
+// needs every pair of a node listed, or, where the lists do not leave such pairs out
+// (!undefinedUnlisted), its list ending at the threshold or below; else it raises Exception
+// saying so.
 //
-// Time grows with the listed pairs (a sort of each row) plus the node count for each row known
-// in full; memory with the listed pairs.
+// Time grows with the listed pairs (a sort of each row), plus for each computed row what the
+// source costs and the node count; memory with the listed pairs and limit times the nodes.
+TListedLimit LimitListedNeighbours(const TSimilarityLists& lists, int limit, double threshold,
+                                   TUnsettledRows unsettled, bool undefinedUnlisted,
+                                   const TRowSource& source,
+                                   const std::function<std::string(int)>& describe);
+
+// The same without a row source: acceptCutLists decides ByLists, else Refuse.
 TSparseRows LimitListedNeighbours(const TSimilarityLists& lists, int limit, double threshold,
                                   bool acceptCutLists,
                                   const std::function<std::string(int)>& describe);

@@ -111,6 +111,7 @@ TEST(LimitListedNeighboursTest, GivesTheDenseLimitsGraphOrSaysWhyNot) {
     for (const auto& c : cases) {
         int refused = 0;
         int same = 0;
+        int computedRows = 0;
         for (unsigned seed = 0; seed < 150; ++seed) {
             std::mt19937 random(seed);
             const int n = std::uniform_int_distribution<int>(1, 14)(random);
@@ -134,6 +135,14 @@ TEST(LimitListedNeighboursTest, GivesTheDenseLimitsGraphOrSaysWhyNot) {
             }
             const TSimilarityLists lists(n, listed);
             const std::string dense = DenseEdges(m, limit, threshold);
+            // With the rows at hand, the dense graph whatever the lists hold.
+            const TRowSource source = [&](int node, std::vector<double>& row) {
+                row = m[static_cast<std::size_t>(node)];
+            };
+            const TListedLimit computed = LimitListedNeighbours(
+                lists, limit, threshold, TUnsettledRows::Compute, true, source, Describe);
+            EXPECT_EQ(ListedEdges(computed.Rows), dense) << "seed " << seed << " limit " << limit;
+            computedRows += computed.Computed;
             try {
                 const std::string sparse =
                     ListedEdges(LimitListedNeighbours(lists, limit, threshold, false, Describe));
@@ -147,6 +156,9 @@ TEST(LimitListedNeighboursTest, GivesTheDenseLimitsGraphOrSaysWhyNot) {
         EXPECT_GT(same, 0);
         if (c.kind == TListKind::CutShort) {
             EXPECT_GT(refused, 0);
+            EXPECT_GT(computedRows, 0);
+        } else if (c.kind == TListKind::EveryPair) {
+            EXPECT_EQ(computedRows, 0);
         }
     }
 }

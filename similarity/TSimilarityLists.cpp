@@ -73,4 +73,11 @@ bool TSimilarityLists::MayBeCutShort(int node, double threshold) const noexcept 
            FLowest[k] > threshold;
 }
 
+double TSimilarityLists::UnlistedBound(int node, double threshold) const noexcept {
+    const auto k = static_cast<std::size_t>(node);
+    const bool mayBeCut =
+        FListed[k] > 0 && FListed[k] + 1 < FLowest.size() && FListed[k] == FLongest;
+    return std::max(0.0, mayBeCut ? FLowest[k] : std::min(FLowest[k], threshold));
+}
+
 }  // namespace orbitrelle

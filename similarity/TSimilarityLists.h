@@ -39,6 +39,11 @@ class TSimilarityLists {
     // it was cut to), and its lowest value is above threshold. A shorter list was not cut by its
     // length.
     bool MayBeCutShort(int node, double threshold) const noexcept;
+    // The most a similarity of node that neither list holds can be, for lists written with a
+    // least value no higher than threshold: the lowest of a list that may be cut at its length,
+    // else what the least value left out, and 0 for a pair without a similarity (a matrix
+    // writes it so) in either case.
+    double UnlistedBound(int node, double threshold) const noexcept;
 
   private:
     TSparseRows FKnown;

@@ -232,56 +232,93 @@ TEST(ListsTest, GiveTheDenseFilesDocumentByteForByte) {
 }
 
 // Through orbitrelle-sims, each measure: the matrices from the users x items matrix and the
-// lists of every defined pair (--top beyond the node count) from the rating list give the same
-// document, or the lists run names a node whose limit they cannot decide (the lists leave out
-// undefined similarities, which the matrices hold as 0, and ties need every pair). Thresholds
-// from 0 up: an undefined similarity, 0 in the matrices, makes no edge there either.
-TEST(ListsTest, OrbitrelleSimsFilesGiveTheSameDocumentUnderEveryMeasure) {
-    for (const char* measure : {"cosine", "pearson", "jaccard"}) {
-        int same = 0;
-        const int seeds = kAddressSanitizer ? 6 : 16;
-        for (int seed = 0; seed < seeds; ++seed) {
-            std::mt19937 random(static_cast<unsigned>(seed));
-            const TData data(random, TValues::Cosine);
-            const double threshold = std::uniform_int_distribution<int>(0, 8)(random) / 10.0;
-            const int limit = std::uniform_int_distribution<int>(0, 5)(random);
-            const char* show = std::bernoulli_distribution(0.5)(random) ? "show" : "no";
-            SCOPED_TRACE(std::string(measure) + ", seed " + std::to_string(seed));
-            TTempDir dense;
-            TTempDir lists;
-            // Without the unrated users, whom the matrices would hold as nodes and a rating
-            // list cannot name.
-            WriteBytes(dense.Path() / "ratings.csv", data.DenseSource(false));
-            WriteBytes(lists.Path() / "ratings.csv", data.RatingList());
-            const auto sims = [&](const fs::path& folder, std::vector<std::string> arguments) {
-                arguments.insert(arguments.begin(), {"ratings.csv", "--measure", measure, "--users",
-                                                     "users.csv", "--items", "items.csv"});
-                const TRunResult run =
-                    TStartedProgram(folder, arguments, {}, "C", ORBITRELLE_SIMS_BINARY).Wait();
-                ASSERT_EQ(0, run.ExitStatus) << run.Stderr;
-            };
-            sims(dense.Path(), {});
-            sims(lists.Path(), {"--lists", "--top", "1000"});
-            const std::vector<std::string> arguments = {"ratings.csv",         "users.csv",
-                                                        "items.csv",           Number(threshold),
-                                                        std::to_string(limit), show};
-            const TRunResult expected = RunProgram(dense.Path(), arguments);
-            ASSERT_EQ(0, expected.ExitStatus) << expected.Stderr;
-            std::vector<std::string> listsArguments = {"--lists"};
-            listsArguments.insert(listsArguments.end(), arguments.begin(), arguments.end());
-            const TRunResult result = RunProgram(lists.Path(), listsArguments);
-            if (result.ExitStatus != 0) {
-                EXPECT_NE(std::string::npos,
-                          LastLine(result.Stderr).find("The neighbour limit of the "))
-                    << result.Stderr;
-                continue;
-            }
-            ++same;
-            EXPECT_EQ(ReadBytes(dense.Path() / "ratings.xml"),
-                      ReadBytes(lists.Path() / "ratings.xml"));
-        }
-        EXPECT_GT(same, seeds / 2) << measure;
+// top lists from the rating list, cut at K (1 and 2 cut nearly every list, and small ratings
+// tie at 1 everywhere), written with --digits or not and with --min at the threshold or below,
+// give the same document without an option: what a list leaves out of a row the limit needs
+// comes from the ratings. Thresholds from 0 up: an undefined similarity, 0 in the matrices,
+// makes no edge there either.
+class SimsListsTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(SimsListsTest, GiveTheMatricesDocumentWhereverTheListsAreCut) {
+    const char* measure = GetParam();
+    const char* tops[] = {"1", "2", "4", "1000"};
+    const char* digits[] = {"", "2", "6"};
+    int computed = 0;
+    const int seeds = kAddressSanitizer ? 8 : 40;
+    for (int seed = 0; seed < seeds; ++seed) {
+        std::mt19937 random(static_cast<unsigned>(seed));
+        const TData data(random, TValues::Cosine);
+        const double threshold = std::uniform_int_distribution<int>(0, 8)(random) / 10.0;
+        const int limit = std::uniform_int_distribution<int>(0, 5)(random);
+        const char* show = std::bernoulli_distribution(0.5)(random) ? "show" : "no";
+        const char* top = tops[seed % 4];
+        const char* digit = digits[(seed / 4) % 3];
+        const int min = std::uniform_int_distribution<int>(-1, 1)(random);  // -1: no --min
+        SCOPED_TRACE(std::string(measure) + ", seed " + std::to_string(seed) + ", top " + top +
+                     ", digits " + digit + ", min " + std::to_string(min));
+        TTempDir dense;
+        TTempDir lists;
+        // Without the unrated users, whom the matrices would hold as nodes and a rating list
+        // cannot name.
+        WriteBytes(dense.Path() / "ratings.csv", data.DenseSource(false));
+        WriteBytes(lists.Path() / "ratings.csv", data.RatingList());
+        const auto sims = [&](const fs::path& folder, std::vector<std::string> arguments) {
+            arguments.insert(arguments.begin(), {"ratings.csv", "--measure", measure, "--users",
+                                                 "users.csv", "--items", "items.csv"});
+            if (*digit) arguments.insert(arguments.end(), {"--digits", digit});
+            const TRunResult run =
+                TStartedProgram(folder, arguments, {}, "C", ORBITRELLE_SIMS_BINARY).Wait();
+            ASSERT_EQ(0, run.ExitStatus) << run.Stderr;
+        };
+        sims(dense.Path(), {});
+        std::vector<std::string> top_arguments = {"--lists", "--top", top};
+        if (min >= 0)
+            top_arguments.insert(top_arguments.end(), {"--min", Number(threshold - 0.1 * min)});
+        sims(lists.Path(), top_arguments);
+        const std::vector<std::string> arguments = {"ratings.csv",         "users.csv",
+                                                    "items.csv",           Number(threshold),
+                                                    std::to_string(limit), show};
+        const TRunResult expected = RunProgram(dense.Path(), arguments);
+        ASSERT_EQ(0, expected.ExitStatus) << expected.Stderr;
+        std::vector<std::string> listsArguments = {"--lists"};
+        listsArguments.insert(listsArguments.end(), arguments.begin(), arguments.end());
+        const TRunResult result = RunProgram(lists.Path(), listsArguments);
+        ASSERT_EQ(0, result.ExitStatus) << result.Stderr;
+        EXPECT_EQ(ReadBytes(dense.Path() / "ratings.xml"), ReadBytes(lists.Path() / "ratings.xml"));
+        EXPECT_EQ(std::string::npos, result.Stderr.find("decided by their lists alone"));
+        computed += result.Stderr.find("computed from the ratings") != std::string::npos;
     }
+    // The lists alone would not have done.
+    EXPECT_GT(computed, seeds / 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMeasure, SimsListsTest,
+                         ::testing::Values("cosine", "pearson", "jaccard"));
+
+// Lists another tool wrote, which do not say how they were made, are decided by what they hold
+// where they are cut short, and the console says for how many nodes; --exact refuses them.
+TEST(ListsTest, ForeignCutListsAreDecidedByTheirValues) {
+    TTempDir folder;
+    WriteBytes(folder.Path() / "ratings.csv",
+               "u,i,r\nU1,I1,3\nU1,I2,4\nU2,I2,3\nU2,I3,4\nU3,I1,4\n");
+    WriteBytes(folder.Path() / "users.csv", "a,b,score\nU1,U3,0.96\nU2,U1,0.48\nU3,U1,0.96\n");
+    WriteBytes(folder.Path() / "items.csv", "a,b,score\nI1,I2,0.82\nI2,I1,0.82\nI3,I2,0.51\n");
+    std::vector<std::string> arguments = {"--lists", "ratings.csv", "users.csv", "items.csv",
+                                          "0.3",     "1",           "show"};
+    const TRunResult result = RunProgram(folder.Path(), arguments);
+    ASSERT_EQ(0, result.ExitStatus) << result.Stderr;
+    EXPECT_NE(std::string::npos,
+              result.Stderr.find("  \"items.csv\"\n    1 user and 0 items decided by their lists "
+                                 "alone, which do not say how they were made (--exact refuses "
+                                 "that).\n    ..... completed.\n"))
+        << result.Stderr;
+    arguments.push_back("--exact");
+    const TRunResult refused = RunProgram(folder.Path(), arguments);
+    EXPECT_EQ(2, refused.ExitStatus);
+    EXPECT_EQ(LastLine(refused.Stderr),
+              "Error: users.csv: The neighbour limit of the user \"U2\" needs 1 similarity more "
+              "than its list holds: the list ends at 0.48, above the threshold. Make longer lists "
+              "(orbitrelle-sims --top) or accept cut lists (--accept-cut-lists).\n");
 }
 
 // Label files give the nodes the labels that a dense run writes from names alike.
@@ -392,8 +429,12 @@ struct TBadLists {
 
 void PrintTo(const TBadLists& c, std::ostream* out) { *out << c.Name; }
 
-std::vector<std::string> ListsArgs(const char* limit = "1") {
-    return {"--lists", "ratings.csv", "users.csv", "items.csv", "0.5", limit, "show"};
+std::vector<std::string> ListsArgs(const char* limit = "1",
+                                   const std::vector<std::string>& options = {}) {
+    std::vector<std::string> arguments = {"--lists", "ratings.csv", "users.csv", "items.csv",
+                                          "0.5",     limit,         "show"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    return arguments;
 }
 
 const TBadLists kBadLists[] = {
@@ -453,13 +494,34 @@ const TBadLists kBadLists[] = {
     {.Name = "MissingList",
      .Arguments = {"--lists", "ratings.csv", "users.csv", "none.csv", "0.5", "1", "show"},
      .Error = "Error: Cannot open file \"none.csv\": No such file or directory."},
-    // Each list cut to one neighbour: U1's limit of 2 needs 2 more than its list holds.
+    // Each list cut to one neighbour, and no word of how it was made: U1's limit of 2 needs 2
+    // more than its list holds, which --exact refuses.
     {.Name = "CutShortList",
      .Files = {{"users.csv", "a,b,similarity\nU1,U2,0.8\nU2,U1,0.8\nU3,U2,0.3\n"}},
-     .Arguments = ListsArgs("2"),
+     .Arguments = ListsArgs("2", {"--exact"}),
      .Error = "Error: users.csv: The neighbour limit of the user \"U1\" needs 2 similarities "
               "more than its list holds: the list ends at 0.8, above the threshold. Make longer "
               "lists (orbitrelle-sims --top) or accept cut lists (--accept-cut-lists)."},
+    {.Name = "ListWithoutHeader",
+     .Files = {{"users.csv", "U1,U2,0.8\nU2,U1,0.8\nU3,U2,0.3\n"}},
+     .Arguments = ListsArgs(),
+     .Error = "Error: users.csv:1: The first line holds a similarity (\"0.8\"), but a similarity "
+              "list starts with a header of three fields: a, b and similarity."},
+    {.Name = "ListsTheOtherWayRound",
+     .Files = {{"users.csv", "item,neighbour,similarity:cosine\nU1,U2,0.8\nU2,U1,0.8\n"}},
+     .Arguments = ListsArgs(),
+     .Error = "Error: users.csv:1: The header names the items' list (its first field is "
+              "\"item\"), but the file stands where the users' list goes: the users' list comes "
+              "first, then the items'."},
+    // The matrices hold U1 and U3, which have no similarity, as 0: above -0.1.
+    {.Name = "NegativeThresholdWithoutEveryPair",
+     .Files = {{"users.csv",
+                "user,neighbour,similarity:cosine\nU1,U2,0.8\nU2,U1,0.8\nU3,U2,0.3\n"}},
+     .Arguments = {"--lists", "ratings.csv", "users.csv", "items.csv", "-0.1", "1", "show"},
+     .Error = "Error: users.csv: The threshold -0.1 is below 0, where a pair without a "
+              "similarity, which the similarity matrices write as 0, makes an edge; lists hold "
+              "no such pairs, and those of the user \"U1\" hold 1 of its 2 pairs. Use a "
+              "threshold of 0 or more, or list every pair."},
     {.Name = "NonNumericThreshold",
      .Arguments = {"--lists", "ratings.csv", "users.csv", "items.csv", "high", "1", "show"},
      .Error = "Error: threshold \"high\" is not a valid number"},
@@ -517,6 +579,7 @@ TEST(ListsTest, UsageForAWrongArgumentCount) {
         "  isolatednodes: if \"show\", isolated nodes are shown\n"
         "  --user-labels FILE, --item-labels FILE: id,label lines that label the nodes\n"
         "  --accept-cut-lists: where lists are cut short, decide by what they hold\n"
+        "  --exact: refuse lists that do not say how they were made where they are cut short\n"
         "\n"
         "Orbitrelle unsuccessfully imcompleted the task.\n"
         "\n"
