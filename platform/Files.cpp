@@ -287,7 +287,9 @@ TFileWriter::TFileWriter(std::string fileName) : FFileName(std::move(fileName)) 
     // Through a link, the file it leads to is the one replaced, beside itself, so that the
     // rename stays on its file system and the user's link stays a link.
     FPath = PathThroughLinks(FFileName);
-    if (FPath.empty()) Fail(Reason(errno));
+    // Another user's link in a shared folder such as /tmp leads where that user chose: the
+    // kernel follows none such for a shell's redirection, and neither does a program's output.
+    if (FPath.empty()) Fail(errno == EACCES ? std::string(kProtectedLinkReason) : Reason(errno));
     struct stat existing {};
     const bool exists = stat(FPath.c_str(), &existing) == 0;
     if (exists && S_ISDIR(existing.st_mode)) Fail("it is a directory");

@@ -55,7 +55,9 @@ class TRandomAccessFile {
 // is written into as it stands (opening a FIFO waits for its reader); a
 // socket or a directory is refused. A path that is a symbolic link is written through: the file
 // the link leads to is replaced as above, in its own folder, and the link stays; a link that
-// leads to no file yet makes that file. Links that loop are refused.
+// leads to no file yet makes that file. Links that loop are refused, and so is a link that the
+// kernel would not follow either (IsProtectedLink: another user's link in a sticky folder that
+// anyone may write to), saying why.
 class TFileWriter {
   public:
     explicit TFileWriter(std::string fileName);

@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sys/stat.h>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/Paths.h"
 #include "testing/FolderFiles.h"
 #include "testing/TTempDir.h"
 #include "testing/TextOf.h"
@@ -252,6 +254,63 @@ TEST(FileWriterLinkTest, RefusesLinksThatLoopOrLeadIntoNoFolder) {
                       std::string(error.what()));
         }
         EXPECT_EQ(before, Listing(folder.Path()));
+    }
+}
+
+// As root, with links and folders owned by nobody: a link in a sticky folder that anyone may
+// write to, owned by neither this user nor the folder's owner, is refused saying why, and the
+// file it leads to is kept; every other link is written through. Where the kernel guards links
+// (fs.protected_symlinks), it decides each case alike.
+TEST(FileWriterLinkTest, FollowsNoLinkThatTheKernelWouldNotFollow) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root, to make files of another user";
+    constexpr uid_t kNobody = 65534;
+    static const struct {
+        const char* Name;
+        mode_t Mode;  // of the folder the link stands in
+        uid_t FolderOwner;
+        uid_t LinkOwner;
+        bool ThroughOwnLink;  // the path written is an own link to that link
+        bool Refused;
+    } cases[] = {
+        {"AnothersLinkInASharedStickyFolder", 01777, 0, kNobody, false, true},
+        {"ReachedThroughAnOwnLink", 01777, 0, kNobody, true, true},
+        {"OwnLinkThere", 01777, 0, 0, false, false},
+        {"TheFolderOwnersLink", 01777, kNobody, kNobody, false, false},
+        {"InAStickyFolderOnlyItsOwnerWrites", 01755, 0, kNobody, false, false},
+        {"InAFolderAnyoneWritesWithoutTheStickyBit", 0777, 0, kNobody, false, false},
+    };
+    const bool kernelGuards = ReadBytes("/proc/sys/fs/protected_symlinks").starts_with('1');
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const testing_support::TTempDir folder("writer-links");
+        const fs::path root = folder.Path();
+        fs::create_directories(root / "shared");
+        fs::create_directories(root / "victim");
+        WriteBytes(root / "victim/notes.svg", "the victim's");
+        ASSERT_EQ(0, chown((root / "shared").c_str(), c.FolderOwner, c.FolderOwner));
+        ASSERT_EQ(0, chmod((root / "shared").c_str(), c.Mode));
+        fs::create_symlink("../victim/notes.svg", root / "shared/picture.svg");
+        ASSERT_EQ(0, lchown((root / "shared/picture.svg").c_str(), c.LinkOwner, c.LinkOwner));
+        if (c.ThroughOwnLink) fs::create_symlink("shared/picture.svg", root / "mine.svg");
+        const std::string path = (root / (c.ThroughOwnLink ? "mine.svg" : "shared/picture.svg"));
+        if (kernelGuards) {
+            const int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+            EXPECT_EQ(c.Refused, fd < 0 && errno == EACCES);
+            if (fd >= 0) close(fd);
+        }
+        const auto before = Listing(root);
+        try {
+            WriteWhole(path, "new");
+            EXPECT_FALSE(c.Refused);
+            EXPECT_EQ("new", ReadBytes(root / "victim/notes.svg"));
+            EXPECT_TRUE(fs::is_symlink(root / "shared/picture.svg"));
+        } catch (const EFCreateError& error) {
+            EXPECT_TRUE(c.Refused) << error.what();
+            EXPECT_EQ(
+                "Cannot create file \"" + path + "\": " + std::string(kProtectedLinkReason) + ".",
+                std::string(error.what()));
+            EXPECT_EQ(before, Listing(root));
+        }
     }
 }
 

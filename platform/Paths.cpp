@@ -55,6 +55,17 @@ bool SameFile(const std::string& a, const std::string& b) {
     return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+bool IsProtectedLink(const std::string& path) {
+    struct stat link {};
+    struct stat folder {};
+    const std::string folderName = ExtractFilePath(path);
+    if (lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode) ||
+        stat(folderName.empty() ? "." : folderName.c_str(), &folder) != 0)
+        return false;
+    const bool stickyAndOpen = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+    return stickyAndOpen && link.st_uid != geteuid() && link.st_uid != folder.st_uid;
+}
+
 std::string PathThroughLinks(const std::string& path) {
     // As many links as the kernel follows in one path before it gives up with ELOOP.
     constexpr int kMostLinks = 40;
@@ -65,6 +76,10 @@ std::string PathThroughLinks(const std::string& path) {
         if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
         if (links == kMostLinks) {
             errno = ELOOP;
+            return {};
+        }
+        if (IsProtectedLink(current)) {
+            errno = EACCES;
             return {};
         }
         char text[PATH_MAX];
