@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -36,6 +37,10 @@ constexpr std::string_view kShortestEdgeLine =
     "    <edge source=\"\" target=\"\"><label></label><style><line linewidth=\"\" "
     "linestyle=\"\" colour=\"\" /></style></edge>\n";
 constexpr std::uint32_t kNone = UINT32_MAX;
+
+// Bytes searched for line breaks, added once by each reader of a stretch, so that threads do not
+// meet on it line by line.
+std::atomic<std::uint64_t> gSearched{0};
 
 // Bytes that stand for themselves in an attribute value and in text: printable ASCII but the
 // markup characters (an ampersand starts an entity, looked at apart).
@@ -182,31 +187,37 @@ class TBytes {
 };
 
 // Lines one after another from a stretch of the file, read in parts of at most 256 kB; the
-// lines wanted end soon after `until`, so less is read at a time near it.
+// lines wanted end soon after `until`, so less is read at a time near it. A line longer than
+// that is read in parts as long as what it has so far, and each byte is searched for the line
+// break once: a line costs time in proportion to its length.
 class TLines {
   public:
     TLines(const TBytes& file, std::uint64_t from, std::uint64_t to, std::uint64_t until)
         : FFile(file), FAt(from), FTo(to), FUntil(until) {}
+    ~TLines() { gSearched.fetch_add(FSearched, std::memory_order_relaxed); }
+    TLines(const TLines&) = delete;
+    TLines& operator=(const TLines&) = delete;
 
     // The next line without its line break, or false at the end of the stretch (or at a last
     // line without a line break, which no document of this form has).
     bool Next(std::string_view& line, std::uint64_t& offset) {
         for (;;) {
-            const std::size_t end = FBuffer.find('\n', FStart);
+            const std::size_t end = FBuffer.find('\n', FScanned);
+            FSearched += (end != std::string::npos ? end + 1 : FBuffer.size()) - FScanned;
             if (end != std::string::npos) {
                 offset = FAt - (FBuffer.size() - FStart);
                 line = std::string_view(FBuffer).substr(FStart, end - FStart);
                 if (line.ends_with('\r')) line.remove_suffix(1);
-                FStart = end + 1;
+                FStart = FScanned = end + 1;
                 return true;
             }
             if (FAt >= FTo) return false;
             FBuffer.erase(0, FStart);
             FStart = 0;
-            const std::size_t old = FBuffer.size();
+            const std::size_t old = FScanned = FBuffer.size();
             const std::uint64_t near = FUntil > FAt ? FUntil - FAt + 256 : 4096;
-            const auto want =
-                static_cast<std::size_t>(std::min<std::uint64_t>({kRead, near, FTo - FAt}));
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(
+                std::max<std::uint64_t>(std::min(kRead, near), old), FTo - FAt));
             FBuffer.resize(old + want);
             const std::size_t got = FFile.ReadAt(FAt, FBuffer.data() + old, want);
             FBuffer.resize(old + got);
@@ -222,7 +233,9 @@ class TLines {
     std::uint64_t FTo;
     std::uint64_t FUntil;
     std::string FBuffer;
-    std::size_t FStart = 0;
+    std::size_t FStart = 0;    // where the next line begins in FBuffer
+    std::size_t FScanned = 0;  // FBuffer[FStart .. FScanned) holds no line break
+    std::uint64_t FSearched = 0;
 };
 
 // Node names to their numbers: the main program's names (row_ or column_ and a number without
@@ -514,20 +527,24 @@ TPiece TReader::ReadPiece(std::size_t index) const {
     TPiece piece;
     std::uint64_t from = start;
     if (start > FEdgesFrom) {
+        // Only the piece's own stretch is searched: without a line break in it, the piece is
+        // inside a line that an earlier piece reads, and holds nothing.
         from = FEdgesTo;
         std::array<char, 4096> buffer;
-        for (std::uint64_t at = start - 1; at < FEdgesTo;) {
+        for (std::uint64_t at = start - 1; at < end;) {
             const std::size_t got = FFile.ReadAt(
                 at, buffer.data(),
-                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), FEdgesTo - at)));
+                static_cast<std::size_t>(std::min<std::uint64_t>(buffer.size(), end - at)));
             if (got == 0) break;
             if (const void* found = std::memchr(buffer.data(), '\n', got)) {
                 from = at +
                        static_cast<std::uint64_t>(static_cast<const char*>(found) - buffer.data()) +
                        1;
+                gSearched.fetch_add(from - at, std::memory_order_relaxed);
                 break;
             }
             at += got;
+            gSearched.fetch_add(got, std::memory_order_relaxed);
         }
     }
     if (from >= end) return piece;
@@ -704,5 +721,7 @@ std::optional<ViewGraph> ReadGraphLines(std::string_view text, std::size_t piece
     const TBytes bytes(text);
     return TReader(bytes, pieceBytes).Read();
 }
+
+std::uint64_t GraphLineBytesSearched() noexcept { return gSearched.load(); }
 
 }  // namespace orbitrelle

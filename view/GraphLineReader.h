@@ -27,4 +27,9 @@ std::optional<ViewGraph> ReadGraphLines(const TRandomAccessFile& file,
 std::optional<ViewGraph> ReadGraphLines(std::string_view text,
                                         std::size_t pieceBytes = std::size_t{4} << 20);
 
+// The bytes that ReadGraphLines has searched for line breaks in this process, all calls
+// together. Each byte is searched about once (a few times where pieces begin inside a long
+// line), so that a document costs time in proportion to its size. For tests.
+std::uint64_t GraphLineBytesSearched() noexcept;
+
 }  // namespace orbitrelle

@@ -329,6 +329,36 @@ TEST(GraphLineReader, ReadsAPipeOnceWhateverItsEncoding) {
     EXPECT_EQ(graph.Nodes[0].Label, "Andr\xC3\xA9");
 }
 
+// A line of many megabytes, an edge's or a node's, read in small pieces that each end far inside
+// it, has each of its bytes searched for the line break a few times at most (a reader that
+// searched the line again for each part it read searched it thousands of times).
+TEST(GraphLineReader, SearchesALongLineForItsEndOnce) {
+    constexpr std::size_t kLength = std::size_t{8} << 20;
+    constexpr std::size_t kPiece = std::size_t{64} << 10;
+    const std::string label(kLength, 'x');
+    const auto document = [&](bool edge) {
+        return Document("    <node name=\"row_0\"><label>" + (edge ? "U" : label) +
+                        "</label><style><line colour=\"#000000\" /></style></node>\r\n"
+                        "    <node name=\"row_1\"><label>U</label><style><line "
+                        "colour=\"#000000\" /></style></node>\r\n\r\n"
+                        "    <edge source=\"row_0\" target=\"row_1\"><label>" +
+                        (edge ? label : "0.5") +
+                        "</label><style><line linewidth=\"1\" linestyle=\"line\" "
+                        "colour=\"#ff0000\" /></style></edge>\r\n");
+    };
+    for (const bool edge : {true, false}) {
+        SCOPED_TRACE(edge ? "edge" : "node");
+        const std::string text = document(edge);
+        const std::uint64_t before = GraphLineBytesSearched();
+        const std::optional<ViewGraph> graph = ReadGraphLines(text, kPiece);
+        const std::uint64_t searched = GraphLineBytesSearched() - before;
+        ASSERT_TRUE(graph);
+        EXPECT_EQ(edge ? graph->LabelOf(graph->Edges[0]) : graph->Nodes[0].Label, label);
+        EXPECT_GE(searched, text.size());
+        EXPECT_LE(searched, 4 * text.size());
+    }
+}
+
 TEST(GraphLineReader, HoldsAtMost40BytesAnEdge) {
     // The main program's form, 200 users, 100 items, 50,000 edges of a few labels.
     std::string text = OwnDocument("\r\n");
