@@ -27,6 +27,10 @@ stays heavy-tailed. Values come from the user's bias, the item's quality and the
 genres. Lines are sorted by user, then item, as the real files are; item ids are increasing
 numbers with gaps, and the items first appear in the order users meet them. Everything is
 vectorised (numpy), the text made as byte arrays: the ml25m shape takes about a minute.
+
+Beside them, groups.txt gives the taste group each user was drawn from and, for each rated item,
+the group whose members rate it most ("user ID GROUP", "item ID GROUP"), for measuring how well a
+layout shows the groups (bench/layout_quality --groups).
 """
 
 import argparse
@@ -163,7 +167,12 @@ def make_ratings(rng, shape):
         stars = np.clip(np.rint(score), 1, 5).astype(np.int64) * 2
     start = rng.integers(830_000_000, 1_600_000_000, n_users)
     stamps = start[users] + rng.integers(0, 40_000_000, len(users))
-    return users, items, stars, stamps, genres
+    # An item's planted group: the taste group whose members rate it most (the lowest on a
+    # tie); counted, not drawn, so the random stream and the other files stay as they were.
+    by_group = np.bincount(group[users] * n_items + items,
+                           minlength=GROUPS * n_items).reshape(GROUPS, n_items)
+    item_group = np.where(by_group.max(axis=0) > 0, by_group.argmax(axis=0), -1)
+    return users, items, stars, stamps, genres, group, item_group
 
 
 def digits(values):
@@ -278,6 +287,15 @@ def write_titles(path, shape, rng, item_ids, genres):
                         % (item_ids[k], name, name[-5:-1], item_ids[k], flags))
 
 
+def write_groups(path, group, item_ids, item_group):
+    """The planted taste group of every user and every rated item, one a line: "user ID GROUP"
+    or "item ID GROUP", ID as the rating list writes it, for bench/layout_quality."""
+    with open(path, "w", encoding="ascii", newline="\n") as f:
+        f.writelines("user %d %d\n" % (u + 1, g) for u, g in enumerate(group))
+        f.writelines("item %d %d\n" % (item_ids[i], g) for i, g in enumerate(item_group)
+                     if g >= 0)
+
+
 def main():
     parser = argparse.ArgumentParser(description="Generates rating lists of known shapes.")
     parser.add_argument("shape", choices=list(SHAPES))
@@ -293,7 +311,7 @@ def main():
         print("%7.1f s  %s" % (time.monotonic() - started, what), file=sys.stderr)
 
     rng = np.random.default_rng(args.seed)
-    users, items, stars, stamps, genres = make_ratings(rng, shape)
+    users, items, stars, stamps, genres, group, item_group = make_ratings(rng, shape)
     report("%d users x %d items, %d ratings" % (shape.users, shape.items, len(users)))
     # Increasing ids with gaps, as the sets number their movies.
     item_ids = np.sort(rng.choice(3 * shape.items, shape.items, replace=False)) + 1
@@ -303,6 +321,8 @@ def main():
     report("wrote %s" % names[0])
     write_titles(os.path.join(outdir, names[1]), shape, rng, item_ids, genres)
     report("wrote %s" % names[1])
+    write_groups(os.path.join(outdir, "groups.txt"), group, item_ids, item_group)
+    report("wrote groups.txt")
     print(outdir)
 
 

@@ -9,7 +9,14 @@
 //                    better
 //   overlaps         pairs of node boxes that overlap by more than a point on both axes
 //   area/node        the canvas's square points for each node
-//   layout_quality GRAPH.xml [sfdp|force|both]
+// and, given the planted groups of the nodes (the side file bench/generate_lists.py and
+// bench/make_layout_graph.py write), for users and for items:
+//   purity           the share of a node's 10 nearest nodes of its kind in the plane that are in
+//                    its planted group, averaged over the nodes of the kind with a group; chance
+//                    is the share of a node's group among the others of its kind, averaged
+//
+//   layout_quality GRAPH.xml [force|sfdp|sfdp-all|both] [--groups FILE]
+// sfdp-all lays out every user-item edge with sfdp, where sfdp takes the viewer's few of each node.
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
@@ -18,7 +25,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "view/Communities.h"
@@ -33,7 +44,7 @@ char* Text(const char* text) { return const_cast<char*>(text); }
 
 // The viewer's layout before its own: sfdp (neato up to 400 nodes) on the same edges, nodes
 // sized to their labels, overlaps removed (above 5,000 nodes, twenty rounds from a wider start).
-GraphPlacement GraphvizLayout(const ViewGraph& graph) {
+GraphPlacement GraphvizLayout(const ViewGraph& graph, bool allEdges) {
     GVC_t* context = gvContext();
     agseterr(AGMAX);
     Agraph_t* g = agopen(Text("view"), Agundirected, nullptr);
@@ -53,7 +64,8 @@ GraphPlacement GraphvizLayout(const ViewGraph& graph) {
         agxset(n, label, text.data());
         nodes.push_back(n);
     }
-    const std::vector<bool> laidOut = EdgesForLayout(graph, kUserItemEdgesPerNode);
+    const std::vector<bool> laidOut = allEdges ? std::vector<bool>(graph.Edges.size(), true)
+                                               : EdgesForLayout(graph, kUserItemEdgesPerNode);
     for (std::size_t e = 0; e < graph.Edges.size(); ++e) {
         if (!laidOut[e]) continue;
         const ViewEdge& edge = graph.Edges[e];
@@ -153,8 +165,68 @@ class TGrid {
     std::vector<std::size_t> FNodes;
 };
 
+// The planted group of each node, -1 for none: read from lines "user LABEL GROUP" and
+// "item LABEL GROUP", a node found by its kind and label.
+std::vector<int> PlantedGroups(const ViewGraph& graph, const char* path) {
+    std::map<std::pair<NodeKind, std::string>, int> byLabel;
+    std::ifstream in(path);
+    if (!in) throw std::runtime_error(std::string("cannot read ") + path);
+    std::string kind;
+    std::string label;
+    int group = 0;
+    while (in >> kind >> label >> group) {
+        byLabel[{kind == "user" ? NodeKind::User : NodeKind::Item, label}] = group;
+    }
+    std::vector<int> planted(graph.Nodes.size(), -1);
+    std::size_t found = 0;
+    for (std::size_t i = 0; i < graph.Nodes.size(); ++i) {
+        const auto at = byLabel.find({graph.Nodes[i].Kind, graph.Nodes[i].Label});
+        if (at != byLabel.end()) {
+            planted[i] = at->second;
+            ++found;
+        }
+    }
+    std::printf("%zu of %zu nodes with a planted group\n", found, graph.Nodes.size());
+    return planted;
+}
+
+struct TPurity {
+    double Share = 0;
+    double Chance = 0;
+};
+
+// The 10-nearest purity of the nodes of one kind with a planted group, and its chance.
+TPurity PurityOf(const ViewGraph& graph, const GraphPlacement& placement,
+                 const std::vector<int>& planted, NodeKind kind) {
+    constexpr std::size_t kNearest = 10;
+    GraphPlacement mine;
+    std::vector<int> group;
+    for (std::size_t i = 0; i < graph.Nodes.size(); ++i) {
+        if (graph.Nodes[i].Kind != kind || planted[i] < 0) continue;
+        mine.Boxes.push_back(placement.Boxes[i]);
+        group.push_back(planted[i]);
+    }
+    mine.Width = placement.Width;
+    mine.Height = placement.Height;
+    const std::size_t n = group.size();
+    if (n <= kNearest) return {};
+    std::map<int, std::size_t> size;
+    for (const int g : group) ++size[g];
+    const TGrid grid(mine);
+    TPurity purity;
+    for (std::size_t i = 0; i < n; ++i) {
+        std::size_t hits = 0;
+        for (const std::size_t j : grid.Nearest(i, kNearest)) hits += group[j] == group[i];
+        purity.Share += static_cast<double>(hits) / kNearest;
+        purity.Chance += static_cast<double>(size[group[i]] - 1) / static_cast<double>(n - 1);
+    }
+    purity.Share /= static_cast<double>(n);
+    purity.Chance /= static_cast<double>(n);
+    return purity;
+}
+
 void Report(const char* name, double seconds, const ViewGraph& graph,
-            const GraphPlacement& placement) {
+            const GraphPlacement& placement, const std::vector<int>& planted) {
     std::vector<std::vector<std::size_t>> similar(graph.Nodes.size());
     double within = 0;
     double between = 0;
@@ -214,7 +286,7 @@ void Report(const char* name, double seconds, const ViewGraph& graph,
             }
         }
     }
-    std::printf("%-6s %8.2f %11.3f %15.3f %9zu %10.0f\n", name, seconds,
+    std::printf("%-8s %8.2f %11.3f %15.3f %9zu %10.0f", name, seconds,
                 counted ? share / static_cast<double>(counted) : 0.0,
                 withinCount && betweenCount ? (within / static_cast<double>(withinCount)) /
                                                   (between / static_cast<double>(betweenCount))
@@ -222,15 +294,23 @@ void Report(const char* name, double seconds, const ViewGraph& graph,
                 overlaps,
                 placement.Width * placement.Height /
                     std::max<double>(1, static_cast<double>(graph.Nodes.size())));
+    if (!planted.empty()) {
+        for (const NodeKind kind : {NodeKind::User, NodeKind::Item}) {
+            const TPurity purity = PurityOf(graph, placement, planted, kind);
+            std::printf(" %7.3f %7.3f", purity.Share, purity.Chance);
+        }
+    }
+    std::printf("\n");
     std::fflush(stdout);
 }
 
 template <typename Layout>
-void Measure(const char* name, const ViewGraph& graph, Layout layout) {
+void Measure(const char* name, const ViewGraph& graph, const std::vector<int>& planted,
+             Layout layout) {
     const auto start = std::chrono::steady_clock::now();
     const GraphPlacement placement = layout(graph);
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-    Report(name, took.count(), graph, placement);
+    Report(name, took.count(), graph, placement, planted);
 }
 
 }  // namespace
@@ -238,17 +318,43 @@ void Measure(const char* name, const ViewGraph& graph, Layout layout) {
 
 int main(int argc, char** argv) {
     using namespace orbitrelle;
-    if (argc < 2 || argc > 3) {
-        std::fprintf(stderr, "usage: layout_quality GRAPH.xml [sfdp|force|both]\n");
+    std::string which = "both";
+    const char* groups = nullptr;
+    const char* path = nullptr;
+    bool bad = false;
+    for (int a = 1; a < argc; ++a) {
+        const std::string arg = argv[a];
+        if (arg == "--groups" && a + 1 < argc) {
+            groups = argv[++a];
+        } else if (path == nullptr) {
+            path = argv[a];
+        } else if (arg == "force" || arg == "sfdp" || arg == "sfdp-all" || arg == "both") {
+            which = arg;
+        } else {
+            bad = true;
+        }
+    }
+    if (bad || path == nullptr) {
+        std::fprintf(
+            stderr, "usage: layout_quality GRAPH.xml [force|sfdp|sfdp-all|both] [--groups FILE]\n");
         return 1;
     }
-    const std::string which = argc == 3 ? argv[2] : "both";
-    ViewGraph graph = ReadGraphXmlFile(argv[1]);
+    ViewGraph graph = ReadGraphXmlFile(path);
     FindCommunities(graph);
     std::printf("%zu nodes, %zu edges\n", graph.Nodes.size(), graph.Edges.size());
-    std::printf("%-6s %8s %11s %15s %9s %10s\n", "layout", "seconds", "neighbours",
-                "within/between", "overlaps", "area/node");
-    if (which != "sfdp") Measure("force", graph, LayOutGraph);
-    if (which != "force") Measure("sfdp", graph, GraphvizLayout);
+    const std::vector<int> planted = groups ? PlantedGroups(graph, groups) : std::vector<int>{};
+    std::printf("%-8s %8s %11s %15s %9s %10s", "layout", "seconds", "neighbours", "within/between",
+                "overlaps", "area/node");
+    if (!planted.empty()) std::printf(" %7s %7s %7s %7s", "users", "chance", "items", "chance");
+    std::printf("\n");
+    if (which == "force" || which == "both") Measure("force", graph, planted, LayOutGraph);
+    if (which == "sfdp" || which == "both") {
+        Measure("sfdp", graph, planted,
+                [](const ViewGraph& g) { return GraphvizLayout(g, false); });
+    }
+    if (which == "sfdp-all") {
+        Measure("sfdp-all", graph, planted,
+                [](const ViewGraph& g) { return GraphvizLayout(g, true); });
+    }
     return 0;
 }

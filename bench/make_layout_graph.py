@@ -8,7 +8,11 @@ a user, most to the items of its group. The same arguments give the same bytes.
 
 The default, 160,000 users and 60,000 items with 9 similarity edges each and 5 rated items a
 user, is 220,000 nodes, about 2 million similarity edges and 800,000 user-item edges.
+
+Beside OUTPUT.xml goes OUTPUT.groups.txt, each node's planted group ("user LABEL GROUP", "item
+LABEL GROUP"), for measuring how well a layout shows the groups (bench/layout_quality --groups).
 """
+import os
 import random
 import sys
 
@@ -67,6 +71,10 @@ def main():
                 lines = []
         out.writelines(lines)
         out.write('  </graph>\n</GraphXML>\n')
+    with open(os.path.splitext(output)[0] + '.groups.txt', 'w', encoding='ascii',
+              newline='\n') as side:
+        for kind, count, label in (('user', users, 'U'), ('item', items, 'I')):
+            side.writelines(f'{kind} {label}{i + 1:06d} {i % groups}\n' for i in range(count))
 
 
 if __name__ == '__main__':
