@@ -20,6 +20,9 @@ constexpr double kMarginPoints = 8;
 // The pulls of edges that do not show likeness, against 1 for a similarity edge.
 constexpr double kUserItemPull = 0.1;
 constexpr double kJoiningPull = 0.5;
+constexpr double kSimilarityPull = 1;
+// The pull of a rated node to its rating group's centre, for a node without similarity edges.
+constexpr double kRatingGroupPull = 3;
 // The usual distance between a node and its nearest, the least room between two nodes, and the
 // rounds spent on keeping nodes apart.
 constexpr double kNearestPoints = 50;
@@ -37,7 +40,7 @@ double PullOf(EdgeKind kind) {
         case EdgeKind::Joining:
             return kJoiningPull;
         default:
-            return 1;
+            return kSimilarityPull;
     }
 }
 
@@ -129,6 +132,37 @@ void PlaceInMargin(const ViewGraph& graph, const std::vector<bool>& linked,
     }
 }
 
+// Ties each node with a group found on the ratings (ViewNode::RatingCommunity) to a centre of
+// that group: hidden nodes past the graph's, from firstCentre on, one for each group number (a
+// number no node holds leaves its centre without an edge, out of the layout). Returns the number
+// of centres. The layout takes only a few of a node's user-item edges, but the groups are found
+// on all of them: through its centre every member is held to its group's region by its ratings
+// as a whole, so that users of one taste stand together even where no similarity edge joins
+// them, and an item stands with those who rate it. The tie is weaker the more similarity edges
+// the node has, so that they keep shaping the region within.
+std::size_t AddRatingGroupCentres(const ViewGraph& graph, std::size_t firstCentre,
+                                  std::vector<LayoutEdge>& edges) {
+    std::vector<double> similar(graph.Nodes.size(), 0);
+    for (const ViewEdge& edge : graph.Edges) {
+        if (edge.Source == edge.Target ||
+            (edge.Kind != EdgeKind::AmongUsers && edge.Kind != EdgeKind::AmongItems)) {
+            continue;
+        }
+        similar[edge.Source] += kSimilarityPull;
+        similar[edge.Target] += kSimilarityPull;
+    }
+    // Users' and items' groups never share a number (GroupNumbers): a centre for each number.
+    int centres = 0;
+    for (std::size_t i = 0; i < graph.Nodes.size(); ++i) {
+        const ViewNode& node = graph.Nodes[i];
+        if (node.RatingCommunity < 0 || node.Kind == NodeKind::Other) continue;
+        centres = std::max(centres, node.RatingCommunity + 1);
+        edges.push_back({static_cast<int>(i), static_cast<int>(firstCentre) + node.RatingCommunity,
+                         kRatingGroupPull / (1 + similar[i])});
+    }
+    return static_cast<std::size_t>(centres);
+}
+
 }  // namespace
 
 GraphPlacement LayOutGraph(const ViewGraph& graph) {
@@ -144,7 +178,9 @@ GraphPlacement LayOutGraph(const ViewGraph& graph) {
         linked[edge.Source] = true;
         linked[edge.Target] = true;
     }
-    const std::vector<LayoutPoint> points = ForceLayout(n, edges);
+    const std::size_t centres = AddRatingGroupCentres(graph, n, edges);
+    std::vector<LayoutPoint> points = ForceLayout(n + centres, edges);
+    points.resize(n);
 
     GraphPlacement placement;
     placement.Boxes.reserve(n);

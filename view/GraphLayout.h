@@ -8,7 +8,10 @@
 namespace orbitrelle {
 
 // Lays the graph out (view/ForceLayout.h) on the edges of EdgesForLayout (view/LayoutEdges.h)
-// with kUserItemEdgesPerNode, joining edges included, similarity edges pulling hardest. Nodes
+// with kUserItemEdgesPerNode, joining edges included, similarity edges pulling hardest, and
+// every node with a group found on the ratings (view/Communities.h: RatingCommunity) tied to a
+// hidden centre of its group, the more loosely the more similarity edges it has, so that the
+// groups of one taste stand together however few of their ratings the layout takes. Nodes
 // are ellipses sized to their labels (view/NodeSize.h), kept from overlapping
 // (view/OverlapRemoval.h); nodes without an edge stand in rows under the drawing. Returns the
 // node positions, with a margin around the drawing, the same in every run. Raises

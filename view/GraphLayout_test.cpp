@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "testing/FolderFiles.h"
 #include "view/GraphXmlReader.h"
+#include "view/LaidOutGraph.h"
 
 namespace orbitrelle {
 namespace {
@@ -94,6 +98,94 @@ TEST(GraphLayout, PutsNodesWithoutAnEdgeInRowsUnderTheDrawing) {
     ExpectRows(rows, std::vector<std::size_t>(order.begin(), order.begin() + 31));
     EXPECT_GT(rows.Width, rows.Height);
     EXPECT_LT(rows.Width, 3 * rows.Height);
+}
+
+// A document of the main program's form with planted taste groups: each user rates 40 items,
+// 18 of its own group's; only every tenth user has similarity edges (three, within its group)
+// and no item has any, so the groups show in the ratings alone. Over 20,000 user-item edges: the
+// layout takes a few of each node's.
+constexpr int kGroups = 6;
+constexpr int kUsers = 720;
+constexpr int kItems = 240;
+
+std::string PlantedGroupDocument() {
+    std::mt19937 random(20270104);
+    const auto pick = [&](int count) {
+        return static_cast<int>(random() % static_cast<unsigned>(count));
+    };
+    const auto inGroup = [&](int group, int count) {
+        return pick(count / kGroups) * kGroups + group;
+    };
+    std::string text = "<?xml version=\"1.0\"?>\n<GraphXML>\n  <graph id=\"planted\">\n";
+    const auto node = [&](const char* prefix, int i) {
+        text += std::string("    <node name=\"") + prefix + std::to_string(i) + "\"><label>" +
+                prefix[0] + std::to_string(i) + "</label></node>\n";
+    };
+    const auto edge = [&](const std::string& source, const std::string& target, const char* label,
+                          const char* colour) {
+        text += "    <edge source=\"" + source + "\" target =\"" + target + "\"><label>" + label +
+                "</label><style><line linewidth=\"1\" linestyle=\"line\" colour=\"" + colour +
+                "\" /></style></edge>\n";
+    };
+    for (int u = 0; u < kUsers; ++u) node("row_", u);
+    for (int i = 0; i < kItems; ++i) node("column_", i);
+    for (int u = 0; u < kUsers; u += 10) {
+        for (int k = 0; k < 3; ++k) {
+            const int v = inGroup(u % kGroups, kUsers);
+            if (v != u)
+                edge("row_" + std::to_string(u), "row_" + std::to_string(v), "0.6", "#ff0000");
+        }
+    }
+    for (int u = 0; u < kUsers; ++u) {
+        std::vector<int> rated;
+        while (rated.size() < 40) {
+            const int i = rated.size() < 18 ? inGroup(u % kGroups, kItems) : pick(kItems);
+            if (std::find(rated.begin(), rated.end(), i) == rated.end()) rated.push_back(i);
+        }
+        std::sort(rated.begin(), rated.end());
+        for (const int i : rated) {
+            edge("row_" + std::to_string(u), "column_" + std::to_string(i), "", "#bbbbbb");
+        }
+    }
+    return text + "  </graph>\n</GraphXML>\n";
+}
+
+// Of the nodes of one kind, how many of their 10 nearest of that kind in the plane share their
+// planted group (a node's group is its number modulo kGroups), and how many were looked at.
+std::pair<int, int> NearestInGroup(const LaidOutGraph& laid, NodeKind kind) {
+    std::vector<std::pair<std::size_t, int>> nodes;  // (index, group)
+    for (std::size_t i = 0; i < laid.Graph.Nodes.size(); ++i) {
+        if (laid.Graph.Nodes[i].Kind == kind)
+            nodes.emplace_back(i, static_cast<int>(nodes.size()) % kGroups);
+    }
+    int hits = 0;
+    for (const auto& [i, group] : nodes) {
+        const NodeBox& at = laid.Placement.Boxes[i];
+        std::vector<std::pair<double, int>> near;
+        for (const auto& [j, other] : nodes) {
+            if (j == i) continue;
+            const NodeBox& b = laid.Placement.Boxes[j];
+            near.emplace_back(std::hypot(b.X - at.X, b.Y - at.Y), other);
+        }
+        std::partial_sort(near.begin(), near.begin() + 10, near.end());
+        for (int k = 0; k < 10; ++k) hits += near[static_cast<std::size_t>(k)].second == group;
+    }
+    return {hits, static_cast<int>(nodes.size()) * 10};
+}
+
+// Users of one taste stand together though few of them have a similarity edge, and so do the
+// items they rate: the layout follows the ratings, not only the similarity edges. By chance a
+// sixth of the nearest would share the group.
+TEST(GraphLayout, PlacesNodesOfOneTasteTogetherByTheirRatings) {
+    const std::string document = PlantedGroupDocument();
+    const LaidOutGraph laid = ReadGroupAndLayOut(
+        [&](std::size_t most) { return ReadGraphXmlText(document, most); }, kEverySimilarityEdge,
+        false, [](ViewStep, const LaidOutGraph&, const std::function<void()>& work) { work(); });
+    ASSERT_EQ(laid.Graph.Nodes.size(), std::size_t{kUsers + kItems});
+    const auto [userHits, userLooks] = NearestInGroup(laid, NodeKind::User);
+    const auto [itemHits, itemLooks] = NearestInGroup(laid, NodeKind::Item);
+    EXPECT_GE(userHits, userLooks * 7 / 10);
+    EXPECT_GE(itemHits, itemLooks * 7 / 10);
 }
 
 }  // namespace
