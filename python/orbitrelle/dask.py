@@ -22,6 +22,7 @@ import argparse
 import math
 import os
 import sys
+import time
 import uuid
 
 import numpy as np
@@ -39,6 +40,8 @@ _MEASURES = ("cosine", "pearson", "jaccard")
 # not asked for by number: both bound a task's memory.
 _PART_BYTES = 64 << 20
 _BLOCK_RATINGS = 2_000_000
+# What a worker process with the module takes before its first task, and a little more.
+_LEAST_WORKER_MEMORY = 200 * 10**6
 # Tasks of two blocks for each thread at least, so that the threads end together.
 _TASKS_PER_THREAD = 4
 # Column names recognised for (user, item, value), in this order.
@@ -201,9 +204,13 @@ def _block_count(entities, ratings, blocks):
     return max(1, min(wanted, entities))
 
 
+_START = time.monotonic()
+
+
 def _say(progress, text):
+    """A phase's line on the console, with the seconds since the module was loaded."""
     if progress:
-        print(text, file=sys.stderr, flush=True)
+        print(f"[{time.monotonic() - _START:7.1f} s] {text}", file=sys.stderr, flush=True)
 
 
 def _lists(parts, sides, measure, top, above, blocks, progress):
@@ -419,9 +426,19 @@ def _cluster(arguments):
         max(1, min(4, processors))
     threads = _whole(arguments.threads, "threads", 1, 4096) if arguments.threads else \
         max(1, processors // workers)
+    memory = "auto"
+    if arguments.memory_limit:
+        from dask.utils import parse_bytes
+        try:
+            memory = parse_bytes(arguments.memory_limit)
+        except ValueError:
+            raise ValueError(f"memory-limit {arguments.memory_limit!r} is not a size") from None
+        # Below it a worker process is stopped before it takes a task, again and again.
+        if memory < _LEAST_WORKER_MEMORY:
+            raise ValueError(f"memory-limit {arguments.memory_limit!r} is below the "
+                             f"{_LEAST_WORKER_MEMORY // 10**6} MB a worker process needs")
     cluster = LocalCluster(n_workers=workers, threads_per_worker=threads, processes=True,
-                           host="127.0.0.1", dashboard_address=":0",
-                           memory_limit=arguments.memory_limit or "auto")
+                           host="127.0.0.1", dashboard_address=":0", memory_limit=memory)
     return Client(cluster), cluster
 
 
@@ -438,7 +455,7 @@ def _run(arguments):
     digits = _whole(arguments.digits, "digits", 0, 17)
     blocks = _whole(arguments.blocks, "blocks", 1, 1 << 20) if arguments.blocks else None
     part_bytes = _whole(arguments.part_bytes, "part-bytes", 1, 1 << 40) if arguments.part_bytes \
-        else _PART_BYTES
+        else None
     first = arguments.ratings[0]
     users_path = arguments.users or os.path.splitext(first)[0] + ".users_top.csv"
     items_path = arguments.items or os.path.splitext(first)[0] + ".items_top.csv"
@@ -455,6 +472,10 @@ def _run(arguments):
     client, cluster = _cluster(arguments)
     try:
         threads = sum(client.nthreads().values())
+        if part_bytes is None:
+            # Parts for every thread to read, a bounded piece each.
+            total = sum(os.path.getsize(path) for path in arguments.ratings)
+            part_bytes = max(1 << 20, min(_PART_BYTES, total // (2 * threads) + 1))
         parts = [dask.delayed(_part_of_file)(os.path.abspath(path), path, start, end,
                                              dask_key_name=f"read-{k}-{n}-{uuid.uuid4().hex[:8]}")
                  for k, path in enumerate(arguments.ratings)
@@ -463,15 +484,14 @@ def _run(arguments):
                    f"{len(client.nthreads())} workers with {threads} threads.")
         lists, names = _lists(parts, ("users", "items"), arguments.measure, top, above, blocks,
                               True)
-        found = {}
-        for side in ("users", "items"):
-            try:
-                found[side] = _gather(lists[side], progress=False)
-            except RepeatedRating as repeated:
-                raise ValueError(f'The pair of user "{_text(names["users"][repeated.entity])}" '
-                                 f'and item "{_text(names["items"][repeated.feature])}" stands '
-                                 f"twice in the ratings.") from None
-            _say(True, f"Computed the {side}' lists.")
+        try:
+            found = _gather([*lists["users"], *lists["items"]], progress=sys.stderr.isatty())
+        except RepeatedRating as repeated:
+            raise ValueError(f'The pair of user "{_text(names["users"][repeated.entity])}" '
+                             f'and item "{_text(names["items"][repeated.feature])}" stands '
+                             f"twice in the ratings.") from None
+        found = {"users": found[:len(lists["users"])], "items": found[len(lists["users"]):]}
+        _say(True, "Computed the users' and the items' lists.")
         _say(True, f'Saving "{users_path}" and "{items_path}".')
         _orbitrelle.write_top_lists(users_path, items_path, list(names["users"]),
                                     list(names["items"]), _joined(found["users"]),
