@@ -42,6 +42,8 @@ _PART_BYTES = 64 << 20
 _BLOCK_RATINGS = 2_000_000
 # What a worker process with the module takes before its first task, and a little more.
 _LEAST_WORKER_MEMORY = 200 * 10**6
+# How long every worker may stay paused at its memory limit before the run gives up.
+_MOST_PAUSED_SECONDS = 30
 # Tasks of two blocks for each thread at least, so that the threads end together.
 _TASKS_PER_THREAD = 4
 # Column names recognised for (user, item, value), in this order.
@@ -52,9 +54,9 @@ _LAYOUTS = (("user", "item", "value"), ("user", "item", "rating"), ("userId", "m
 class RepeatedRating(ValueError):
     """A (user, item) pair rated twice, by the places of the user and the item in node order."""
 
-    def __init__(self, entity, feature):
-        super().__init__(entity, feature)
-        self.entity, self.feature = int(entity), int(feature)
+    def __init__(self, user, item):
+        super().__init__(user, item)
+        self.user, self.item = int(user), int(item)
 
 
 # Parts: each a piece of the ratings, its users and items in the order of their first
@@ -136,9 +138,9 @@ def _split(part, user_map, item_map, user_bounds, item_bounds):
     return pieces(users, items, user_bounds), pieces(items, users, item_bounds)
 
 
-def _block(pieces, start, count):
-    """A block of entities start .. start + count - 1 in the kernel's form: (starts, features,
-    values), each entity's features ascending."""
+def _block(pieces, start, count, users):
+    """A block of entities start .. start + count - 1 (users, or items) in the kernel's form:
+    (starts, features, values), each entity's features ascending."""
     entities = np.concatenate([p[0] for p in pieces]) - start
     features = np.concatenate([p[1] for p in pieces])
     values = np.concatenate([p[2] for p in pieces])
@@ -146,7 +148,8 @@ def _block(pieces, start, count):
     entities, features, values = entities[order], features[order], values[order]
     repeated = np.flatnonzero((entities[1:] == entities[:-1]) & (features[1:] == features[:-1]))
     if len(repeated):
-        raise RepeatedRating(start + entities[repeated[0]], features[repeated[0]])
+        entity, feature = start + entities[repeated[0]], features[repeated[0]]
+        raise RepeatedRating(entity, feature) if users else RepeatedRating(feature, entity)
     starts = np.zeros(count + 1, dtype=np.int32)
     np.cumsum(np.bincount(entities, minlength=count), out=starts[1:])
     return (starts, features.astype(np.int32), values)
@@ -218,12 +221,12 @@ def _lists(parts, sides, measure, top, above, blocks, progress):
     users and of the items in node order."""
     token = uuid.uuid4().hex[:8]
     parts = dask.persist(*parts)
-    users, items = dask.compute([dask.delayed(_uniques)(p, "users") for p in parts],
-                                [dask.delayed(_uniques)(p, "items") for p in parts])
+    found = _gather([dask.delayed(_uniques)(p, key) for key in ("users", "items") for p in parts]
+                    + [dask.delayed(len)(p["values"]) for p in parts], progress=False)
+    users, items, counts = (found[k * len(parts):(k + 1) * len(parts)] for k in range(3))
     # Node order: first appearance, part after part.
     names = {"users": pd.unique(np.concatenate(users)) if users else np.array([], object),
              "items": pd.unique(np.concatenate(items)) if items else np.array([], object)}
-    counts = dask.compute(*[dask.delayed(len)(p["values"]) for p in parts])
     ratings = int(sum(counts))
     if ratings == 0:
         raise ValueError("The file holds no rating.")
@@ -247,7 +250,7 @@ def _lists(parts, sides, measure, top, above, blocks, progress):
         edges = bounds[side]
         block_count = len(edges) - 1
         block = [dask.delayed(_block)([s[side_number][b] for s in split], int(edges[b]),
-                                      int(edges[b + 1] - edges[b]),
+                                      int(edges[b + 1] - edges[b]), side == "users",
                                       dask_key_name=f"{side}-block-{b}-{token}")
                  for b in range(block_count)]
         found = [[] for _ in range(block_count)]
@@ -297,16 +300,44 @@ def _columns(frame, user, item, value):
                      + "); name them with user=, item= and value=")
 
 
+class WorkersLost(RuntimeError):
+    """The workers stopped more often than a run survives."""
+
+
 def _gather(delayed_lists, progress):
-    """The delayed lists computed, on the cluster when there is one, with its progress."""
+    """The delayed lists computed, on the cluster when there is one, with its progress. Raises
+    WorkersLost when workers stop again and again: a worker beyond its memory limit while it
+    holds results, not while it runs a task, is stopped and started anew without end."""
     try:
-        from distributed import get_client, progress as show
+        from distributed import get_client, progress as show, wait
         client = get_client()
     except (ImportError, ValueError):
         return dask.compute(*delayed_lists)
     futures = client.compute(delayed_lists)
     if progress:
         show(futures)
+    seen = set(client.scheduler_info()["workers"])
+    allowed = 2 * len(seen) + 2
+    paused_since = None
+    while True:
+        try:
+            wait(futures, timeout=1)
+            break
+        except TimeoutError:
+            workers = client.scheduler_info()["workers"]
+            current = set(workers)
+            seen |= current
+            if len(seen - current) > allowed:
+                raise WorkersLost(f"the workers stopped {len(seen - current)} times during the "
+                                  "run: most often beyond their memory limit; give them more "
+                                  "memory, or cut the ratings into more blocks (--blocks)")
+            # A worker near its memory limit pauses; when all stay so, no task runs again.
+            paused = bool(workers) and all(w.get("status") == "paused" for w in workers.values())
+            paused_since = (paused_since or time.monotonic()) if paused else None
+            if paused_since is not None and time.monotonic() - paused_since > _MOST_PAUSED_SECONDS:
+                raise WorkersLost(f"every worker has been paused at its memory limit for "
+                                  f"{_MOST_PAUSED_SECONDS} s: give them more memory, or cut the "
+                                  "ratings into more blocks (--blocks)")
     return client.gather(futures)
 
 
@@ -320,17 +351,24 @@ def top_lists(ratings, top, *, above=None, measure="cosine", user=None, item=Non
     user, item, value = _columns(ratings, user, item, value)
     parts = [dask.delayed(_part_of_frame)(p, user, item, value) for p in ratings.to_delayed()]
     lists, names = _lists(parts, ("users", "items"), measure, top, above, blocks, progress)
-    return tuple(_tables(lists[side], names[side], side, ratings[user if side == "users" else item],
+    return tuple(_tables(lists[side], names, side, ratings[user if side == "users" else item],
                          compute, progress)
                  for side in ("users", "items"))
 
 
-def _tables(lists, names, side, ids, compute, progress):
+def _repeated(repeated, names):
+    """The error of a pair rated twice, naming its user and item."""
+    return ValueError(f'The pair of user "{_text(names["users"][repeated.user])}" and item '
+                      f'"{_text(names["items"][repeated.item])}" stands twice in the ratings.')
+
+
+def _tables(lists, all_names, side, ids, compute, progress):
+    names = all_names[side]
     if compute:
         try:
             found = _gather(lists, progress)
         except RepeatedRating as repeated:
-            raise ValueError(str(repeated)) from None
+            raise _repeated(repeated, all_names) from None
         return pd.concat([_frame_of(f, names, side) for f in found], ignore_index=True)
     shared = dask.delayed(names, traverse=False)
     meta = pd.DataFrame({side[:-1]: pd.Series(dtype=ids.dtype),
@@ -359,7 +397,7 @@ def similarities(ratings, side="users", *, top, above=None, measure="cosine", us
     user, item, value = _columns(ratings, user, item, value)
     parts = [dask.delayed(_part_of_frame)(p, user, item, value) for p in ratings.to_delayed()]
     lists, names = _lists(parts, (side,), measure, top, above, blocks, progress)
-    return _tables(lists[side], names[side], side, ratings[user if side == "users" else item],
+    return _tables(lists[side], names, side, ratings[user if side == "users" else item],
                    compute, progress)
 
 
@@ -487,9 +525,7 @@ def _run(arguments):
         try:
             found = _gather([*lists["users"], *lists["items"]], progress=sys.stderr.isatty())
         except RepeatedRating as repeated:
-            raise ValueError(f'The pair of user "{_text(names["users"][repeated.entity])}" '
-                             f'and item "{_text(names["items"][repeated.feature])}" stands '
-                             f"twice in the ratings.") from None
+            raise _repeated(repeated, names) from None
         found = {"users": found[:len(lists["users"])], "items": found[len(lists["users"]):]}
         _say(True, "Computed the users' and the items' lists.")
         _say(True, f'Saving "{users_path}" and "{items_path}".')

@@ -9,6 +9,7 @@ import numpy as np
 import pandas as pd
 import pytest
 
+dask = pytest.importorskip("dask")
 dd = pytest.importorskip("dask.dataframe")
 distributed = pytest.importorskip("distributed")
 
@@ -162,13 +163,18 @@ def test_errors_leave_no_file(cluster, rating_list, tmp_path):
 # A worker that runs out of its memory limit, each time the task is tried, ends the run with an
 # error that says so, and no file.
 def test_a_worker_out_of_memory_is_an_error(rating_list, tmp_path):
-    frame = pd.DataFrame({"who": np.repeat(np.arange(4000), 50),
-                          "what": np.random.default_rng(1).integers(0, 10**6, 200_000),
+    # The items' lists alone take 200,000 x 200 neighbours of 16 bytes.
+    frame = pd.DataFrame({"who": np.repeat(np.arange(4000), 50), "what": np.arange(200_000),
                           "stars": 1.0}).drop_duplicates(["who", "what"])
     frame.to_csv(tmp_path / "ratings.csv", index=False)
-    with local_cluster(memory_limit="160MB") as cluster:
-        status, console = run_command("ratings.csv", "--top", "50", "--blocks", "1",
+    # Workers that neither pause nor spill near the limit, but are stopped past it.
+    with dask.config.set({"distributed.worker.memory.pause": False,
+                          "distributed.worker.memory.spill": False,
+                          "distributed.worker.memory.target": False,
+                          "distributed.scheduler.allowed-failures": 1}), \
+            local_cluster(memory_limit="250MB") as cluster:
+        status, console = run_command("ratings.csv", "--top", "200", "--blocks", "1",
                                       "--scheduler", cluster.scheduler_address, cwd=tmp_path)
     assert status == 2, console
-    assert "ran out of its memory limit" in console.splitlines()[-1], console
+    assert "memory limit" in console.splitlines()[-1], console
     assert outputs(tmp_path) == [], console
