@@ -94,12 +94,14 @@ std::string Describe(std::string_view kind, std::string_view id) {
     return "the " + std::string(kind) + " " + Quoted(id);
 }
 
-// Calls its second argument with the bytes of the input named by the first.
-using TTextOf =
-    std::function<void(const std::string& name, const std::function<void(std::string_view)>&)>;
+// Calls its last argument with the bytes of the input named by the first; an input that may
+// not end is read up to where the check rules it out.
+using TTextOf = std::function<void(const std::string& name, TInputCheck& check,
+                                   const std::function<void(std::string_view)>&)>;
 
-void ReadFileText(const std::string& file, const std::function<void(std::string_view)>& use) {
-    const TByteBuffer text = ReadWholeFile(file);
+void ReadFileText(const std::string& file, TInputCheck& check,
+                  const std::function<void(std::string_view)>& use) {
+    const TByteBuffer text = ReadWholeFile(file, &check);
     use(text.View());
 }
 
@@ -139,7 +141,7 @@ TLoadedKind LoadKind(const TTextOf& textOf, const std::string& file, std::string
     return InStep(file, "out of memory while loading " + Quoted(file), [&] {
         std::optional<TSimilarityLists> lists;
         std::optional<TTopListMaking> making;
-        textOf(file, [&](std::string_view text) {
+        textOf(file, *TopKListInputCheck(nodes, kind), [&](std::string_view text) {
             const std::vector<TListedSimilarity> listed = ReadTopKList(text, nodes, kind, file);
             making = TopKListMaking(text);
             lists.emplace(nodes.Count(), listed);
@@ -168,7 +170,7 @@ TLoadedKind LoadKind(const TTextOf& textOf, const std::string& file, std::string
 std::optional<TLabels> LoadLabels(const std::optional<std::string>& file) {
     if (!file) return std::nullopt;
     return InStep(*file, "out of memory while loading " + Quoted(*file), [&] {
-        const TByteBuffer text = ReadWholeFile(*file);
+        const TByteBuffer text = ReadWholeFile(*file, TLabels::InputCheck().get());
         return std::optional<TLabels>(std::in_place, text.View(), *file);
     });
 }
@@ -211,7 +213,8 @@ TListsInput LoadInput(const TListsArguments& a, int limit, double threshold, con
     TListsInput input;
     const std::string& ratings = a.Positional[0];
     InStep(ratings, "out of memory while loading " + Quoted(ratings), [&] {
-        textOf(ratings, [&](std::string_view text) { input.Ratings.emplace(text, ratings); });
+        textOf(ratings, *TRatingList::InputCheck(),
+               [&](std::string_view text) { input.Ratings.emplace(text, ratings); });
     });
     TLazyRatings ratingsForRows(*input.Ratings);
     const std::function<void()> loads[] = {
@@ -318,7 +321,7 @@ std::string ListsGraphDocument(const TListsInMemory& lists, double threshold, in
     TListsArguments arguments;
     arguments.Positional = {lists.RatingsName, lists.UsersName, lists.ItemsName};
     arguments.AcceptCutLists = acceptCutLists;
-    const TTextOf textOf = [&](const std::string& name, const auto& use) {
+    const TTextOf textOf = [&](const std::string& name, TInputCheck&, const auto& use) {
         use(name == lists.RatingsName ? lists.Ratings
             : name == lists.UsersName ? lists.Users
                                       : lists.Items);
@@ -352,6 +355,9 @@ int RunLists(const std::vector<std::string>& arguments, TConsole& console) {
     if (parsed->UserLabels) inputs.push_back(*parsed->UserLabels);
     if (parsed->ItemLabels) inputs.push_back(*parsed->ItemLabels);
     RefuseOverwritingInputs({graphPath, pagePath}, inputs);
+    RefuseNamingAfter(ratings,
+                      "orbitrelle has no option that names the document, so give the "
+                      "ratings as a file");
 
     console.Write("(1/7) Loading the following files.\n");
     for (const std::string& input : inputs) WriteNameLine(console, input);

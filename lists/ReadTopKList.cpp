@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "lists/ListFields.h"
+#include "lists/TListLineCheck.h"
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "platform/Locale.h"
@@ -174,6 +175,26 @@ std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList
                         fileName, lines[repeat]);
     }
     return listed;
+}
+
+std::unique_ptr<TInputCheck> TopKListInputCheck(const TIdList& nodes, std::string_view kind) {
+    struct TState {
+        TState(const TIdList& nodes, std::string_view kind) : Reader(nodes, kind) {}
+        TRowReader Reader;
+        TListFieldSplitter Splitter{TListSeparator::Comma};
+    };
+    return std::make_unique<TListLineCheck>(
+        [state = std::make_shared<TState>(nodes, kind)](std::string_view line, std::size_t number) {
+            if (number == 1)
+                return state->Splitter.Split(line, [](int, std::string_view) { return true; }) != 3;
+            if (line.empty()) return false;
+            try {
+                state->Reader.Read(line);
+            } catch (const Exception&) {
+                return true;
+            }
+            return false;
+        });
 }
 
 }  // namespace orbitrelle

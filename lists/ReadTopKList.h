@@ -1,12 +1,14 @@
 #pragma once
 
 #include <optional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "lists/TIdList.h"
 #include "lists/TopListHeader.h"
+#include "platform/TInputCheck.h"
 #include "similarity/TSimilarityLists.h"
 
 namespace orbitrelle {
@@ -43,5 +45,9 @@ std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList
 // How the list was made, as the third field of its header says (TopListMakingOf); nothing for
 // a list that another tool wrote, or text that is no list.
 std::optional<TTopListMaking> TopKListMaking(std::string_view text);
+// The check that rules out, as it comes, a similarity list that no regular file holds: at its
+// first NUL byte, a first line of other than three fields, or the first row that errs
+// (platform/TInputCheck.h). nodes must live as long as the check.
+std::unique_ptr<TInputCheck> TopKListInputCheck(const TIdList& nodes, std::string_view kind);
 
 }  // namespace orbitrelle

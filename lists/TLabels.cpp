@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "lists/ListFields.h"
+#include "lists/TListLineCheck.h"
 #include "platform/Exceptions.h"
 #include "platform/TextEncoding.h"
 
@@ -59,6 +60,24 @@ TLabels::TLabels(std::string_view text, const std::string& fileName) {
         lineOf.push_back(number);
         FLabels.push_back(std::move(label));
     }
+}
+
+std::unique_ptr<TInputCheck> TLabels::InputCheck() {
+    struct TState {
+        bool Started = false;
+        TListFieldSplitter Splitter{TListSeparator::Comma};
+    };
+    return std::make_unique<TListLineCheck>(
+        [state = std::make_shared<TState>()](std::string_view line, std::size_t) {
+            if (line.empty()) return false;
+            if (!state->Started) {
+                state->Started = true;
+                state->Splitter = TListFieldSplitter(DetectSeparator(line, true));
+            }
+            const int count =
+                state->Splitter.Split(line, [](int index, std::string_view) { return index < 1; });
+            return count < 2 || state->Splitter.UnclosedField() >= 0;
+        });
 }
 
 const std::string* TLabels::Find(std::string_view id) const noexcept {

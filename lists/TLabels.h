@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "lists/TIdList.h"
+#include "platform/TInputCheck.h"
 
 namespace orbitrelle {
 
@@ -30,6 +32,10 @@ class TLabels {
     TLabels& operator=(TLabels&&) noexcept = default;
     TLabels(const TLabels&) = delete;
     TLabels& operator=(const TLabels&) = delete;
+
+    // The check that rules out, as it comes, a label file that no regular file holds: at its
+    // first NUL byte or its first line that errs (platform/TInputCheck.h).
+    static std::unique_ptr<TInputCheck> InputCheck();
 
     int Count() const noexcept { return FIds.Count(); }
     // The label of id, or nullptr when the file does not label it. The pointer stays valid

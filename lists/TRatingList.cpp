@@ -7,6 +7,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "lists/TListLineCheck.h"
 #include "platform/AsciiCase.h"
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
@@ -91,6 +92,18 @@ bool IsColumnName(std::string_view field) {
     for (const std::string_view missing : {"nan", "inf", "infinity", "na", "null", "none"})
         if (SameTextAscii(field, missing)) return false;
     return true;
+}
+
+// Whether the first line that is not blank is a header: its first three fields are names.
+bool IsHeader(std::string_view first, TListSeparator separator) {
+    TListFieldSplitter splitter(separator);
+    bool names = true;
+    // Further fields, often empty in copies of the public sets, do not count.
+    const int count = splitter.Split(first, [&](int index, std::string_view field) {
+        names = names && IsColumnName(field);
+        return names && index < 2;
+    });
+    return names && count >= 3 && splitter.UnclosedField() < 0;
 }
 
 // Ids met in a chunk, numbered in the order of their first appearance there. A quoted id is
@@ -208,16 +221,7 @@ TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
     }
     if (first.empty()) throw LineError("The file holds no rating.", fileName, 0);
     FSeparator = DetectSeparator(first, false);
-    {
-        TListFieldSplitter splitter(FSeparator);
-        bool names = true;
-        // Further fields, often empty in copies of the public sets, do not count.
-        const int count = splitter.Split(first, [&](int index, std::string_view field) {
-            names = names && IsColumnName(field);
-            return names && index < 2;
-        });
-        FHasHeader = names && count >= 3 && splitter.UnclosedField() < 0;
-    }
+    FHasHeader = IsHeader(first, FSeparator);
     const std::size_t bodyBegin =
         FHasHeader ? pos : static_cast<std::size_t>(first.data() - text.data());
     if (!FHasHeader) --firstLines;
@@ -361,6 +365,33 @@ TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
             FByItem.Values[at] = FByUser.Values[k];
         }
     }
+}
+
+std::unique_ptr<TInputCheck> TRatingList::InputCheck() {
+    struct TState {
+        bool Started = false;
+        TListFieldSplitter Splitter{TListSeparator::Comma};
+        TFields Fields;
+        std::string User, Item;
+        char Decimal = DecimalSeparator();
+    };
+    return std::make_unique<TListLineCheck>(
+        [state = std::make_shared<TState>()](std::string_view line, std::size_t) {
+            if (line.empty()) return false;
+            if (!state->Started) {
+                state->Started = true;
+                const TListSeparator separator = DetectSeparator(line, false);
+                state->Splitter = TListFieldSplitter(separator);
+                if (IsHeader(line, separator)) return false;
+            }
+            try {
+                SplitRating(line, state->Splitter, state->Fields, state->User, state->Item);
+                ReadValue(state->Fields.Value, state->Decimal);
+            } catch (const Exception&) {
+                return true;
+            }
+            return false;
+        });
 }
 
 }  // namespace orbitrelle

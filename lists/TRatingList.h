@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -8,6 +9,7 @@
 
 #include "lists/ListFields.h"
 #include "lists/TIdList.h"
+#include "platform/TInputCheck.h"
 
 namespace orbitrelle {
 
@@ -57,6 +59,10 @@ class TRatingList {
     TRatingList& operator=(TRatingList&&) noexcept = default;
     TRatingList(const TRatingList&) = delete;
     TRatingList& operator=(const TRatingList&) = delete;
+
+    // The check that rules out, as it comes, the input of a list that no regular file holds: at
+    // its first NUL byte or its first line that errs (platform/TInputCheck.h).
+    static std::unique_ptr<TInputCheck> InputCheck();
 
     const TIdList& Users() const noexcept { return FUsers; }
     const TIdList& Items() const noexcept { return FItems; }

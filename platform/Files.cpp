@@ -181,7 +181,8 @@ bool ReadChunksSideBySide(int fd, char* data, std::size_t size, const std::strin
 
 // Copies what the pipe (or device) gives to its end into a new unnamed temporary file, whose
 // descriptor is returned; size is set to the bytes copied.
-int CopyToTemporaryFile(int from, const std::string& fileName, std::uint64_t& size) {
+int CopyToTemporaryFile(int from, const std::string& fileName, std::uint64_t& size,
+                        TInputCheck* check) {
     // The folder is taken as named, so that one that is missing or no folder is told as the
     // reason the copy could not be made.
     const char* named = std::getenv("TMPDIR");
@@ -194,12 +195,17 @@ int CopyToTemporaryFile(int from, const std::string& fileName, std::uint64_t& si
     const auto buffer = std::make_unique_for_overwrite<char[]>(kStreamChunk);
     size = 0;
     for (;;) {
-        const ssize_t got = read(from, buffer.get(), kStreamChunk);
+        ssize_t got = read(from, buffer.get(), kStreamChunk);
         if (got < 0) {
             if (errno == EINTR) continue;
             FailToRead(fileName, errno);
         }
         if (got == 0) break;
+        const std::size_t keep =
+            check == nullptr ? std::string_view::npos
+                             : check->RuledOut({buffer.get(), static_cast<std::size_t>(got)});
+        const bool last = keep != std::string_view::npos;
+        if (last) got = static_cast<ssize_t>(keep);
         for (ssize_t done = 0; done < got;) {
             const ssize_t put =
                 write(copy.Get(), buffer.get() + done, static_cast<std::size_t>(got - done));
@@ -210,12 +216,13 @@ int CopyToTemporaryFile(int from, const std::string& fileName, std::uint64_t& si
             done += put;
         }
         size += static_cast<std::uint64_t>(got);
+        if (last) break;
     }
     return copy.Release();
 }
 }  // namespace
 
-TByteBuffer ReadWholeFile(const std::string& fileName) {
+TByteBuffer ReadWholeFile(const std::string& fileName, TInputCheck* check) {
     struct stat info {};
     const TFd fd(OpenForReading(fileName, info));
 
@@ -240,7 +247,17 @@ TByteBuffer ReadWholeFile(const std::string& fileName) {
                 FailToRead(fileName, errno);
             }
             if (got == 0) break;
-            content.SetSize(content.Size() + static_cast<std::size_t>(got));
+            const std::size_t before = content.Size();
+            content.SetSize(before + static_cast<std::size_t>(got));
+            // A regular file ends; what else is read may not.
+            if (check != nullptr && !S_ISREG(info.st_mode)) {
+                const std::size_t keep =
+                    check->RuledOut({content.Data() + before, static_cast<std::size_t>(got)});
+                if (keep != std::string_view::npos) {
+                    content.SetSize(before + keep);
+                    break;
+                }
+            }
         }
     } catch (const std::bad_alloc&) {
         throw EOutOfMemory("Not enough memory to load file \"" + fileName + "\" (" +
@@ -249,20 +266,26 @@ TByteBuffer ReadWholeFile(const std::string& fileName) {
     return content;
 }
 
+bool IsSpecialFile(const std::string& path) {
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 std::uint64_t FileSize(const std::string& fileName) {
     struct stat info {};
     const TFd fd(OpenForReading(fileName, info));
     return static_cast<std::uint64_t>(info.st_size);
 }
 
-TRandomAccessFile::TRandomAccessFile(std::string fileName) : FFileName(std::move(fileName)) {
+TRandomAccessFile::TRandomAccessFile(std::string fileName, TInputCheck* check)
+    : FFileName(std::move(fileName)) {
     struct stat info {};
     TFd opened(OpenForReading(FFileName, info));
     if (S_ISREG(info.st_mode)) {
         FSize = static_cast<std::uint64_t>(info.st_size);
         FFd = opened.Release();
     } else {
-        FFd = CopyToTemporaryFile(opened.Get(), FFileName, FSize);
+        FFd = CopyToTemporaryFile(opened.Get(), FFileName, FSize, check);
     }
 }
 

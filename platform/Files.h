@@ -7,12 +7,18 @@
 
 #include "platform/Interruption.h"
 #include "platform/TByteBuffer.h"
+#include "platform/TInputCheck.h"
 
 namespace orbitrelle {
 
 // The whole content of a file. Raises EFOpenError naming the file when it cannot be opened or
-// read, is a directory, or does not fit in memory.
-TByteBuffer ReadWholeFile(const std::string& fileName);
+// read, is a directory, or does not fit in memory. Of a file that is no regular file (a pipe, a
+// device), only the bytes up to where check, when given, rules them out.
+TByteBuffer ReadWholeFile(const std::string& fileName, TInputCheck* check = nullptr);
+
+// Whether what stands at path, through its links, is neither a regular file nor a folder: a
+// pipe, a device or a socket (/dev/stdin, a FIFO). False when nothing stands there.
+bool IsSpecialFile(const std::string& path);
 
 // The size of the file in bytes as it stands (0 for a pipe, whose bytes are not there yet).
 // Raises EFOpenError naming the file and the reason when it cannot be opened, or is a directory.
@@ -23,9 +29,10 @@ std::uint64_t FileSize(const std::string& fileName);
 // device) is copied once into an unnamed temporary file in the folder TMPDIR names (/tmp when it
 // names none), so that its bytes can be read again. Raises EFOpenError naming the file and the
 // reason when it cannot be opened, read, or copied (a temporary folder that is missing or full).
+// The copy stops where check, when given, rules the bytes out; the file is then those bytes.
 class TRandomAccessFile {
   public:
-    explicit TRandomAccessFile(std::string fileName);
+    explicit TRandomAccessFile(std::string fileName, TInputCheck* check = nullptr);
     ~TRandomAccessFile();
     TRandomAccessFile(const TRandomAccessFile&) = delete;
     TRandomAccessFile& operator=(const TRandomAccessFile&) = delete;

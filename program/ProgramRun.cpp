@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "platform/Exceptions.h"
+#include "platform/Files.h"
 #include "platform/Paths.h"
 
 namespace orbitrelle {
@@ -55,6 +56,12 @@ void RefuseOverwritingInputs(const std::vector<std::string>& outputs,
             }
         }
     }
+}
+
+void RefuseNamingAfter(const std::string& input, std::string_view how) {
+    if (IsSpecialFile(input))
+        throw Exception(Quoted(input) + " is no regular file, so no output is named after it: " +
+                        std::string(how) + ".");
 }
 
 int Answer(TConsole& console, TConsole& output, std::string_view text) {

@@ -28,6 +28,11 @@ void WriteNameLine(TConsole& console, std::string_view name);
 void RefuseOverwritingInputs(const std::vector<std::string>& outputs,
                              const std::vector<std::string>& inputs);
 
+// Raises Exception "\"input\" is no regular file, so no output is named after it: how." when
+// input is a pipe, a device or a socket (/dev/stdin, a FIFO): the name would be made in /dev or
+// beside the FIFO. Nothing for a missing file or a folder, whose reading says what is wrong.
+void RefuseNamingAfter(const std::string& input, std::string_view how);
+
 // Writes text, what a user asked the program for (its help, its version), on output: 0, or 2
 // after "Error: cannot write the standard output: reason" on the console when output did not
 // take it whole.

@@ -250,6 +250,12 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
     const std::string itemsPath = arguments.Items.value_or(
         ChangeFileExt(sourceData, top ? ".items_top.csv" : ".items_sims.csv"));
     RefuseOverwritingInputs({usersPath, itemsPath}, {sourceData});
+    if (!arguments.Users && !arguments.Items)
+        RefuseNamingAfter(sourceData, "name the outputs with --users FILE and --items FILE");
+    else if (!arguments.Users)
+        RefuseNamingAfter(sourceData, "name the users' output with --users FILE");
+    else if (!arguments.Items)
+        RefuseNamingAfter(sourceData, "name the items' output with --items FILE");
     if (SamePath(usersPath, itemsPath))
         throw Exception("output file " + Quoted(itemsPath) + " would overwrite the output file " +
                         Quoted(usersPath));
@@ -260,7 +266,8 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
     const TRatings ratings =
         InStep(sourceData, "out of memory while loading " + Quoted(sourceData), [&] {
             if (arguments.Lists) {
-                const TByteBuffer bytes = ReadWholeFile(sourceData);
+                const TByteBuffer bytes =
+                    ReadWholeFile(sourceData, TRatingList::InputCheck().get());
                 return TRatings(TRatingList(bytes.View(), sourceData));
             }
             TStringList lines;

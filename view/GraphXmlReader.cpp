@@ -450,6 +450,41 @@ ViewGraph ReadGraphXml(const DocumentSource& source, std::size_t maxSimilarityEd
 
 namespace {
 
+// What no document holds: a NUL byte anywhere, or before the first "<" a byte that is neither
+// white space nor part of a byte order mark at the start. A pipe or a device that gives such a
+// byte is read no further (platform/TInputCheck.h).
+class TDocumentCheck : public TInputCheck {
+  public:
+    std::size_t RuledOut(std::string_view piece) override {
+        std::size_t k = 0;
+        for (; !FTagSeen && k < piece.size(); ++k, ++FRead) {
+            const char c = piece[k];
+            if (FRead < kUtf8ByteOrderMark.size() && c == kUtf8ByteOrderMark[FRead]) continue;
+            if (c == '<') {
+                FTagSeen = true;
+            } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+                return Through(k, piece);
+            }
+        }
+        const void* nul = std::memchr(piece.data() + k, '\0', piece.size() - k);
+        return nul == nullptr
+                   ? std::string_view::npos
+                   : Through(static_cast<std::size_t>(static_cast<const char*>(nul) - piece.data()),
+                             piece);
+    }
+
+  private:
+    // The bad byte at k and a few after it, where the piece has them: the parser, which may
+    // need them to decide what the byte is (a NUL could start UTF-16), then meets the error that
+    // it meets in the whole input.
+    static std::size_t Through(std::size_t k, std::string_view piece) {
+        return std::min(piece.size(), k + 4);
+    }
+
+    std::uint64_t FRead = 0;  // bytes before the first "<" so far
+    bool FTagSeen = false;
+};
+
 ViewGraph CappedGraph(ViewGraph&& graph, std::size_t maxSimilarityEdges) {
     // The edges' room, reserved at once, stays: what was never written costs no memory, and a
     // smaller copy would for a while.
@@ -460,7 +495,8 @@ ViewGraph CappedGraph(ViewGraph&& graph, std::size_t maxSimilarityEdges) {
 }  // namespace
 
 ViewGraph ReadGraphXmlFile(const std::string& path, std::size_t maxSimilarityEdges) {
-    const TRandomAccessFile file(path);
+    TDocumentCheck check;
+    const TRandomAccessFile file(path, &check);
     char start[kUtf8ByteOrderMark.size()];
     const std::size_t got = file.ReadAt(0, start, sizeof start);
     const std::size_t mark = got - SkipByteOrderMark({start, got}).size();

@@ -248,7 +248,11 @@ int RunView(const std::vector<std::string>& arguments, TConsole& console, TConso
             return 1;
         }
         const std::string input = files[0];
-        if (files.size() == 1) files.push_back(DefaultOutputOf(input));
+        if (files.size() == 1) {
+            RefuseNamingAfter(input, "give the output's name after the input's (orbitrelle-view " +
+                                         input + " graph.html)");
+            files.push_back(DefaultOutputOf(input));
+        }
         std::vector<TOutput> outputs;
         for (auto file = files.begin() + 1; file != files.end(); ++file) {
             outputs.push_back({.Path = *file, .Kind = FormatOf(*file)});
