@@ -86,6 +86,28 @@ THeader ReadHeader(std::string_view line) {
     return header;
 }
 
+// Raises the error (without its context) of a first line that is no header of kind's list.
+void CheckHeader(std::string_view line, std::string_view kind) {
+    const THeader header = ReadHeader(line);
+    if (header.Fields != 3)
+        throw Exception("The first line has " + FieldCount(header.Fields) +
+                        ", but a similarity list starts with a header of three: a, b and "
+                        "similarity (a similarity matrix is read without --lists).");
+    double value = 0;
+    if (TryStrToFloat(header.Third, DecimalSeparator(), value))
+        throw Exception("The first line holds a similarity (" + Quoted(header.Third) +
+                        "), but a similarity list starts with a header of three fields: a, "
+                        "b and similarity.");
+    // A header of orbitrelle-sims names the kind of its nodes first.
+    for (const std::string_view other : {"user", "item"}) {
+        if (header.First == other && other != kind)
+            throw Exception("The header names the " + std::string(other) +
+                            "s' list (its first field is " + Quoted(header.First) +
+                            "), but the file stands where the " + std::string(kind) +
+                            "s' list goes: the users' list comes first, then the items'.");
+    }
+}
+
 }  // namespace
 
 std::optional<TTopListMaking> TopKListMaking(std::string_view text) {
@@ -105,26 +127,12 @@ std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList
             "fields: a, b and similarity.",
             fileName, 0);
     std::size_t pos = 0;
-    const THeader header = ReadHeader(NextLine(text, pos));
-    if (header.Fields != 3)
-        throw LineError("The first line has " + FieldCount(header.Fields) +
-                            ", but a similarity list starts with a header of three: a, b and "
-                            "similarity (a similarity matrix is read without --lists).",
-                        fileName, 1);
-    double value = 0;
-    if (TryStrToFloat(header.Third, DecimalSeparator(), value))
-        throw LineError("The first line holds a similarity (" + Quoted(header.Third) +
-                            "), but a similarity list starts with a header of three fields: a, "
-                            "b and similarity.",
-                        fileName, 1);
-    // A header of orbitrelle-sims names the kind of its nodes first.
-    for (const std::string_view other : {"user", "item"}) {
-        if (header.First == other && other != kind)
-            throw LineError("The header names the " + std::string(other) +
-                                "s' list (its first field is " + Quoted(header.First) +
-                                "), but the file stands where the " + std::string(kind) +
-                                "s' list goes: the users' list comes first, then the items'.",
-                            fileName, 1);
+    try {
+        CheckHeader(NextLine(text, pos), kind);
+    } catch (Exception& error) {
+        error.Context().File = fileName;
+        error.Context().Line = 1;
+        throw;
     }
 
     std::vector<TListedSimilarity> listed;
@@ -178,23 +186,19 @@ std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList
 }
 
 std::unique_ptr<TInputCheck> TopKListInputCheck(const TIdList& nodes, std::string_view kind) {
-    struct TState {
-        TState(const TIdList& nodes, std::string_view kind) : Reader(nodes, kind) {}
-        TRowReader Reader;
-        TListFieldSplitter Splitter{TListSeparator::Comma};
-    };
-    return std::make_unique<TListLineCheck>(
-        [state = std::make_shared<TState>(nodes, kind)](std::string_view line, std::size_t number) {
+    return std::make_unique<TListLineCheck>([reader = std::make_shared<TRowReader>(nodes, kind),
+                                             kind](std::string_view line, std::size_t number) {
+        if (number != 1 && line.empty()) return false;
+        try {
             if (number == 1)
-                return state->Splitter.Split(line, [](int, std::string_view) { return true; }) != 3;
-            if (line.empty()) return false;
-            try {
-                state->Reader.Read(line);
-            } catch (const Exception&) {
-                return true;
-            }
-            return false;
-        });
+                CheckHeader(line, kind);
+            else
+                reader->Read(line);
+        } catch (const Exception&) {
+            return true;
+        }
+        return false;
+    });
 }
 
 }  // namespace orbitrelle

@@ -46,8 +46,8 @@ std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList
 // a list that another tool wrote, or text that is no list.
 std::optional<TTopListMaking> TopKListMaking(std::string_view text);
 // The check that rules out, as it comes, a similarity list that no regular file holds: at its
-// first NUL byte, a first line of other than three fields, or the first row that errs
-// (platform/TInputCheck.h). nodes must live as long as the check.
+// first NUL byte, a first line that is no header of kind's list, or the first row that errs
+// (platform/TInputCheck.h). nodes and kind must live as long as the check.
 std::unique_ptr<TInputCheck> TopKListInputCheck(const TIdList& nodes, std::string_view kind);
 
 }  // namespace orbitrelle

@@ -113,6 +113,7 @@ TEST(TListLineCheckTest, ReadersRaiseOfWhatIsKeptTheErrorOfTheWhole) {
         {"LabelsYes", labelsCheck, readLabels, "movieId,title\n" + yes},
         {"LabelsOpenQuote", labelsCheck, readLabels, "1,\"a,b\n" + yes},
         {"TopYes", topCheck, readTop, yes},
+        {"TopWithoutHeader", topCheck, readTop, "U1,U2,0.5\n" + yes},
         {"TopBadRow", topCheck, readTop, "a,b,similarity\nU1,U2,0.5\nU1,U3,0.5\n" + yes},
         {"TopZeros", topCheck, readTop, "a,b,similarity\nU1,U2," + zeros},
     };
