@@ -22,12 +22,16 @@ struct ErrorContext {
 // Root of the error hierarchy. what() is the message text exactly as the system words it.
 class Exception : public std::runtime_error {
   public:
-    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    explicit Exception(const std::string& message)
+        : std::runtime_error(message), FMessage(message) {}
 
+    // The message whole: what() ends at a NUL byte that a quoted name may hold.
+    const std::string& Message() const noexcept { return FMessage; }
     ErrorContext& Context() noexcept { return FContext; }
     const ErrorContext& Context() const noexcept { return FContext; }
 
   private:
+    std::string FMessage;
     ErrorContext FContext;
 };
 

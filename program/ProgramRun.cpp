@@ -73,7 +73,7 @@ int Answer(TConsole& console, TConsole& output, std::string_view text) {
 }
 
 std::string DescribeError(const Exception& error) {
-    return Location(error.Context()) + error.what();
+    return Location(error.Context()) + error.Message();
 }
 
 int RunReportingErrors(TConsole& console, const std::function<int()>& run) {
