@@ -7,6 +7,9 @@
 #include <span>
 #include <utility>
 
+#include "lists/TRatingList.h"
+#include "platform/Exceptions.h"
+#include "platform/Files.h"
 #include "platform/TStringList.h"
 #include "program/ProgramRun.h"
 #include "python/module/ReleasedRun.h"
@@ -50,6 +53,24 @@ TPyRatings::TPyRatings(const std::vector<std::string>& users, const std::vector<
             return std::make_unique<TRatings>(users, items, userSpan, itemSpan, valueSpan);
         });
     });
+}
+
+TPyRatings TPyRatings::FromFile(const std::string& path, bool matrix, py::object progress) {
+    if (path.find('\0') != std::string::npos) throw py::value_error("embedded null byte");
+    std::unique_ptr<TRatings> ratings;
+    TReleasedRun run(std::move(progress));
+    run.Run([&] {
+        ratings = InStep(path, "out of memory while loading " + Quoted(path), [&] {
+            if (!matrix) {
+                const TByteBuffer bytes = ReadWholeFile(path);
+                return std::make_unique<TRatings>(TRatingList(bytes.View(), path));
+            }
+            TStringList lines;
+            lines.LoadFromFile(path);
+            return std::make_unique<TRatings>(lines);
+        });
+    });
+    return TPyRatings(std::move(ratings));
 }
 
 std::vector<std::string> TPyRatings::Users() const { return NamesOf(FRatings->Users()); }

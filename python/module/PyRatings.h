@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "sims/TRatings.h"
@@ -25,6 +26,10 @@ class TPyRatings {
                const TIndices& userOf, const TIndices& itemOf, const TDoubles& values,
                pybind11::object progress);
 
+    // The ratings of the file at path as orbitrelle-sims reads it: a rating list, or with
+    // matrix the users x items matrix; its errors name the file as the program does.
+    static TPyRatings FromFile(const std::string& path, bool matrix, pybind11::object progress);
+
     const TRatings& Ratings() const noexcept { return *FRatings; }
     std::vector<std::string> Users() const;
     std::vector<std::string> Items() const;
@@ -38,6 +43,9 @@ class TPyRatings {
     static TPyRatings FromState(const pybind11::tuple& state);
 
   private:
+    explicit TPyRatings(std::unique_ptr<TRatings> ratings) noexcept
+        : FRatings(std::move(ratings)) {}
+
     std::unique_ptr<TRatings> FRatings;
 };
 

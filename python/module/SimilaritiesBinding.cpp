@@ -107,7 +107,7 @@ py::dict TopSimilarities(const TPyRatings& ratings, const std::string& side,
     const TMeasure measure = MeasureOf(measureName);
     const bool users = UsersSide(side);
     if (top < 1)
-        throw py::value_error("top " + std::to_string(top) +
+        throw py::value_error("top " + Quoted(std::to_string(top)) +
                               " is not a whole number from 1 to 2147483647");
     const TRatings& r = ratings.Ratings();
     const std::string kind = users ? "users" : "items";

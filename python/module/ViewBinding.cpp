@@ -2,6 +2,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,6 +27,14 @@ namespace orbitrelle::python {
 namespace py = pybind11;
 
 namespace {
+
+bool Drawn(EdgeKind kind) {
+    return std::find(kDrawnEdgeKinds.begin(), kDrawnEdgeKinds.end(), kind) != kDrawnEdgeKinds.end();
+}
+
+bool Similarity(EdgeKind kind) {
+    return kind == EdgeKind::AmongUsers || kind == EdgeKind::AmongItems;
+}
 
 // A graph document read as the viewer reads it, grouped and laid out for drawing.
 class TPyView {
@@ -82,6 +91,16 @@ class TPyView {
         table["group"] = groups;
         table["x"] = x;
         table["y"] = y;
+        // The drawn edges a node has, as the page counts them.
+        py::array_t<std::int64_t> degrees(count);
+        std::int64_t* degree = degrees.mutable_data();
+        std::fill_n(degree, count, 0);
+        for (const ViewEdge& edge : FView.Graph.Edges) {
+            if (!Drawn(edge.Kind)) continue;
+            ++degree[edge.Source];
+            ++degree[edge.Target];
+        }
+        table["degree"] = degrees;
         return table;
     }
 
@@ -90,7 +109,9 @@ class TPyView {
         py::array_t<std::uint32_t> sources(count), targets(count);
         py::array_t<double> weights(count);
         py::array_t<std::uint8_t> kinds(count);
+        py::array_t<bool> similarities(count);
         auto kind = kinds.mutable_unchecked<1>();
+        auto similarity = similarities.mutable_unchecked<1>();
         auto source = sources.mutable_unchecked<1>();
         auto target = targets.mutable_unchecked<1>();
         auto weight = weights.mutable_unchecked<1>();
@@ -99,6 +120,7 @@ class TPyView {
             source(k) = edge.Source;
             target(k) = edge.Target;
             kind(k) = static_cast<std::uint8_t>(edge.Kind);
+            similarity(k) = Similarity(edge.Kind);
             weight(k) =
                 FView.Graph.WeightOf(edge).value_or(std::numeric_limits<double>::quiet_NaN());
         }
@@ -107,9 +129,11 @@ class TPyView {
         table["target"] = targets;
         table["kind"] = kinds;
         table["weight"] = weights;
+        table["similarity_edge"] = similarities;
         return table;
     }
 
+    const std::string& GraphId() const noexcept { return FView.Graph.Id; }
     std::size_t LeftOutEdges() const noexcept { return FView.Graph.LeftOutEdges; }
 
     py::bytes Page() const {
@@ -158,6 +182,7 @@ void BindView(py::module_& module) {
              py::arg("most_similarity_edges"), py::arg("progress") = py::none())
         .def("nodes", &TPyView::Nodes)
         .def("edges", &TPyView::Edges)
+        .def_property_readonly("graph_id", &TPyView::GraphId)
         .def_property_readonly("left_out_edges", &TPyView::LeftOutEdges)
         .def("page", &TPyView::Page)
         .def("svg", &TPyView::Svg, py::arg("user_item_edges"))
