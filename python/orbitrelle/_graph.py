@@ -13,6 +13,8 @@ import pandas as pd
 
 from . import _orbitrelle
 from ._progress import Progress
+from ._checks import choice, flag, is_path, real, refuse_dask, text, whole
+from ._ratings import _column, _names
 from ._ratings import ratings as _ratings
 from ._similarities import similarities as _similarities
 
@@ -56,122 +58,213 @@ def _gzip(data, piece=_GZIP_PIECE):
             + struct.pack("<II", zlib.crc32(view), len(view) & 0xFFFFFFFF))
 
 
-def _similarity_input(given, names, side, data, measure, progress):
+def _similarity_input(given, converted, side, measure, progress):
     """The names of the rows and columns of a similarity matrix and its values."""
+    name = f"{side}_sims"
+    refuse_dask(name, given)
     if given is None:
-        given = _similarities(data, side, measure=measure, progress=progress)
+        given = _similarities(converted, side, measure=measure, progress=progress)
     if isinstance(given, pd.DataFrame):
         values = given.to_numpy(dtype=np.float64, na_value=np.nan)
-        return ([str(n) for n in given.index], [str(n) for n in given.columns],
-                np.ascontiguousarray(values))
-    values = np.ascontiguousarray(np.asarray(given, dtype=np.float64))
-    if values.ndim != 2:
-        raise ValueError(f"{side}_sims: a similarity matrix has two dimensions, not {values.ndim}")
-    rows = names[:values.shape[0]] + [str(k) for k in range(len(names), values.shape[0])]
-    columns = names[:values.shape[1]] + [str(k) for k in range(len(names), values.shape[1])]
-    return rows, columns, values
+        return (_names(given.index), _names(given.columns), np.ascontiguousarray(values))
+    if not isinstance(given, np.ndarray):
+        raise TypeError(f"{name}: expected a DataFrame or a numpy array, got "
+                        f"{type(given).__name__}")
+    values = np.ascontiguousarray(given, dtype=np.float64)
+    count = len(converted.ids(side))
+    if values.shape != (count, count):
+        raise ValueError(f"{name}: an array of similarities is {side} x {side} in the ratings' "
+                         f"order, {count} x {count} here, not "
+                         + " x ".join(str(n) for n in values.shape))
+    names = _names(converted.ids(side))
+    return names, names, values
+
+
+def _graph_options(threshold, neighbours, show, name):
+    """The options orbitrelle takes on its command line, checked as it checks them."""
+    return (real("threshold", threshold), whole("neighbours", neighbours, -2**31, 2**31 - 1),
+            flag("show", show), text("name", name))
 
 
 def graph(data, users_sims=None, items_sims=None, *, threshold=0.5, neighbours=10, show=True,
-          measure="cosine", name="ratings", all_edges=False, progress=True, **forms):
+          measure="cosine", name="ratings", all_edges=False, user=None, item=None, value=None,
+          users=None, items=None, matrix=False, progress=True):
     """The graph that ``orbitrelle`` makes of the ratings and the two similarity matrices.
 
-    ``data`` and ``forms`` are those of ``orbitrelle.ratings``. ``users_sims`` and
-    ``items_sims`` are square DataFrames labelled with the names (as ``similarities`` returns
-    them) or arrays in the ratings' order; each left out is computed with ``measure``. Only
-    similarities above ``threshold`` make edges; a node keeps its ``neighbours`` + 1 largest
-    similarities, its own included (0: no limit); ``show`` keeps the users and items without
-    similarity edges that rate or are rated by the rest. ``name`` is the graph's id. The page
-    and pictures keep the million strongest similarity edges unless ``all_edges``.
+    ``data`` and ``user`` to ``matrix`` are those of ``orbitrelle.ratings``. ``users_sims``
+    and ``items_sims`` are square DataFrames labelled with the ids (as ``similarities`` returns
+    them) or arrays in the ratings' order (users x users, items x items); each left out is
+    computed with ``measure``. Only similarities above ``threshold`` make edges; a node keeps
+    its ``neighbours`` + 1 largest similarities, its own included (0: no limit); ``show``
+    (True or False) keeps the users and items without similarity edges that rate or are rated
+    by the rest. ``name`` is the graph's id. The page and pictures keep the million strongest
+    similarity edges unless ``all_edges``.
     """
-    converted = _ratings(data, progress=progress, **forms)
-    users = _similarity_input(users_sims, converted.users, "users", converted, measure, progress)
-    items = _similarity_input(items_sims, converted.items, "items", converted, measure, progress)
+    options = _graph_options(threshold, neighbours, show, name)
+    all_edges = flag("all_edges", all_edges)
+    converted = _ratings(data, user=user, item=item, value=value, users=users, items=items,
+                         matrix=matrix, progress=progress)
+    users = _similarity_input(users_sims, converted, "users", measure, progress)
+    items = _similarity_input(items_sims, converted, "items", measure, progress)
     with Progress(progress) as shown:
-        document = _orbitrelle.graph_document(converted._native, *users, *items, threshold,
-                                              int(neighbours), bool(show), name,
+        document = _orbitrelle.graph_document(converted._native, *users, *items, *options,
                                               shown.callback())
-    return Graph(document, all_edges=all_edges, progress=progress)
+    made = Graph(document, all_edges=all_edges, progress=progress)
+    made._take_ids(converted.users, converted.items)
+    made._take_similarities("among-users", *users)
+    made._take_similarities("among-items", *items)
+    return made
 
 
-def _list_text(given, columns=None):
+def _list_text(name, given, columns=None):
     """The bytes of a list file: the file's own at a path, else the table's rows as CSV."""
-    if isinstance(given, (str, bytes, os.PathLike)):
+    refuse_dask(name, given)
+    if is_path(given):
         with open(given, "rb") as file:
             return file.read()
+    if not isinstance(given, pd.DataFrame):
+        raise TypeError(f"{name}: expected a DataFrame or a path, got {type(given).__name__}")
     table = given if columns is None else given[list(columns)]
     return table.to_csv(index=False, quoting=csv.QUOTE_NONNUMERIC).encode("utf-8")
 
 
 def graph_from_lists(data, users_top, items_top, *, threshold=0.5, neighbours=10, show=True,
-                     accept_cut_lists=False, name="ratings", user="user", item="item",
-                     value="value", all_edges=False, progress=True):
+                     accept_cut_lists=False, name="ratings", user=None, item=None, value=None,
+                     all_edges=False, progress=True):
     """The graph that ``orbitrelle --lists`` makes of a rating list and two top-K lists,
     never holding a users x users matrix.
 
-    ``data`` is a DataFrame of rating rows (columns named by ``user``, ``item``, ``value``; the
-    nodes numbered in the order they first appear) or the path of a rating list file;
-    ``users_top`` and ``items_top`` are tables as ``similarities(..., top=K)`` returns them
-    (node, neighbour, similarity) or paths of the lists ``orbitrelle-sims --top`` writes. The
-    other arguments are those of ``graph``; ``accept_cut_lists`` decides by what lists cut
-    short hold, as the program's --accept-cut-lists.
+    ``data`` is a DataFrame of rating rows (columns named by ``user``, ``item``, ``value``,
+    or found as ``orbitrelle.ratings`` finds them; the nodes numbered in the order they first
+    appear) or the path of a rating list file; ``users_top`` and ``items_top`` are tables as
+    ``similarities(..., top=K)`` returns them (node, neighbour, similarity) or paths of the
+    lists ``orbitrelle-sims --top`` writes. The other arguments are those of ``graph``;
+    ``accept_cut_lists`` decides by what lists cut short hold, as the program's
+    --accept-cut-lists.
     """
-    ratings = _list_text(data, None if isinstance(data, (str, bytes, os.PathLike))
-                         else (user, item, value))
+    options = _graph_options(threshold, neighbours, show, name)
+    accept_cut_lists = flag("accept_cut_lists", accept_cut_lists)
+    all_edges = flag("all_edges", all_edges)
+    ids = None
+    if is_path(data):
+        ratings = _list_text("data", data)
+    else:
+        refuse_dask("data", data)
+        if not isinstance(data, pd.DataFrame):
+            raise TypeError(f"data: expected a DataFrame or a path, got {type(data).__name__}")
+        columns = [_column(data, role, given) for role, given in
+                   (("user", user), ("item", item), ("value", value))]
+        ratings = _list_text("data", data, columns)
+        ids = [pd.Index(pd.unique(data[column])) for column in columns[:2]]
     with Progress(progress) as shown:
-        document = _orbitrelle.lists_document(ratings, _list_text(users_top),
-                                              _list_text(items_top), threshold, int(neighbours),
-                                              bool(show), bool(accept_cut_lists), name,
-                                              shown.callback())
-    return Graph(document, all_edges=all_edges, progress=progress)
+        document = _orbitrelle.lists_document(ratings, _list_text("users_top", users_top),
+                                              _list_text("items_top", items_top), *options[:3],
+                                              accept_cut_lists, options[3], shown.callback())
+    made = Graph(document, all_edges=all_edges, progress=progress)
+    if ids is not None:
+        made._take_ids(*ids)
+    for kind, table in (("among-users", users_top), ("among-items", items_top)):
+        if isinstance(table, pd.DataFrame):
+            made._take_listed(kind, table)
+    return made
 
 
 class Graph:
     """A graph document with its nodes grouped and laid out as the viewer draws them.
 
-    ``nodes``: a table a node, in document order (name, label, kind, group, x, y, degree);
-    ``edges``: a table an edge (source and target as node positions, kind, similarity as the
-    document writes it). Shown in a notebook as the viewer's page itself.
+    ``nodes``: a table a node, in document order (name, id, label, kind, group, x, y,
+    degree); ``edges``: a table an edge (source and target as node positions, kind, the
+    similarity in full for a similarity edge, and the label: the similarity as the document
+    writes it, to two decimals). Shown in a notebook as the viewer's page itself, with its
+    picture for front ends that run no script. Pickles and deep-copies.
     """
 
     def __init__(self, document, *, all_edges=False, progress=True):
         self.document = bytes(document)
-        self._all_edges = bool(all_edges)
+        self._all_edges = flag("all_edges", all_edges)
         most = np.iinfo(np.uint64).max if all_edges else _orbitrelle.MOST_DRAWN_SIMILARITY_EDGES
         with Progress(progress) as shown:
             self._view = _orbitrelle.View(self.document, int(most), shown.callback())
         self._page = None
         self._frame = None
+        self._png = None
         edges = self._view.edges()
+        # Which edges are similarities is the viewer's rule.
+        self._similar = edges["similarity_edge"]
+        label = np.where(self._similar, edges["weight"], np.nan)
         self.edges = pd.DataFrame({
             "source": edges["source"],
             "target": edges["target"],
             "kind": pd.Categorical.from_codes(edges["kind"], _orbitrelle.EDGE_KINDS),
-            "similarity": edges["weight"],
+            "similarity": label,
+            "label": label,
         })
         nodes = self._view.nodes()
-        drawn = self.edges[self.edges["kind"] != "joining"]
-        degree = np.bincount(np.concatenate([drawn["source"].to_numpy(),
-                                             drawn["target"].to_numpy()]),
-                             minlength=len(nodes["name"]))
         self.nodes = pd.DataFrame({
             "name": nodes["name"],
+            # A document's nodes know no ids but their labels, until the ratings give theirs.
+            "id": nodes["label"],
             "label": nodes["label"],
             "kind": pd.Categorical.from_codes(nodes["kind"], _orbitrelle.NODE_KINDS),
             "group": nodes["group"],
             "x": nodes["x"],
             "y": nodes["y"],
-            "degree": degree,
+            "degree": nodes["degree"],
         })
-        similarity_edges = self.edges["kind"].isin(["among-users", "among-items"])
-        self.edges.loc[~similarity_edges, "similarity"] = np.nan
+        self._ids = None
+        # The ids of each kind's nodes by node position, of the kind's dtype.
+        self._kind_ids = {}
+
+    def _take_ids(self, users, items):
+        """The users' and items' ids in the nodes' id column, of their dtype, the node of an id
+        found by its label, the id's text."""
+        self._ids = (users, items)
+        for kind, ids in (("user", users), ("item", items)):
+            chosen = np.flatnonzero(self.nodes["kind"].to_numpy() == kind)
+            at = pd.Index(_names(ids)).get_indexer(self.nodes["label"].to_numpy()[chosen])
+            self._kind_ids[kind] = pd.Series(ids.take(at), index=chosen)
+        parts = list(self._kind_ids.values())
+        others = np.flatnonzero(self.nodes["kind"].to_numpy() == "other")
+        parts.append(self.nodes["label"].iloc[others])
+        parts = [part for part in parts if len(part)]
+        if parts:
+            # A Series, so that a categorical stays one.
+            self.nodes["id"] = pd.concat(parts).sort_index()
+
+    def _take_similarities(self, kind, rows, columns, values):
+        """The full similarities of kind's edges from the matrix of rows x columns (names) they
+        were made of."""
+        chosen = (self.edges["kind"] == kind).to_numpy()
+        labels = self.nodes["label"].to_numpy()
+        row = pd.Index(rows).get_indexer(labels[self.edges["source"].to_numpy()[chosen]])
+        column = pd.Index(columns).get_indexer(labels[self.edges["target"].to_numpy()[chosen]])
+        self.edges.loc[chosen, "similarity"] = values[row, column]
+
+    def _take_listed(self, kind, table):
+        """The full similarities of kind's edges from the top list they were made of (rows of
+        node, neighbour, similarity), a pair found either way round."""
+        chosen = (self.edges["kind"] == kind).to_numpy()
+        labels = self.nodes["label"].to_numpy()
+        source = labels[self.edges["source"].to_numpy()[chosen]]
+        target = labels[self.edges["target"].to_numpy()[chosen]]
+        listed = pd.MultiIndex.from_arrays([_names(table.iloc[:, 0]), _names(table.iloc[:, 1])])
+        at = listed.get_indexer(pd.MultiIndex.from_arrays([source, target]))
+        back = listed.get_indexer(pd.MultiIndex.from_arrays([target, source]))
+        at = np.where(at >= 0, at, back)
+        values = pd.to_numeric(table.iloc[:, 2], errors="coerce").to_numpy(dtype=np.float64)
+        full = self.edges.loc[chosen, "similarity"].to_numpy()
+        self.edges.loc[chosen, "similarity"] = np.where(at >= 0, values[at], full)
 
     def __getstate__(self):
         # The document is the graph: what is laid out from it is laid out again, the same.
-        return {"document": self.document, "all_edges": self._all_edges}
+        return {"document": self.document, "all_edges": self._all_edges, "ids": self._ids,
+                "similarities": self.edges["similarity"].to_numpy()}
 
     def __setstate__(self, state):
         self.__init__(state["document"], all_edges=state["all_edges"], progress=False)
+        if state["ids"] is not None:
+            self._take_ids(*state["ids"])
+        self.edges["similarity"] = state["similarities"]
 
     @classmethod
     def read(cls, path, **options):
@@ -219,41 +312,50 @@ class Graph:
             content = self.graphml()
         _orbitrelle.write_file(os.fspath(path), content)
 
-    def neighbours(self, label, kind=None):
-        """The similar neighbours of the node of that label (and kind, where the label is both
-        a user's and an item's), strongest first."""
-        chosen = self.nodes[(self.nodes["label"] == label)
+    def neighbours(self, node, kind=None):
+        """The similar neighbours of the node of that id (and kind, "user" or "item", where the
+        id is both a user's and an item's), strongest first: their ids, labels and
+        similarities."""
+        if kind is not None:
+            kind = choice("kind", kind, ("user", "item"))
+        chosen = self.nodes[(self.nodes["id"] == node)
                             & ((self.nodes["kind"] == kind) if kind else True)]
         if len(chosen) != 1:
-            raise KeyError(f"{len(chosen)} nodes labelled {label!r}")
-        node = chosen.index[0]
-        similar = self.edges[self.edges["similarity"].notna()
-                             & ((self.edges["source"] == node) | (self.edges["target"] == node))]
-        other = np.where(similar["source"] == node, similar["target"], similar["source"])
-        return pd.DataFrame({"label": self.nodes["label"].to_numpy()[other],
+            raise KeyError(f"{len(chosen)} nodes of id {node!r}"
+                           + (f" and kind {kind}" if kind else ""))
+        at = chosen.index[0]
+        similar = self.edges[self._similar
+                             & ((self.edges["source"] == at) | (self.edges["target"] == at))]
+        other = np.where(similar["source"] == at, similar["target"], similar["source"])
+        ids = self._kind_ids.get(chosen["kind"].iloc[0], self.nodes["id"])
+        return pd.DataFrame({"id": ids.loc[other].reset_index(drop=True),
+                             "label": self.nodes["label"].to_numpy()[other],
                              "similarity": similar["similarity"].to_numpy()}) \
             .sort_values("similarity", ascending=False, kind="stable").reset_index(drop=True)
 
     def to_networkx(self):
-        """A networkx Graph: a node a node (label, kind, group, x, y), an edge an edge (kind,
-        similarity where it is one)."""
+        """A networkx Graph: a node a node, keyed by (kind, id) since a user and an item may
+        share an id (name, label, kind, group, x, y); an edge an edge (kind; for a similarity
+        edge its similarity in full as ``weight`` and ``similarity``, and the document's
+        ``label``)."""
         import networkx as nx
         result = nx.Graph(name=self.document_id)
-        for k, row in enumerate(self.nodes.itertuples(index=False)):
-            result.add_node(k, name=row.name, label=row.label, kind=row.kind, group=row.group,
+        keys = list(zip(self.nodes["kind"].astype(str), self.nodes["id"]))
+        for key, row in zip(keys, self.nodes.itertuples(index=False)):
+            result.add_node(key, name=row.name, label=row.label, kind=row.kind, group=row.group,
                             x=row.x, y=row.y)
         for row in self.edges.itertuples(index=False):
             attributes = {"kind": row.kind}
             if not np.isnan(row.similarity):
-                attributes["similarity"] = row.similarity
-            result.add_edge(int(row.source), int(row.target), **attributes)
+                attributes.update(weight=row.similarity, similarity=row.similarity,
+                                  label=row.label)
+            result.add_edge(keys[row.source], keys[row.target], **attributes)
         return result
 
     @property
     def document_id(self):
-        start = self.document.find(b'<graph id="')
-        end = self.document.find(b'"', start + 11)
-        return html.unescape(self.document[start + 11:end].decode("utf-8"))
+        """The graph's id, as the document gives it."""
+        return self._view.graph_id
 
     def _repr_html_(self):
         # The page in a frame of its own: its content security policy and script stay its own,

@@ -1,40 +1,59 @@
-"""The users' and the items' similarities, as orbitrelle-sims computes them."""
+"""Similarities among the users or the items, as orbitrelle-sims computes them."""
 
 import pandas as pd
 
 from . import _orbitrelle
+from ._checks import choice, real, whole
 from ._progress import Progress
 from ._ratings import ratings as _ratings
 
+SIDES = ("users", "items")
+MEASURES = ("cosine", "pearson", "jaccard")
+UNDEFINED = ("zero", "empty")
+# The largest top a list takes, as the program's --top.
+MOST_TOP = 2**31 - 1
 
-def similarities(data, side="users", *, measure="cosine", undefined="zero", top=None, above=None,
-                 progress=True, **forms):
+
+def similarities(data, side="users", *, measure="cosine", undefined=None, top=None, above=None,
+                 user=None, item=None, value=None, users=None, items=None, matrix=False,
+                 progress=True):
     """The similarities among the users (``side="users"``) or the items (``"items"``) of the
-    ratings, as a square DataFrame labelled with their names: the values, to the last bit, that
+    ratings, as a square DataFrame labelled with their ids: the values, to the last bit, that
     ``orbitrelle-sims`` writes for the same data (``measure`` cosine, pearson or jaccard; an
-    undefined similarity 0, or NaN with ``undefined="empty"``). ``data`` and ``forms`` are
-    those of ``orbitrelle.ratings``. Runs on every processor; Ctrl-C stops it.
+    undefined similarity 0, or NaN with ``undefined="empty"``). ``data`` and ``user`` to
+    ``matrix`` are those of ``orbitrelle.ratings``. Runs on every processor; Ctrl-C stops it.
 
     With ``top=K`` (and ``above=S``), each one's K most similar others instead (greater than S),
     as ``orbitrelle-sims --top K --min S`` lists them: a table of (user or item, neighbour,
-    similarity) rows, grouped in node order, by falling similarity and then node order, the
-    undefined left out; memory grows with K times the nodes, never with the nodes squared.
+    similarity) rows, the ids of their dtype, grouped in node order, by falling similarity and
+    then node order, the undefined left out; memory grows with K times the nodes, never with
+    the nodes squared. ``undefined`` has no use with ``top``, nor ``above`` without it: either
+    raises ValueError.
     """
-    converted = _ratings(data, progress=progress, **forms)
-    names = converted.users if side == "users" else converted.items
+    side = choice("side", side, SIDES)
+    measure = choice("measure", measure, MEASURES)
+    if top is None:
+        if above is not None:
+            raise ValueError("above= has no use without top=: it bounds the top lists")
+        undefined = choice("undefined", "zero" if undefined is None else undefined, UNDEFINED)
+    else:
+        if undefined is not None:
+            raise ValueError("undefined= has no use with top=: the lists leave the undefined "
+                             "similarities out")
+        top = whole("top", top, 1, MOST_TOP)
+        above = None if above is None else real("above", above, "is not a number")
+    converted = _ratings(data, user=user, item=item, value=value, users=users, items=items,
+                         matrix=matrix, progress=progress)
+    ids = converted.ids(side)
     if top is not None:
-        # As the program refuses "1.5": a fraction is no count to round.
-        if isinstance(top, bool) or int(top) != top:
-            raise ValueError(f"top {top} is not a whole number from 1 to 2147483647")
         with Progress(progress) as shown:
-            rows = _orbitrelle.top_similarities(converted._native, side, measure, int(top),
-                                                above, shown.callback())
-        labels = pd.Categorical.from_codes(rows["entity"], names)
-        return pd.DataFrame({side[:-1]: labels,
-                             "neighbour": pd.Categorical.from_codes(rows["neighbour"], names),
+            rows = _orbitrelle.top_similarities(converted._native, side, measure, top, above,
+                                                shown.callback())
+        return pd.DataFrame({side[:-1]: ids.take(rows["entity"]),
+                             "neighbour": ids.take(rows["neighbour"]),
                              "similarity": rows["similarity"]})
     with Progress(progress) as shown:
         values = _orbitrelle.similarities(converted._native, side, measure, undefined,
                                           shown.callback())
-    return pd.DataFrame(values, index=pd.Index(names, name=side[:-1]),
-                        columns=pd.Index(names, name=side[:-1]), copy=False)
+    return pd.DataFrame(values, index=ids.rename(side[:-1]), columns=ids.rename(side[:-1]),
+                        copy=False)

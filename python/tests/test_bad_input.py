@@ -10,27 +10,136 @@ from conftest import pivot_lines, program_error, run_program
 GOOD = pd.DataFrame({"user": ["a", "a", "b"], "item": ["x", "y", "x"], "value": [1.0, 2.0, 3.0]})
 
 
-@pytest.mark.parametrize("frame, options, error, message", [
-    (GOOD, {"value": "stars"}, ValueError,
-     'the ratings have no column "stars" (columns: user, item, value)'),
-    (GOOD.assign(value=["1", "two", "3"]), {}, ValueError,
-     "column \"value\", row 2: 'two' is not a valid floating point value"),
-    (pd.concat([GOOD, GOOD.iloc[[1]]]), {}, ValueError,
-     'user "a" rates item "y" twice: ratings 2 and 4'),
-    (GOOD.assign(user=["a", "a", "A"]), {}, ValueError,
-     'The user named "A" was already existing.'),
-])
-def test_bad_ratings(frame, options, error, message):
+def dask_frame(frame):
+    import dask.dataframe
+    return dask.dataframe.from_pandas(frame, npartitions=1)
+
+
+S = orbitrelle.similarities
+THREE = pd.DataFrame({"user": ["a", "b", "c"], "item": ["x", "x", "x"], "value": [1.0, 2, 3]})
+NAN = float("nan")
+
+# Each wrong call, what it raises and the exact message: a wrong type TypeError, a wrong value or
+# an argument with no use ValueError, both naming the argument and what it got; the programs'
+# words where they read the same thing.
+BAD_CALLS = {
+    "no such column": (lambda: orbitrelle.ratings(GOOD, value="stars"), ValueError,
+                       'the ratings have no column "stars" (columns: user, item, value)'),
+    "unknown layout": (lambda: orbitrelle.ratings(GOOD.rename(columns={"user": "who"})),
+                       ValueError, "the ratings have no user column: looked for user, userId, "
+                       "user_id (columns: who, item, value); user= names it"),
+    "text value": (lambda: orbitrelle.ratings(GOOD.assign(value=["1", "two", "3"])), ValueError,
+                   "column \"value\", row 2: 'two' is not a valid floating point value"),
+    "infinite value": (lambda: orbitrelle.ratings(GOOD.assign(value=[1, np.inf, 3])),
+                       ValueError,
+                       "column \"value\", row 2: 'inf' is not a valid floating point value"),
+    "pair twice": (lambda: orbitrelle.ratings(pd.concat([GOOD, GOOD.iloc[[1]]])), ValueError,
+                   'user "a" rates item "y" twice: ratings 2 and 4'),
+    "names differing in case": (lambda: orbitrelle.ratings(GOOD.assign(user=["a", "a", "A"])),
+                                ValueError, 'The user named "A" was already existing.'),
+    "1 and '1'": (lambda: orbitrelle.ratings(GOOD.assign(user=[1, 1, "1"])), ValueError,
+                  'The user named "1" was already existing.'),
+    "NUL in a name, whole": (lambda: orbitrelle.ratings(GOOD.assign(user=["a\0b", "a\0b", "A\0B"])),
+                             ValueError, 'The user named "A\0B" was already existing.'),
+    "empty frame": (lambda: orbitrelle.ratings(GOOD.iloc[:0]), ValueError,
+                    "data: The file holds no rating."),
+    "no rating but NaN": (lambda: orbitrelle.ratings(GOOD.assign(value=NAN)), ValueError,
+                          "data: The file holds no rating."),
+    "Dask frame": (lambda: orbitrelle.ratings(dask_frame(GOOD)), TypeError,
+                   "data: a Dask DataFrame is not read here whole; orbitrelle.dask takes it"),
+    "n x 3 array": (lambda: orbitrelle.ratings(np.ones((5, 3))), ValueError,
+                    "data: an array is a users x items matrix, and this one of 5 x 3 looks like "
+                    "rating rows: give them as a DataFrame (user, item, value), or matrix=True "
+                    "for 3 items"),
+    "list": (lambda: orbitrelle.ratings([[1, 2]]), TypeError,
+             "data: expected a DataFrame, a path, a scipy.sparse matrix, a numpy array or "
+             "Ratings, got list"),
+    "names of a matrix for rows": (lambda: orbitrelle.ratings(GOOD, users=["a", "b"]), ValueError,
+                                   "users= has no use with data of type DataFrame without "
+                                   "matrix=True"),
+    "columns of rows for a matrix": (lambda: orbitrelle.ratings(np.ones((2, 2)), user="u"),
+                                     ValueError, "user= has no use with data of type ndarray"),
+    "names short of the matrix": (lambda: orbitrelle.ratings(np.ones((2, 2)), users=["a"]),
+                                  ValueError, "users: 1 names for a 2 x 2 matrix"),
+    "misspelt keyword": (lambda: S(GOOD, neighbors=10), TypeError,
+                         "similarities() got an unexpected keyword argument 'neighbors'"),
+    "misspelt keyword of graph": (lambda: orbitrelle.graph(GOOD, neighbors=10), TypeError,
+                                  "graph() got an unexpected keyword argument 'neighbors'"),
+    "side": (lambda: S(GOOD, "user"), ValueError, 'side "user" is none of users, items'),
+    "measure": (lambda: S(GOOD, measure="cos"), ValueError,
+                'measure "cos" is none of cosine, pearson, jaccard'),
+    "measure not text": (lambda: S(GOOD, measure=1), TypeError,
+                         "measure: expected one of cosine, pearson, jaccard, got int 1"),
+    "top as text": (lambda: S(GOOD, top="20"), TypeError,
+                    "top: expected a whole number, got str '20'"),
+    "top True": (lambda: S(GOOD, top=True), TypeError, "top: expected a whole number, got bool True"),
+    "top 0": (lambda: S(GOOD, top=0), ValueError,
+              'top "0" is not a whole number from 1 to 2147483647'),
+    "top a fraction": (lambda: S(GOOD, top=1.5), ValueError,
+                       'top "1.5" is not a whole number from 1 to 2147483647'),
+    "top 2**31": (lambda: S(GOOD, top=2**31), ValueError,
+                  'top "2147483648" is not a whole number from 1 to 2147483647'),
+    "above NaN": (lambda: S(GOOD, top=2, above=NAN), ValueError, 'above "nan" is not a number'),
+    "above without top": (lambda: S(GOOD, above=0.2), ValueError,
+                          "above= has no use without top=: it bounds the top lists"),
+    "undefined with top": (lambda: S(GOOD, top=20, undefined="empty"), ValueError,
+                           "undefined= has no use with top=: the lists leave the undefined "
+                           "similarities out"),
+    "show as text": (lambda: orbitrelle.graph(GOOD, show="hide"), TypeError,
+                     "show: expected True or False, got str 'hide'"),
+    "threshold NaN": (lambda: orbitrelle.graph(GOOD, threshold=NAN), ValueError,
+                      'threshold "nan" is not a valid number'),
+    "neighbours a fraction": (lambda: orbitrelle.graph(GOOD, neighbours=2.7), ValueError,
+                              'neighbours "2.7" is not a whole number from -2147483648 to '
+                              "2147483647"),
+    "users' matrix short of a user": (lambda: orbitrelle.graph(THREE, np.eye(2)), ValueError,
+                                      "users_sims: an array of similarities is users x users in "
+                                      "the ratings' order, 3 x 3 here, not 2 x 2"),
+    "lists of a list": (lambda: orbitrelle.graph_from_lists(GOOD, [], []), TypeError,
+                        "users_top: expected a DataFrame or a path, got list"),
+    "neighbours of a kind of none": (lambda: orbitrelle.graph(GOOD).neighbours("a", "users"),
+                                     ValueError, 'kind "users" is none of user, item'),
+}
+
+
+@pytest.mark.parametrize("call, error, message", BAD_CALLS.values(), ids=BAD_CALLS.keys())
+def test_bad_calls(call, error, message):
     with pytest.raises(error) as raised:
-        orbitrelle.ratings(frame, progress=False, **options)
-    assert str(raised.value) == message
+        call()
+    assert type(raised.value) is error and str(raised.value) == message
 
 
-@pytest.mark.parametrize("top", [0, 1.5, True])
-def test_top_is_a_whole_number_from_1(top):
-    with pytest.raises(ValueError) as raised:
-        orbitrelle.similarities(GOOD, "users", top=top, progress=False)
-    assert str(raised.value) == f"top {top} is not a whole number from 1 to 2147483647"
+# The calls whose message is a program's, and the program's run on the same thing.
+PROGRAMS_WORDS = {
+    "top 2**31": ("orbitrelle-sims", "list.csv", "--lists", "--top", "2147483648"),
+    "above NaN": ("orbitrelle-sims", "list.csv", "--lists", "--top", "2", "--min", "nan"),
+    "threshold NaN": ("orbitrelle", "list.csv", "u.csv", "i.csv", "nan", "10", "show"),
+    "neighbours a fraction": ("orbitrelle", "list.csv", "u.csv", "i.csv", "0.5", "2.7", "show"),
+}
+
+
+@pytest.mark.parametrize("case", PROGRAMS_WORDS)
+def test_the_programs_words(case, tmp_path):
+    GOOD.to_csv(tmp_path / "list.csv", index=False)
+    program, *arguments = PROGRAMS_WORDS[case]
+    expected = program_error(program, *arguments, cwd=tmp_path)
+    # The module names its arguments, the programs their options.
+    assert BAD_CALLS[case][2] == expected.replace("neighborssize", "neighbours").replace(
+        "min", "above")
+
+
+def test_empty_ratings_as_the_program_words_it(tmp_path):
+    (tmp_path / "list.csv").write_text("user,item,value\n")
+    expected = program_error("orbitrelle-sims", "list.csv", "--lists", cwd=tmp_path)
+    assert expected.replace("list.csv", "data") == BAD_CALLS["empty frame"][2]
+
+
+def test_a_save_path_with_a_nul_byte_writes_nothing(tmp_path):
+    graph = orbitrelle.graph(GOOD, progress=False)
+    for path in (str(tmp_path / "fresh\0.svg"), tmp_path / "fresh\0.svg"):
+        with pytest.raises(ValueError, match="^embedded null byte$"):
+            graph.save(path)
+    assert list(tmp_path.iterdir()) == []
 
 
 def test_text_values_read_as_numbers():

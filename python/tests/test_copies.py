@@ -18,7 +18,7 @@ def test_ratings_copy(how, rating_list):
                                  progress=False)
     copied = COPIES[how](ratings)
     assert copied is not ratings and len(copied) == len(ratings)
-    assert (copied.users, copied.items) == (ratings.users, ratings.items)
+    assert copied.users.equals(ratings.users) and copied.items.equals(ratings.items)
     for side in ("users", "items"):
         assert orbitrelle.similarities(copied, side, progress=False).equals(
             orbitrelle.similarities(ratings, side, progress=False))

@@ -28,7 +28,7 @@ def test_tables_agree_with_the_document(rating_list):
     assert [(names[s], names[t]) for s, t in zip(graph.edges["source"], graph.edges["target"])] \
         == [(e.get("source"), e.get("target")) for e in edges]
     similarity = graph.edges["similarity"].notna()
-    assert list(graph.edges.loc[similarity, "similarity"]) == [
+    assert list(graph.edges.loc[similarity, "label"]) == [
         float(e.findtext("label")) for e in edges if e.get("source")[:3] == e.get("target")[:3]
         and e.find("style/line").get("linewidth") != "0"]
     # Every grouped node has a similarity edge; degrees count the drawn edges.
