@@ -129,7 +129,7 @@ def test_the_programs_words(case, tmp_path):
 
 
 def test_empty_ratings_as_the_program_words_it(tmp_path):
-    (tmp_path / "list.csv").write_text("user,item,value\n")
+    (tmp_path / "list.csv").write_text("")
     expected = program_error("orbitrelle-sims", "list.csv", "--lists", cwd=tmp_path)
     assert expected.replace("list.csv", "data") == BAD_CALLS["empty frame"][2]
 
