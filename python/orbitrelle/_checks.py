@@ -17,11 +17,15 @@ def is_path(value):
     return isinstance(value, (str, os.PathLike))
 
 
+def is_dask(value):
+    return type(value).__module__.split(".")[0] in ("dask", "dask_expr")
+
+
 def refuse_dask(name, value):
     """A Dask collection is not read whole in this process."""
-    if type(value).__module__.split(".")[0] in ("dask", "dask_expr"):
+    if is_dask(value):
         raise TypeError(f"{name}: a Dask {type(value).__name__} is not read here whole; "
-                        "orbitrelle.dask takes it")
+                        "orbitrelle.dask computes its top lists")
 
 
 def whole(name, value, low, high):

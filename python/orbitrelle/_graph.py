@@ -357,25 +357,40 @@ class Graph:
         """The graph's id, as the document gives it."""
         return self._view.graph_id
 
+    def _picture(self):
+        """The PNG picture, made once: a notebook may ask again to show the same graph."""
+        if self._png is None:
+            self._png = self._view.png(False)
+        return self._png
+
     def _repr_html_(self):
         # The page in a frame of its own: its content security policy and script stay its own,
         # it loads nothing, and the sandbox keeps it from the notebook. Browsers are slow to
         # parse a long attribute, so the frame holds the page compressed, in an inert script
         # element, and writes it out itself: a third of the text, and of the time to show.
-        # Made once: a notebook may ask again to show the same graph.
+        # Below it the picture, which shows where no script runs or none has run yet (a static
+        # render, an untrusted notebook). Made once: a notebook may ask again to show the same
+        # graph.
         if self._frame is None:
             packed = base64.b64encode(_gzip(self._view.page())).decode("ascii")
             # Base64 has nothing to escape in an attribute: only what surrounds it is escaped.
             before = html.escape('<!DOCTYPE html><meta charset="utf-8"><script '
                                  'type="application/octet-stream" id="packed-page">')
             after = html.escape("</script><script>" + _UNPACK_PAGE + "</script>")
+            picture = base64.b64encode(self._picture()).decode("ascii")
+            # Its border inside its width, so that the frame does not overflow the cell.
             self._frame = ('<iframe class="orbitrelle-graph" sandbox="allow-scripts '
-                           'allow-downloads" style="width: 100%; height: 640px; border: 1px solid '
-                           '#ddd;" srcdoc="' + before + packed + after + '"></iframe>')
+                           'allow-downloads" style="width: 100%; height: 640px; box-sizing: '
+                           'border-box; border: 1px solid #ddd;" srcdoc="' + before + packed
+                           + after + '"></iframe><img class="orbitrelle-picture" alt="the '
+                           'graph" style="display: block; max-width: 100%; max-height: 640px" '
+                           'src="data:image/png;base64,' + picture + '">')
         return self._frame
 
     def _repr_mimebundle_(self, include=None, exclude=None):
-        return {"text/html": self._repr_html_(), "text/plain": repr(self)}
+        # The picture too, for the front ends that show no HTML frame.
+        return {"text/html": self._repr_html_(), "image/png": self._picture(),
+                "text/plain": repr(self)}
 
     def __repr__(self):
         kinds = self.nodes["kind"].value_counts()

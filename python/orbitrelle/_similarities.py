@@ -3,7 +3,7 @@
 import pandas as pd
 
 from . import _orbitrelle
-from ._checks import choice, real, whole
+from ._checks import choice, is_dask, real, whole
 from ._progress import Progress
 from ._ratings import ratings as _ratings
 
@@ -27,11 +27,20 @@ def similarities(data, side="users", *, measure="cosine", undefined=None, top=No
     as ``orbitrelle-sims --top K --min S`` lists them: a table of (user or item, neighbour,
     similarity) rows, the ids of their dtype, grouped in node order, by falling similarity and
     then node order, the undefined left out; memory grows with K times the nodes, never with
-    the nodes squared. ``undefined`` has no use with ``top``, nor ``above`` without it: either
-    raises ValueError.
+    the nodes squared; of a Dask DataFrame, as ``orbitrelle.dask.similarities`` makes them on
+    its cluster. ``undefined`` has no use with ``top``, nor ``above`` without it: either raises
+    ValueError.
     """
     side = choice("side", side, SIDES)
     measure = choice("measure", measure, MEASURES)
+    if top is not None and is_dask(data):
+        # The top lists of a Dask DataFrame on its cluster, never gathered here whole.
+        if undefined is not None or users is not None or items is not None or matrix:
+            raise ValueError("undefined=, users=, items= and matrix= have no use with a Dask "
+                             "DataFrame")
+        from . import dask as _dask
+        return _dask.similarities(data, side, top=top, above=above, measure=measure, user=user,
+                                  item=item, value=value, progress=progress)
     if top is None:
         if above is not None:
             raise ValueError("above= has no use without top=: it bounds the top lists")

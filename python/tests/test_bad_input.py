@@ -46,7 +46,11 @@ BAD_CALLS = {
     "no rating but NaN": (lambda: orbitrelle.ratings(GOOD.assign(value=NAN)), ValueError,
                           "data: The file holds no rating."),
     "Dask frame": (lambda: orbitrelle.ratings(dask_frame(GOOD)), TypeError,
-                   "data: a Dask DataFrame is not read here whole; orbitrelle.dask takes it"),
+                   "data: a Dask DataFrame is not read here whole; orbitrelle.dask computes its top "
+                   "lists"),
+    "Dask frame without top": (lambda: S(dask_frame(GOOD)), TypeError,
+                               "data: a Dask DataFrame is not read here whole; orbitrelle.dask "
+                               "computes its top lists"),
     "n x 3 array": (lambda: orbitrelle.ratings(np.ones((5, 3))), ValueError,
                     "data: an array is a users x items matrix, and this one of 5 x 3 looks like "
                     "rating rows: give them as a DataFrame (user, item, value), or matrix=True "

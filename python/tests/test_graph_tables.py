@@ -56,12 +56,16 @@ def test_networkx_counts(rating_list):
 def test_inline_view_is_the_page_in_a_sandboxed_frame(rating_list):
     graph = orbitrelle.graph(rating_list, user="who", item="what", value="stars", progress=False)
     shown = graph._repr_mimebundle_()["text/html"]
-    frame = re.fullmatch(r'<iframe ([^>]*) srcdoc="([^"]*)"></iframe>', shown)
+    frame = re.fullmatch(r'<iframe ([^>]*) srcdoc="([^"]*)"></iframe><img [^>]*src="data:image/png;'
+                         r'base64,([^"]*)">', shown)
     assert frame and 'sandbox="allow-scripts' in frame.group(1)
     assert "allow-same-origin" not in frame.group(1)
     packed = re.search(r'<script type="application/octet-stream" id="packed-page">([^<]*)<',
                        html.unescape(frame.group(2)))
     assert gzip.decompress(base64.b64decode(packed.group(1))).decode() == graph.page()
+    # The picture below it, for where no script runs, is the graph's PNG, also in the bundle.
+    assert base64.b64decode(frame.group(3)) == graph.png() == \
+        graph._repr_mimebundle_()["image/png"]
 
 
 @pytest.mark.parametrize("size", [0, 1, 999, 1000, 1001, 2000, 4321])

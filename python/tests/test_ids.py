@@ -89,3 +89,12 @@ def test_a_path_is_taken_wherever_a_table_is(tmp_path):
             .to_numpy().tobytes()
     assert orbitrelle.graph(tmp_path / "ratings.csv", progress=False).document \
         == orbitrelle.graph(RATINGS, progress=False).document
+
+
+def test_a_dask_frame_goes_to_the_dask_path():
+    import dask.dataframe
+    frame = dask.dataframe.from_pandas(RATINGS, npartitions=2)
+    listed = orbitrelle.similarities(frame, "items", top=2, progress=False)
+    expected = orbitrelle.similarities(RATINGS, "items", top=2, progress=False)
+    listed = listed.compute(scheduler="synchronous")
+    assert listed.to_numpy().tolist() == expected.to_numpy().tolist()
