@@ -1,6 +1,9 @@
 // The rating-list and label-file readers on any text: they raise only the system's errors, at
 // a line the text has; a byte order mark before the text changes nothing, neither what is read
-// nor the error and its line; and the ratings by user and by item are the same ratings.
+// nor the error and its line; the ratings by user and by item are the same ratings; and each
+// reader's input check, given the text in pieces, cuts only a text that errs, where the reader
+// raises of the bytes kept the error that it raises of the whole (a NUL byte apart, which the
+// readers report before any line however late it stands).
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -42,6 +45,15 @@ std::string Ratings(std::string_view text) {
     return out;
 }
 
+// Where the check cuts the text, given in pieces of the size (npos: nowhere).
+std::size_t Kept(orbitrelle::TInputCheck& check, std::string_view text, std::size_t size) {
+    for (std::size_t at = 0; at < text.size(); at += size) {
+        const std::size_t keep = check.RuledOut(text.substr(at, size));
+        if (keep != std::string_view::npos) return at + keep;
+    }
+    return std::string_view::npos;
+}
+
 std::string Labels(std::string_view text) {
     const orbitrelle::TLabels labels(text, "movies.csv");
     return std::to_string(labels.Count());
@@ -63,5 +75,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (Outcome([&] { return Labels(text); }, lines) !=
         Outcome([&] { return Labels(marked); }, lines))
         __builtin_trap();
+    if (text.find('\0') != std::string::npos) return 0;
+    const std::size_t piece = text.empty() ? 1 : 1 + static_cast<unsigned char>(text[0]) % 16;
+    const auto cutAlike = [&](orbitrelle::TInputCheck& check, const auto& read) {
+        const std::size_t kept = Kept(check, text, piece);
+        if (kept == std::string_view::npos) return;
+        const std::string whole = Outcome([&] { return read(text); }, lines);
+        if (!whole.starts_with("error ") ||
+            whole != Outcome([&] { return read(std::string_view(text).substr(0, kept)); }, lines))
+            __builtin_trap();
+    };
+    cutAlike(*orbitrelle::TRatingList::InputCheck(), Ratings);
+    cutAlike(*orbitrelle::TLabels::InputCheck(), Labels);
     return 0;
 }
