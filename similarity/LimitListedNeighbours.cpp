@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <vector>
@@ -289,11 +290,14 @@ struct TEdge {
     double Value;
 };
 
-// The limit with a row source: the matrix's graph for certain. A first pass decides only what
-// makes edges (the cells above the threshold), computing the rows cut short; where a cut falls
-// among near-equal values, which the cells' sort decides over the whole row, it gives up, and a
-// second pass decides every kept cell of every row, so that a row ranked by the sort sees
-// exactly the values the matrix's row holds at its turn.
+// The limit with a row source: the matrix's graph for certain. A first pass decides what makes
+// edges (the cells above the threshold), computing the rows cut short; a row whose cut falls
+// among near-equal values, which the cells' sort decides over the whole row, is computed and
+// ranked by the sort, which needs every earlier row's choice of it: known where that row's
+// kept cells were all decided, and where they were not, known to be "not kept" when the row
+// has enough cells clearly above the pair's value. Where that does not settle it, a second
+// pass decides every kept cell of every row, so that a row ranked by the sort sees exactly the
+// values the matrix's row holds at its turn.
 class TComputedLimit {
   public:
     TComputedLimit(const TSimilarityLists& lists, int limit, double threshold,
@@ -306,7 +310,7 @@ class TComputedLimit {
           FSource(source) {}
 
     std::vector<TEdge> Run() {
-        if (!Pass(false)) Pass(true);
+        if (!Pass(false)) Pass(true);  // as rare as ties that the first pass cannot rank
         return std::move(FEdges);
     }
     int Computed() const noexcept { return FComputed; }
@@ -320,6 +324,10 @@ class TComputedLimit {
         FEdges.clear();
         FKeptCells.clear();
         FFirstKept.assign(FNodes, -1);
+        FEveryCellKept.assign(FNodes, 0);
+        FLeast.assign(FNodes, -std::numeric_limits<double>::infinity());
+        FEarlierKept.assign(FNodes, 0);
+        FLeastComputed.assign(FNodes, 0);
         for (std::size_t i = 0; i < FNodes; ++i)
             if (!DecideRow(i)) return false;
         return true;
@@ -331,9 +339,21 @@ class TComputedLimit {
             Gather(i, computed);
             const TOutcome outcome = FEveryCell ? SettleEveryCell(i) : SettleEdges(i);
             if (outcome == TOutcome::Settled) return true;
-            if (outcome == TOutcome::NeedsRanking && !FEveryCell) return false;
             FRow.resize(FNodes);
-            if (!computed && !FUnknown) {
+            if (!FEveryCell) {
+                // The earlier rows' choices need the row's values before the diagonal too.
+                if (!computed && FKnown.Row(static_cast<int>(i)).size() + 1 == FNodes) {
+                    FRow[i] = kOwnSimilarity;
+                    for (const TSparseCell& cell : FKnown.Row(static_cast<int>(i)))
+                        FRow[cell.Column] = cell.Value;
+                } else if (!computed) {
+                    FSource(static_cast<int>(i), FRow);
+                    ++FComputed;
+                    computed = true;
+                    if (outcome == TOutcome::NeedsRow) continue;
+                }
+                if (!EarlierChoicesKnown(i)) return false;
+            } else if (!computed && !FUnknown) {
                 // The lists hold the whole row after the diagonal: no need to compute it.
                 FRow[i] = kOwnSimilarity;
                 for (const TSparseCell& cell : FKnown.Row(static_cast<int>(i)))
@@ -349,15 +369,14 @@ class TComputedLimit {
         }
     }
 
-    // The row's cells at its turn that are known, as candidates (with everyCell only those
-    // above the threshold): its own, the earlier rows' kept cells, and after the diagonal the
-    // listed ones or, computed, all. Sets FUnknown and FBound for cells after the diagonal that
-    // are neither, FDemoted to the count of earlier cells that hold -1.
+    // The row's cells at its turn that are known, as candidates: its own, the earlier rows' kept
+    // cells, and after the diagonal the listed ones or, computed, all. Sets FUnknown and FBound for
+    // cells after the diagonal that are neither, FDemoted to the count of earlier cells that hold
+    // -1.
     void Gather(std::size_t i, bool computed) {
         FCandidates.clear();
         const auto add = [&](double value, std::size_t column) {
-            if (FEveryCell || value > FThreshold)
-                FCandidates.push_back({value, static_cast<std::uint32_t>(column)});
+            FCandidates.push_back({value, static_cast<std::uint32_t>(column)});
         };
         const std::span<const TSparseCell> listed = FKnown.Row(static_cast<int>(i));
         // A node some list names has similarities, and so 1 as its own.
@@ -409,19 +428,47 @@ class TComputedLimit {
     // Decides the cells above the threshold: those of the first places when they stand clear of
     // the next and of all else, every one when fewer stand clear of the threshold.
     TOutcome SettleEdges(std::size_t i) {
-        SortCandidates();
-        // Every cell that is no candidate is at most the threshold, or unknown below FBound.
+        const std::size_t placed = SortCandidates();
+        std::size_t above = 0;
+        while (above < placed && FCandidates[above].Value > FThreshold) ++above;
+        // Every cell that is no candidate above the threshold is at most the threshold (an
+        // earlier row may have kept it or not), or unknown below FBound.
         const double others = FUnknown ? std::max(FThreshold, FBound) : FThreshold;
-        if (FCandidates.size() >= FKept) {
+        if (above >= FKept) {
             double next = others;
-            if (FCandidates.size() > FKept) next = std::max(next, FCandidates[FKept].Value);
-            if (FCandidates[FKept - 1].Value - next > kClearGap) return Keep(i, FKept);
+            if (above > FKept) next = std::max(next, FCandidates[FKept].Value);
+            if (FCandidates[FKept - 1].Value - next > kClearGap) {
+                FEveryCellKept[i] = 1;
+                return Keep(i, FKept);
+            }
             return FUnknown && FBound > FThreshold ? TOutcome::NeedsRow : TOutcome::NeedsRanking;
         }
         if (FUnknown && FBound > FThreshold) return TOutcome::NeedsRow;
-        if (FCandidates.empty() || FCandidates.back().Value - FThreshold > kClearGap)
-            return Keep(i, FCandidates.size());
-        return TOutcome::NeedsRanking;
+        if (above > 0 && !(FCandidates[above - 1].Value - FThreshold > kClearGap))
+            return TOutcome::NeedsRanking;
+        // The rest of its places go to cells at the threshold or below, which ones unknown;
+        // but at least limit + 1 of its cells are known to hold this much.
+        if (placed >= FKept) FLeast[i] = FCandidates[FKept - 1].Value;
+        return Keep(i, above);
+    }
+
+    // Whether every earlier row's choice of column i is known: a row whose kept cells were not
+    // all decided did not keep it when i's value stands clearly below limit + 1 of its cells.
+    // REQUIRES: FRow holds row i.
+    bool EarlierChoicesKnown(std::size_t i) {
+        for (std::int64_t k = FFirstKept[i]; k >= 0;
+             k = FKeptCells[static_cast<std::size_t>(k)].Next)
+            FEarlierKept[FKeptCells[static_cast<std::size_t>(k)].From] = 1;
+        bool known = true;
+        for (std::size_t k = 0; k < i && known; ++k) {
+            if (FEveryCellKept[k] || FEarlierKept[k] || FRow[k] + kClearGap < FLeast[k]) continue;
+            // Row k's values, computed once, may show enough cells above it.
+            known = !FLeastComputed[k] && (ComputeLeast(k), FRow[k] + kClearGap < FLeast[k]);
+        }
+        for (std::int64_t k = FFirstKept[i]; k >= 0;
+             k = FKeptCells[static_cast<std::size_t>(k)].Next)
+            FEarlierKept[FKeptCells[static_cast<std::size_t>(k)].From] = 0;
+        return known;
     }
 
     // Decides every kept cell: the first places, when they stand clear of the next, of the
@@ -442,6 +489,29 @@ class TComputedLimit {
         return FUnknown ? TOutcome::NeedsRow : TOutcome::NeedsRanking;
     }
 
+    // FLeast of row k from its whole row: the (limit + 1)th largest of its own similarity, its
+    // values after the diagonal and the earlier rows' cells that it found kept.
+    void ComputeLeast(std::size_t k) {
+        FOther.resize(FNodes);
+        FLeastComputed[k] = 1;
+        if (FKnown.Row(static_cast<int>(k)).size() + 1 == FNodes) {
+            FOther[k] = kOwnSimilarity;
+            for (const TSparseCell& cell : FKnown.Row(static_cast<int>(k)))
+                FOther[cell.Column] = cell.Value;
+        } else {
+            FSource(static_cast<int>(k), FOther);
+            ++FComputed;
+        }
+        FOtherValues.assign(FOther.begin() + static_cast<std::ptrdiff_t>(k), FOther.end());
+        for (std::int64_t e = FFirstKept[k]; e >= 0;
+             e = FKeptCells[static_cast<std::size_t>(e)].Next)
+            FOtherValues.push_back(FKeptCells[static_cast<std::size_t>(e)].Value);
+        if (FOtherValues.size() < FKept) return;
+        const auto cut = FOtherValues.begin() + static_cast<std::ptrdiff_t>(FKept - 1);
+        std::nth_element(FOtherValues.begin(), cut, FOtherValues.end(), std::greater<>());
+        FLeast[k] = *cut;
+    }
+
     // The computed row at its turn, ranked by the cells' sort as the matrix's row is.
     void RankWholeRow(std::size_t i) {
         FValues.assign(FNodes, kDemoted);
@@ -457,6 +527,7 @@ class TComputedLimit {
                    static_cast<int>(FKept));
         FCandidates.clear();
         for (std::size_t p = 0; p < FKept; ++p) FCandidates.push_back({FValues[p], FColumns[p]});
+        FEveryCellKept[i] = 1;
         Keep(i, FKept);
     }
 
@@ -489,7 +560,13 @@ class TComputedLimit {
     const TRowSource& FSource;
     bool FEveryCell = false;
     std::vector<TKeptCell> FKeptCells;
-    std::vector<std::int64_t> FFirstKept;  // per row: its first kept cell of an earlier row
+    std::vector<std::int64_t> FFirstKept;       // per row: its first kept cell of an earlier row
+    std::vector<unsigned char> FEveryCellKept;  // per row: every cell it kept is known
+    std::vector<double> FLeast;  // per row: limit + 1 of its cells hold at least this much
+    std::vector<unsigned char> FEarlierKept;    // the rows that kept the current row's column
+    std::vector<unsigned char> FLeastComputed;  // per row: FLeast comes from its whole row
+    std::vector<double> FOther;
+    std::vector<double> FOtherValues;
     std::vector<TEdge> FEdges;
     std::vector<TCandidate> FCandidates;
     bool FUnknown = false;
