@@ -8,20 +8,25 @@ namespace orbitrelle {
 
 namespace {
 
-// The file name as the relative URL that the applet resolves: the bytes that a URL cannot hold
-// as they stand (", <, >, %, #, and the controls) percent-encoded, every other byte unchanged.
-// Only ASCII is replaced, with ASCII, so the name stays UTF-8 or not as it was.
+// The file name as the relative URL that the applet resolves: every byte but the unreserved
+// ones (A-Z a-z 0-9 - . _ ~) percent-encoded in upper-case hex, since the applet's URL parser
+// refuses a blank, a byte above ASCII or a backslash, and takes "?" for a query and "c:" for a
+// scheme. Each byte of the name is encoded as it is, UTF-8 or not.
 std::string AsUrl(std::string_view name) {
     static constexpr char kHex[] = "0123456789ABCDEF";
     std::string url;
+    url.reserve(name.size());
     for (const char byte : name) {
         const auto c = static_cast<unsigned char>(byte);
-        if (c < 0x20 || c == 0x7F || c == '"' || c == '<' || c == '>' || c == '%' || c == '#') {
+        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') ||
+                                (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' ||
+                                c == '~';
+        if (unreserved) {
+            url += byte;
+        } else {
             url += '%';
             url += kHex[c >> 4];
             url += kHex[c & 0xF];
-        } else {
-            url += byte;
         }
     }
     return url;

@@ -34,15 +34,21 @@ TEST(WriteViewerPageTest, WritesTheTenLinesWithTheIdEscapedAndTheFileAsAUrl) {
     } cases[] = {
         {"ratings", "ratings.xml", "ratings", "ratings.xml"},
         {"", ".xml", "", ".xml"},
-        {"R&B 'live'", "R&B 'live'.xml", "R&amp;B 'live'", "R&amp;B 'live'.xml"},
-        {"caf\xE9's", "caf\xE9's.xml", "caf\xC3\xA9's", "caf\xC3\xA9's.xml"},
-        {"caf\xC3\xA9 ?=;", "caf\xC3\xA9 ?=;.xml", "caf\xC3\xA9 ?=;", "caf\xC3\xA9 ?=;.xml"},
-        // The bytes that a URL cannot hold as they stand are percent-encoded in the file name.
-        {"R&B <live>", "R&B <live>.xml", "R&amp;B &lt;live&gt;", "R&amp;B %3Clive%3E.xml"},
+        {"a-Z_0~9", "a-Z_0~9.xml", "a-Z_0~9", "a-Z_0~9.xml"},
+        // Every other byte is percent-encoded in the file name: what the applet's URL parser
+        // refuses (a blank, bytes above ASCII, a backslash), or reads as a query, a fragment,
+        // a scheme or an escape.
+        {"my ratings caf\xC3\xA9", "my ratings caf\xC3\xA9.csv.xml", "my ratings caf\xC3\xA9",
+         "my%20ratings%20caf%C3%A9.csv.xml"},
+        {"caf\xE9's", "caf\xE9's.xml", "caf\xC3\xA9's", "caf%E9%27s.xml"},
+        {"a?b#c", "a?b#c.xml", "a?b#c", "a%3Fb%23c.xml"},
+        {"100%", "100%.xml", "100%", "100%25.xml"},
+        {"c:x", "c:x.xml", "c:x", "c%3Ax.xml"},
+        {"a\\b", "a\\b.xml", "a\\b", "a%5Cb.xml"},
+        {"R&B <live>", "R&B <live>.xml", "R&amp;B &lt;live&gt;", "R%26B%20%3Clive%3E.xml"},
         {"a\"b", "a\"b.xml", "a&quot;b", "a%22b.xml"},
-        {"100%", "100%#1.xml", "100%", "100%25%231.xml"},
         {"x\x1b\r", "x\x1b\r\t\x7F.xml", "x\xEF\xBF\xBD\xEF\xBF\xBD", "x%1B%0D%09%7F.xml"},
-        {"caf\xE9", "caf\xE9#.xml", "caf\xC3\xA9", "caf\xC3\xA9%23.xml"},
+        {"[]{}^|`", "[]{}^|`/=;,+.xml", "[]{}^|`", "%5B%5D%7B%7D%5E%7C%60%2F%3D%3B%2C%2B.xml"},
     };
     for (const auto& c : cases) {
         TStringList lines;

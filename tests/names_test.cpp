@@ -36,12 +36,12 @@ TEST(OutputNamesTest, FollowTheSourceDataFileName) {
         {".csv", ".xml", ".html", "", ".xml"},
         // Written as UTF-8 XML text: Windows-1252 decoded, control bytes as U+FFFD; the paths
         // and the console keep the bytes as they are. The page names the document by a URL, in
-        // which the bytes a URL cannot hold as they stand are percent-encoded.
+        // which every byte but A-Z a-z 0-9 - . _ ~ is percent-encoded, as it is.
         {"sub/R&B <live>.csv", "sub/R&B <live>.xml", "sub/R&B <live>.html", "R&amp;B &lt;live&gt;",
-         "R&amp;B %3Clive%3E.xml"},
-        {"caf\xE9's.csv", "caf\xE9's.xml", "caf\xE9's.html", "caf\xC3\xA9's", "caf\xC3\xA9's.xml"},
+         "R%26B%20%3Clive%3E.xml"},
+        {"caf\xE9's.csv", "caf\xE9's.xml", "caf\xE9's.html", "caf\xC3\xA9's", "caf%E9%27s.xml"},
         {"a\x01\x1B b.csv", "a\x01\x1B b.xml", "a\x01\x1B b.html", "a\xEF\xBF\xBD\xEF\xBF\xBD b",
-         "a%01%1B b.xml"},
+         "a%01%1B%20b.xml"},
     };
     const fs::path fixture = kFixtures / "empty_tables";
     for (const auto& c : cases) {
