@@ -31,6 +31,8 @@ add_custom_target(orbitrelle_compressed_docs ALL DEPENDS ${compressed})
 install(FILES README.md ${PROJECT_SOURCE_DIR}/packaging/copyright
         ${CMAKE_BINARY_DIR}/packaging/changelog.gz DESTINATION ${doc_dir})
 install(FILES docs/view-example.png docs/orbitrelle.ipynb DESTINATION ${doc_dir}/docs)
+# The document type the documents name, which the applet fetches beside a document.
+install(FILES packaging/GraphXML.dtd DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/orbitrelle)
 install(DIRECTORY examples/ DESTINATION ${doc_dir}/examples
         FILES_MATCHING PATTERN "*.csv" PATTERN "README.md")
 

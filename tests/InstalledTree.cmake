@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix, runs the installed orbitrelle on a copy of the
 # installed examples and the installed orbitrelle-view on its graph, and renders every man page
-# of man/ as installed (compressed); a failure, a missing file or a warning of man or groff fails.
+# of man/ as installed (compressed), and checks the graph against the installed GraphXML.dtd; a
+# failure, a missing file or a warning of man, groff or xmllint fails.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -DMAN_SOURCES=... -DVIEWER=ON|OFF -P InstalledTree.cmake
 function(run)
   cmake_parse_arguments(R "" "DIR" "COMMAND" ${ARGN})
@@ -33,6 +34,12 @@ file(COPY ${doc}/examples/ratings.csv ${doc}/examples/users_sims.csv
 run(DIR ${work} COMMAND ${CMAKE_COMMAND} -E env LC_ALL=C ${PREFIX}/bin/orbitrelle ratings.csv
     users_sims.csv items_sims.csv 0.5 10 show)
 expect_files(${work}/ratings.xml ${work}/ratings.html)
+# The document is valid against the installed document type, put beside it as the applet
+# needs it.
+expect_files(${PREFIX}/share/orbitrelle/GraphXML.dtd)
+file(COPY ${PREFIX}/share/orbitrelle/GraphXML.dtd DESTINATION ${work})
+find_program(XMLLINT xmllint REQUIRED)
+run(DIR ${work} COMMAND ${XMLLINT} --noout --nonet --valid ratings.xml)
 if(VIEWER)
   expect_files(${PREFIX}/bin/orbitrelle-view)
   run(DIR ${work} COMMAND ${PREFIX}/bin/orbitrelle-view ratings.xml)
