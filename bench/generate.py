@@ -12,6 +12,8 @@ Users fall into taste groups that favour a few genres of items, item popularity 
 activity are skewed, and ratings are integers 1 to 5, so that the similarities spread from 0 to
 well above 0.5. The similarities are cosines of the rating vectors, a missing rating counting as
 0 and a user or item without ratings having similarity 0 to the others; the diagonal is 1.
+Beside them, groups.txt gives each user's taste group and, for each rated item, the group whose
+members rate it most, for bench/layout_quality --groups.
 """
 
 import os
@@ -52,7 +54,8 @@ TASTE_SPREAD = 1.5
 
 
 def make_ratings(rng, shape):
-    """Returns the users x items matrix of ratings, 0 for none, as uint8."""
+    """Returns the users x items matrix of ratings, 0 for none, as uint8, and each user's taste
+    group."""
     n_users, n_items = shape.users, shape.items
     genre = rng.integers(0, shape.genres, n_items)
     popularity = rng.lognormal(0.0, 1.3, n_items)
@@ -85,7 +88,7 @@ def make_ratings(rng, shape):
     score = (2.9 + 0.25 * np.log(liked) + quality[None, :] + bias[:, None]
              + rng.normal(0.0, 1.0, (n_users, n_items)))
     values = np.clip(np.rint(score), 1, 5).astype(np.uint8)
-    return np.where(rated, values, np.uint8(0))
+    return np.where(rated, values, np.uint8(0)), group
 
 
 def names(prefix, n):
@@ -153,6 +156,16 @@ def write_ratings(path, user_names, item_names, ratings):
             f.write((name + "," + ",".join(cell[row].tolist()) + "\n").encode("ascii"))
 
 
+def write_groups(path, user_names, item_names, ratings, group, groups):
+    """Each user's taste group and each rated item's, the group whose members rate it most (the
+    lowest on a tie): "user NAME GROUP", "item NAME GROUP", for bench/layout_quality --groups."""
+    by_group = np.stack([np.count_nonzero(ratings[group == g], axis=0) for g in range(groups)])
+    with open(path, "w", encoding="ascii", newline="\n") as f:
+        f.writelines("user %s %d\n" % (name, g) for name, g in zip(user_names, group))
+        f.writelines("item %s %d\n" % (name, by_group[:, i].argmax())
+                     for i, name in enumerate(item_names) if by_group[:, i].max() > 0)
+
+
 def main():
     parser = argparse.ArgumentParser(description="Generates benchmark input for orbitrelle.")
     parser.add_argument("shape", choices=sorted(SHAPES))
@@ -176,7 +189,7 @@ def main():
         print("%7.1f s  %s" % (time.monotonic() - started, what), file=sys.stderr)
 
     rng = np.random.default_rng(args.seed)
-    ratings = make_ratings(rng, shape)
+    ratings, group = make_ratings(rng, shape)
     report("%d users x %d items, %d ratings (%.2f %%)"
            % (shape.users, shape.items, np.count_nonzero(ratings),
               100.0 * np.count_nonzero(ratings) / ratings.size))
@@ -197,6 +210,8 @@ def main():
     ]
     if args.ratings_only:
         files = files[:1]
+    files.append(("groups.txt", lambda p: write_groups(p, user_names, item_names, ratings, group,
+                                                       shape.groups)))
     for file_name, write in files:
         path = os.path.join(outdir, file_name)
         write(path)
