@@ -4,6 +4,8 @@
 //   neighbours       for each node with similarity edges, the share of its similarity neighbours
 //                    among its k nearest nodes in the plane (k its number of them), averaged:
 //                    higher is better
+//   stretch          the mean length of a similarity edge over the mean distance from a node to
+//                    its nearest: lower is better
 //   within/between   the mean length of similarity edges within a group of similar nodes
 //                    (view/Communities) over the mean length of those between groups: lower is
 //                    better
@@ -249,6 +251,20 @@ void Report(const char* name, double seconds, const ViewGraph& graph,
         }
     }
     const TGrid grid(placement);
+    // Stretch: the mean length of a similarity edge over the mean distance from a node to its
+    // nearest, so that a drawing's scale does not count.
+    double nearest = 0;
+    for (std::size_t i = 0; i < graph.Nodes.size(); ++i) {
+        for (const std::size_t j : grid.Nearest(i, 1)) {
+            nearest += std::hypot(placement.Boxes[j].X - placement.Boxes[i].X,
+                                  placement.Boxes[j].Y - placement.Boxes[i].Y);
+        }
+    }
+    nearest /= std::max<double>(1, static_cast<double>(graph.Nodes.size()));
+    const double stretch =
+        withinCount + betweenCount
+            ? (within + between) / static_cast<double>(withinCount + betweenCount) / nearest
+            : 0.0;
     double share = 0;
     std::size_t counted = 0;
     for (std::size_t i = 0; i < graph.Nodes.size(); ++i) {
@@ -286,8 +302,8 @@ void Report(const char* name, double seconds, const ViewGraph& graph,
             }
         }
     }
-    std::printf("%-8s %8.2f %11.3f %15.3f %9zu %10.0f", name, seconds,
-                counted ? share / static_cast<double>(counted) : 0.0,
+    std::printf("%-8s %8.2f %11.3f %8.2f %15.3f %9zu %10.0f", name, seconds,
+                counted ? share / static_cast<double>(counted) : 0.0, stretch,
                 withinCount && betweenCount ? (within / static_cast<double>(withinCount)) /
                                                   (between / static_cast<double>(betweenCount))
                                             : 0.0,
@@ -343,8 +359,8 @@ int main(int argc, char** argv) {
     FindCommunities(graph);
     std::printf("%zu nodes, %zu edges\n", graph.Nodes.size(), graph.Edges.size());
     const std::vector<int> planted = groups ? PlantedGroups(graph, groups) : std::vector<int>{};
-    std::printf("%-8s %8s %11s %15s %9s %10s", "layout", "seconds", "neighbours", "within/between",
-                "overlaps", "area/node");
+    std::printf("%-8s %8s %11s %8s %15s %9s %10s", "layout", "seconds", "neighbours", "stretch",
+                "within/between", "overlaps", "area/node");
     if (!planted.empty()) std::printf(" %7s %7s %7s %7s", "users", "chance", "items", "chance");
     std::printf("\n");
     if (which == "force" || which == "both") Measure("force", graph, planted, LayOutGraph);
