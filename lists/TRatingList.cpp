@@ -6,6 +6,7 @@
 #include <deque>
 #include <limits>
 #include <unordered_map>
+#include <utility>
 
 #include "lists/TListLineCheck.h"
 #include "platform/AsciiCase.h"
@@ -106,21 +107,50 @@ bool IsHeader(std::string_view first, TListSeparator separator) {
     return names && count >= 3 && splitter.UnclosedField() < 0;
 }
 
+// The value of id when it is a whole number below limit written the one way such a number is
+// (digits, no leading zero), else -1: each such text stands for one value and each value for one
+// text, so a table by value tells ids apart as exactly as one by text.
+long SmallDecimal(std::string_view id, long limit) {
+    if (id.empty() || id.size() > 9 || (id[0] == '0' && id.size() > 1)) return -1;
+    long value = 0;
+    for (const char c : id) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value < limit ? value : -1;
+}
+
 // Ids met in a chunk, numbered in the order of their first appearance there. A quoted id is
-// kept in Owned, since the line holds it only with its quotes.
+// kept in Owned, since the line holds it only with its quotes. Most lists number their users
+// and items: those ids below Limit are found by value in a table that grows to the largest met,
+// the others by a hash.
 struct TLocalIds {
     std::unordered_map<std::string_view, int, TTextHash> Numbers;
+    std::vector<int> ByValue;  // 1 + the number of the id of each value, or 0
+    long Limit = 0;
     std::vector<std::string_view> Ids;
     std::deque<std::string> Owned;
 
     int Number(std::string_view id, bool quoted) {
+        const long value = SmallDecimal(id, Limit);
+        if (value >= 0) {
+            const auto v = static_cast<std::size_t>(value);
+            if (v >= ByValue.size())
+                ByValue.resize(std::min(static_cast<std::size_t>(Limit), 2 * v + 1024), 0);
+            int& slot = ByValue[v];
+            if (slot == 0) slot = Append(id, quoted) + 1;
+            return slot - 1;
+        }
         const auto found = Numbers.find(id);
         if (found != Numbers.end()) return found->second;
-        if (quoted) id = Owned.emplace_back(id);
-        const int number = static_cast<int>(Ids.size());
-        Numbers.emplace(id, number);
-        Ids.push_back(id);
+        const int number = Append(id, quoted);
+        Numbers.emplace(Ids.back(), number);
         return number;
+    }
+    int Append(std::string_view id, bool quoted) {
+        if (quoted) id = Owned.emplace_back(id);
+        Ids.push_back(id);
+        return static_cast<int>(Ids.size()) - 1;
     }
 };
 
@@ -183,6 +213,9 @@ std::vector<TChunk> Chunks(std::string_view text, std::size_t begin) {
         TChunk& chunk = chunks.emplace_back();
         chunk.Begin = begin;
         chunk.End = end;
+        // At most a number for every 16 bytes of the chunk: ids past that take the hash.
+        chunk.UserIds.Limit = chunk.ItemIds.Limit =
+            static_cast<long>(std::max<std::size_t>((end - begin) / 16, std::size_t{1} << 16));
         begin = end;
     }
     return chunks;
@@ -342,29 +375,58 @@ TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
     }
     if (ratings == 0) throw LineError("The file holds no rating.", fileName, 0);
 
+    // The transpose on every processor, each a range of users: it counts the ratings of every
+    // item in its range, and the counts of the ranges before it say where its ratings of an
+    // item go, so each item's users stay in their order.
     FByUser.Indices.resize(ratings);
     FByUser.Values.resize(ratings);
     const auto items = static_cast<std::size_t>(FItems.Count());
-    FByItem.Starts.assign(items + 1, 0);
-    for (std::size_t k = 0; k < ratings; ++k) {
-        FByUser.Indices[k] = entries[k].Item;
-        FByUser.Values[k] = entries[k].Value;
-        ++FByItem.Starts[static_cast<std::size_t>(entries[k].Item) + 1];
-    }
+    // The counts of the ranges take at most a number a rating.
+    const std::size_t parts =
+        std::clamp<std::size_t>(ratings / std::max<std::size_t>(items, 1), 1, ranges);
+    const auto userRange = [&](std::size_t r) {
+        return std::pair{static_cast<std::size_t>(FByUser.Starts[users * r / parts]),
+                         static_cast<std::size_t>(FByUser.Starts[users * (r + 1) / parts])};
+    };
+    std::vector<std::vector<int>> counts(parts);
+    ParallelFor(parts, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            counts[r].assign(items, 0);
+            const auto [first, last] = userRange(r);
+            for (std::size_t k = first; k < last; ++k) {
+                FByUser.Indices[k] = entries[k].Item;
+                FByUser.Values[k] = entries[k].Value;
+                ++counts[r][static_cast<std::size_t>(entries[k].Item)];
+            }
+        }
+    });
     entries = {};
-    for (std::size_t i = 0; i < items; ++i) FByItem.Starts[i + 1] += FByItem.Starts[i];
+    FByItem.Starts.assign(items + 1, 0);
+    for (std::size_t i = 0; i < items; ++i) {
+        int at = FByItem.Starts[i];
+        for (std::size_t r = 0; r < parts; ++r) {
+            const int count = counts[r][i];
+            counts[r][i] = at;  // from here on: where range r's next rating of item i goes
+            at += count;
+        }
+        FByItem.Starts[i + 1] = at;
+    }
     FByItem.Indices.resize(ratings);
     FByItem.Values.resize(ratings);
-    std::vector<int> next(FByItem.Starts.begin(), FByItem.Starts.end() - 1);
-    for (std::size_t u = 0; u < users; ++u) {
-        for (auto k = static_cast<std::size_t>(FByUser.Starts[u]);
-             k < static_cast<std::size_t>(FByUser.Starts[u + 1]); ++k) {
-            const auto at =
-                static_cast<std::size_t>(next[static_cast<std::size_t>(FByUser.Indices[k])]++);
-            FByItem.Indices[at] = static_cast<int>(u);
-            FByItem.Values[at] = FByUser.Values[k];
+    ParallelFor(parts, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            std::vector<int>& next = counts[r];
+            for (std::size_t u = users * r / parts; u < users * (r + 1) / parts; ++u) {
+                for (auto k = static_cast<std::size_t>(FByUser.Starts[u]);
+                     k < static_cast<std::size_t>(FByUser.Starts[u + 1]); ++k) {
+                    const auto at = static_cast<std::size_t>(
+                        next[static_cast<std::size_t>(FByUser.Indices[k])]++);
+                    FByItem.Indices[at] = static_cast<int>(u);
+                    FByItem.Values[at] = FByUser.Values[k];
+                }
+            }
         }
-    }
+    });
 }
 
 std::unique_ptr<TInputCheck> TRatingList::InputCheck() {

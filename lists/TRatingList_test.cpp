@@ -103,6 +103,22 @@ TEST(TRatingListTest, NumbersByFirstAppearanceAndSortsByItem) {
                                                                   list.ByItem().ValuesOf(0).end()));
 }
 
+// Ids that read as whole numbers are still the text as written: a leading zero, a sign, a
+// fraction, ten digits or one past the numbers that a chunk looks up by value make other ids
+// (a quoted id is its text without the quotes); the items' numbers and each user's order alike.
+TEST(TRatingListTest, NumberLikeIdsAreTheirText) {
+    const TRatingList list(
+        "7,1,1\n07,1,2\n007,2,3\n7,01,4\n+7,1,5\n7.0,1,6\n999999999,1,7\n9999999999,1,8\n"
+        "\"7\",2,9\n0,0,1\n00,0,2\n65536,65535,3\n65535,65536,4\n",
+        "r.csv");
+    EXPECT_EQ(
+        "7:1=1.0 7:2=9.0 7:01=4.0 07:1=2.0 007:2=3.0 +7:1=5.0 7.0:1=6.0 999999999:1=7.0 "
+        "9999999999:1=8.0 0:0=1.0 00:0=2.0 65536:65535=3.0 65535:65536=4.0 ",
+        Summary(list));
+    EXPECT_EQ(11, list.Users().Count());
+    EXPECT_EQ(6, list.Items().Count());
+}
+
 // Read in chunks side by side, a list of some megabytes gives what one pass over it gives:
 // users by first appearance, each user's items (one a line here) in line order.
 TEST(TRatingListTest, ChunksGiveWhatOnePassGives) {

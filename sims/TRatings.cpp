@@ -183,18 +183,33 @@ TRatings::TRatings(std::span<const std::string> users, std::span<const std::stri
     FByItem = FByUser.transpose();
 }
 
+namespace {
+
+// rows as the columns of matrix (inner x rows.Rows()), the bytes copied on every processor.
+void CopyRows(const TCompressedRows& rows, int inner, TSparseMatrix& matrix) {
+    matrix.resize(inner, rows.Rows());
+    matrix.resizeNonZeros(static_cast<Eigen::Index>(rows.Indices.size()));
+    std::copy(rows.Starts.begin(), rows.Starts.end(), matrix.outerIndexPtr());
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    const std::size_t pieces = (rows.Indices.size() + kPiece - 1) / kPiece;
+    ParallelFor(pieces, 1, [&](std::size_t begin, std::size_t end) {
+        const std::size_t from = begin * kPiece;
+        const std::size_t to = std::min(rows.Indices.size(), end * kPiece);
+        std::copy(rows.Indices.begin() + static_cast<std::ptrdiff_t>(from),
+                  rows.Indices.begin() + static_cast<std::ptrdiff_t>(to),
+                  matrix.innerIndexPtr() + from);
+        std::copy(rows.Values.begin() + static_cast<std::ptrdiff_t>(from),
+                  rows.Values.begin() + static_cast<std::ptrdiff_t>(to), matrix.valuePtr() + from);
+    });
+}
+
+}  // namespace
+
 TRatings::TRatings(const TRatingList& list) {
     for (int u = 0; u < list.Users().Count(); ++u) FUsers.Add(list.Users()[u]);
     for (int k = 0; k < list.Items().Count(); ++k) FItems.Add(list.Items()[k]);
-    const auto ratings = static_cast<int>(list.RatingCount());
-    const TCompressedRows& byUser = list.ByUser();
-    const TCompressedRows& byItem = list.ByItem();
-    FByUser = Eigen::Map<const TSparseMatrix>(FItems.Count(), FUsers.Count(), ratings,
-                                              byUser.Starts.data(), byUser.Indices.data(),
-                                              byUser.Values.data());
-    FByItem = Eigen::Map<const TSparseMatrix>(FUsers.Count(), FItems.Count(), ratings,
-                                              byItem.Starts.data(), byItem.Indices.data(),
-                                              byItem.Values.data());
+    CopyRows(list.ByUser(), FItems.Count(), FByUser);
+    CopyRows(list.ByItem(), FUsers.Count(), FByItem);
 }
 
 }  // namespace orbitrelle
