@@ -199,9 +199,9 @@ void TSimilarityRows::StartSums(int begin, int count, TScratch& scratch) const {
 namespace {
 
 // Adds x * values[j] to the row of each entity of a run in the tile, for every column j at once.
-[[gnu::target_clones("avx2", "default")]] int AddDenseRun(const int* entities, const double* lhs,
-                                                          int at, int end, int rowBegin, int rowEnd,
-                                                          const double* values, double* tile) {
+[[gnu::always_inline]] inline int AddDenseRunPlain(const int* entities, const double* lhs, int at,
+                                                   int end, int rowBegin, int rowEnd,
+                                                   const double* values, double* tile) {
     constexpr int width = TSimilarityRows::kSumColumns;
     for (; at < end && entities[at] < rowEnd; ++at) {
         double* __restrict row =
@@ -211,6 +211,29 @@ namespace {
     }
     return at;
 }
+
+// The same in the wider vectors where the processor has them (chosen at run time, not by the
+// loader, which the thread sanitizer's runtime does not bear). Separate products and sums, as
+// above: no fused multiply-add changes a bit.
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) int AddDenseRunAvx2(const int* entities, const double* lhs, int at,
+                                                    int end, int rowBegin, int rowEnd,
+                                                    const double* values, double* tile) {
+    return AddDenseRunPlain(entities, lhs, at, end, rowBegin, rowEnd, values, tile);
+}
+
+int AddDenseRun(const int* entities, const double* lhs, int at, int end, int rowBegin, int rowEnd,
+                const double* values, double* tile) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? AddDenseRunAvx2(entities, lhs, at, end, rowBegin, rowEnd, values, tile)
+                : AddDenseRunPlain(entities, lhs, at, end, rowBegin, rowEnd, values, tile);
+}
+#else
+int AddDenseRun(const int* entities, const double* lhs, int at, int end, int rowBegin, int rowEnd,
+                const double* values, double* tile) {
+    return AddDenseRunPlain(entities, lhs, at, end, rowBegin, rowEnd, values, tile);
+}
+#endif
 
 }  // namespace
 
