@@ -258,12 +258,22 @@ void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlac
     out += ']';
 
     // Of more user-item edges than a page can carry, the same few of each user's and item's.
+    // A node's degree counts the edges the page leaves out too.
     std::vector<std::uint32_t> userItemLinks(graph.Nodes.size());
+    std::vector<std::uint32_t> degrees = graph.LeftOutAtNodes;
+    degrees.resize(graph.Nodes.size());
     for (const ViewEdge& edge : graph.Edges) {
+        if (edge.Kind == EdgeKind::Joining) continue;
+        ++degrees[edge.Source];
+        ++degrees[edge.Target];
         if (edge.Kind != EdgeKind::UserItem) continue;
         ++userItemLinks[edge.Source];
         ++userItemLinks[edge.Target];
     }
+    std::string packedDegrees;
+    packedDegrees.reserve(degrees.size() * sizeof(std::uint32_t));
+    for (const std::uint32_t degree : degrees) AppendRaw(packedDegrees, degree);
+    AppendPacked(out, "degrees", packedDegrees);
     const std::size_t userItemEdges =
         std::accumulate(userItemLinks.begin(), userItemLinks.end(), std::size_t{0}) / 2;
     std::vector<bool> carried;

@@ -38,6 +38,8 @@ inline constexpr std::size_t kMostPageUserItemEdges = 1'500'000;
 //                         none (in no group), kinds (users, items, other nodes), each "#rrggbb"
 //   userItemHiddenAbove   kAllUserItemEdgesUpTo: more user-item edges start hidden
 //   edgeKinds             the names (EdgeKindName) of kDrawnEdgeKinds, in their order
+//   degrees               Uint32 per node: its edges in the document but the joining ones (a
+//                         loop twice), those the page leaves out included
 //   edgeCounts            drawn edges of each kind, in that order
 //   ends                  Uint32 source, target per drawn edge, the kinds in that order, each
 //                         kind of similarity edge by rising weight (a label that is no number

@@ -127,6 +127,7 @@ class PagePayloadTest : public ::testing::Test {
         graph.AddEdge(1, 1, "n/a", EdgeKind::AmongUsers);
         graph.AddEdge(1, 2, "", EdgeKind::UserItem);
         graph.LeftOutEdges = 12;
+        graph.LeftOutAtNodes = {10, 8, 6, 0};
         return graph;
     }
 
@@ -160,6 +161,8 @@ TEST_F(PagePayloadTest, PacksNodesAndTheDrawnEdgesByKindAndRisingSimilarity) {
     EXPECT_THAT(Array<float>(payload, "weights"),
                 ElementsAre(-std::numeric_limits<float>::infinity(), 0.5f, 0.9f));
     EXPECT_EQ(Field(payload, "leftOutEdges"), "12");
+    // Every edge at a node but the joining one, the loop twice and the left-out ones too.
+    EXPECT_THAT(Array<std::uint32_t>(payload, "degrees"), ElementsAre(14, 13, 8, 1));
     EXPECT_EQ(Field(payload, "userItemHiddenAbove"), "20000");
     EXPECT_THAT(payload, Not(HasSubstr("<")));
 }
@@ -255,6 +258,7 @@ TEST_F(PagePayloadTest, CarriesAFewOfEachNodesUserItemEdgesWhenThereAreMoreThanI
     EXPECT_EQ(Field(few, "userItemEdges"), "12");
     EXPECT_EQ(Field(few, "userItemPerNode"), "1");
     EXPECT_THAT(Array<std::uint32_t>(few, "userItemLinks"), ElementsAre(3, 3, 3, 3, 4, 4, 4));
+    EXPECT_THAT(Array<std::uint32_t>(few, "degrees"), ElementsAre(3, 3, 3, 3, 4, 4, 4));
     const std::vector<std::uint32_t> ends = Array<std::uint32_t>(few, "ends");
     EXPECT_EQ(Field(few, "edgeCounts"), "[0,0," + std::to_string(ends.size() / 2) + ",0]");
     EXPECT_LE(ends.size(), 14u);
@@ -279,7 +283,7 @@ TEST_F(PagePayloadTest, AnEmptyGraphIsAnEmptyPayload) {
         R"("labels":[],"names":[],"palette":)" +
         Field(payload, "palette") +
         R"(,"userItemHiddenAbove":20000,)"
-        R"("edgeKinds":["among-users","among-items","user-item","other"],)"
+        R"("edgeKinds":["among-users","among-items","user-item","other"],"degrees":"",)"
         R"("edgeCounts":[0,0,0,0],"ends":"","weights":"","leftOutEdges":0})";
     EXPECT_EQ(payload, expected);
 }

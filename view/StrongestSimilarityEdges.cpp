@@ -31,6 +31,7 @@ TLeftOutEdges TakeOutWeakestSimilarityEdges(ViewGraph& graph, std::size_t most) 
 
     leftOut.Places.reserve(similar.size() - most);
     leftOut.Edges.reserve(similar.size() - most);
+    graph.LeftOutAtNodes.assign(graph.Nodes.size(), 0);
     std::size_t to = 0;
     for (std::size_t e = 0; e < edges.size(); ++e) {
         if (kept[e]) {
@@ -38,6 +39,8 @@ TLeftOutEdges TakeOutWeakestSimilarityEdges(ViewGraph& graph, std::size_t most) 
         } else {
             leftOut.Places.push_back(e);
             leftOut.Edges.push_back(edges[e]);
+            ++graph.LeftOutAtNodes[edges[e].Source];
+            ++graph.LeftOutAtNodes[edges[e].Target];
         }
     }
     edges.resize(to);
@@ -59,6 +62,7 @@ void PutBack(ViewGraph& graph, TLeftOutEdges&& leftOut) {
         }
     }
     graph.LeftOutEdges = 0;
+    graph.LeftOutAtNodes = {};
     leftOut = {};
 }
 

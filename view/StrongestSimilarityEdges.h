@@ -16,12 +16,12 @@ struct TLeftOutEdges {
 };
 
 // Moves the similarity edges (among users, among items) past the `most` strongest out of the
-// graph, setting its LeftOutEdges: those of the largest weight stay (a label that holds no number
-// is the weakest), the earlier of equal ones; every other edge stays, and the rest keep their
-// order. Costs linear time in the edges (a selection, not a sort).
+// graph, setting its LeftOutEdges and LeftOutAtNodes: those of the largest weight stay (a label
+// that holds no number is the weakest), the earlier of equal ones; every other edge stays, and the
+// rest keep their order. Costs linear time in the edges (a selection, not a sort).
 TLeftOutEdges TakeOutWeakestSimilarityEdges(ViewGraph& graph, std::size_t most);
 
-// Moves them back to their places, setting LeftOutEdges to 0.
+// Moves them back to their places, setting LeftOutEdges to 0 and emptying LeftOutAtNodes.
 void PutBack(ViewGraph& graph, TLeftOutEdges&& leftOut);
 
 }  // namespace orbitrelle

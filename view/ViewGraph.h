@@ -99,6 +99,9 @@ struct ViewGraph {
     // Similarity edges of the document that were not kept, the weakest first, because the
     // document holds more edges than a page can draw; 0 when every edge was kept.
     std::size_t LeftOutEdges = 0;
+    // Per node, how many of those left-out edges are its own, so that its degree can still say
+    // all of its edges; empty when none was left out.
+    std::vector<std::uint32_t> LeftOutAtNodes{};
     // User-item edges of the graph that its picture (PictureOf) does not draw.
     std::size_t LeftOutUserItemEdges = 0;
     // How ViewNode::Community and ViewNode::RatingCommunity number their groups.
