@@ -13,7 +13,7 @@ import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { pathToFileURL } from 'node:url';
 import {
-  countPixels, launchBrowser, readGraphDocument, readPagePayload, whenPainted,
+  countPixels, launchBrowser, readGraphDocument, readPagePayload, whenPainted, withPayload,
 } from './page_tools.mjs';
 
 const [viewer, graphFile, outputDir, screenshotFile] = process.argv.slice(2);
@@ -342,6 +342,11 @@ try {
   const links = edgesByKind[2].filter(({ s, t }) => s === chosen || t === chosen).length;
   check((await page.textContent('#details-facts')).includes(`linked to ${links.toLocaleString('en-US')} `),
     `the details say it links to ${links} of the other kind`, await page.textContent('#details-facts'));
+  // Its degree: every edge of the document at it, those the page does not carry too.
+  const degreeInDocument = edgesByKind.reduce((sum, list) =>
+    sum + list.filter(({ s }) => s === chosen).length + list.filter(({ t }) => t === chosen).length, 0);
+  check((await page.textContent('#details-facts')).includes(`degree ${degreeInDocument.toLocaleString('en-US')} `),
+    `the details give its degree in the document, ${degreeInDocument}`, await page.textContent('#details-facts'));
 
   await page.click('#details-close');
   check(await page.isHidden('#details'), 'Close closes the details');
@@ -360,8 +365,13 @@ try {
   const csv = readFileSync(await csvDownload.path(), 'utf8');
   const field = (text) => (/[",\r\n]/.test(text) ? `"${text.replaceAll('"', '""')}"` : text);
   const kindWord = ['user', 'item', 'node'][kindOfNode[chosen]];
-  check(csv === `id,kind,label\r\n${field(expected.nodes[chosen].name)},${kindWord},${field(chosenLabel)}\r\n`,
-    'the selection exports as CSV with its names in the document and its labels', JSON.stringify(csv.slice(0, 200)));
+  const groupOf = (groups) => (groups && groups[chosen] >= 0 && kindOfNode[chosen] < 2 ? groups[chosen] : '');
+  const at = (c) => String(Math.round(payload.positions[2 * chosen + c] * 100) / 100);
+  const row = [field(expected.nodes[chosen].name), kindWord, field(chosenLabel), groupOf(payload.communities),
+    groupOf(payload.ratingCommunities), degreeInDocument, at(0), at(1)].join(',');
+  check(csv === `name,kind,label,group,rating group,degree,x,y\r\n${row}\r\n`,
+    'the selection exports as CSV with its names in the document, labels, groups, degrees and places',
+    JSON.stringify(csv.slice(0, 200)));
   await page.click('#selection-neighbours');
   await whenPainted(page);
   const around = new Set([chosen]);
@@ -511,6 +521,20 @@ try {
     check(tip !== null && tip.height < 400, 'the tooltip of that node stays small', JSON.stringify(tip));
     await page.click('#details-close');
     check(await page.isHidden('#details'), 'Close closes those details');
+  }
+
+  // Two nodes of one label: the search tells them apart by kind and name.
+  const twins = [0, expected.nodes.length - 1];
+  if (twins[0] !== twins[1]) {
+    const twinFile = join(outputDir, 'twin-labels.html');
+    writeFileSync(twinFile, withPayload(readFileSync(pageFile, 'utf8'), (data) => {
+      for (const v of twins) data.labels[v] = 'Twin label';
+    }));
+    await page.goto(pathToFileURL(twinFile).href, { waitUntil: 'load' });
+    await page.fill('#search-box', 'twin label');
+    const told = await page.$$eval('#suggestions .kind', (list) => list.map((e) => e.textContent));
+    const want = twins.map((v) => `${['user', 'item', 'node'][kindOfNode[v]]} ${expected.nodes[v].name}`);
+    check(same(told, want), 'the search tells apart two nodes of one label by kind and name', told.join(' | '));
   }
 } finally {
   await browser.close();

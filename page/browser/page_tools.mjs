@@ -74,12 +74,18 @@ export const readGraphDocument = (file) => {
   return { id, nodes, edges };
 };
 
+// Where the page's payload text starts and ends.
+const payloadPlace = (html) => {
+  const open = '<script type="application/json" id="graph-data">';
+  const start = html.indexOf(open) + open.length;
+  return [start, html.indexOf('</script>', start)];
+};
+
 // The graph the page carries (see view/PagePayload.h), its node arrays decoded: positions,
 // kinds, groups (null when there are none).
 export const readPagePayload = (html) => {
-  const open = '<script type="application/json" id="graph-data">';
-  const start = html.indexOf(open) + open.length;
-  const data = JSON.parse(html.slice(start, html.indexOf('</script>', start)));
+  const [start, end] = payloadPlace(html);
+  const data = JSON.parse(html.slice(start, end));
   const array = (Type, base64) => {
     const bytes = Buffer.from(base64, 'base64');
     const copy = new Uint8Array(bytes);
@@ -92,6 +98,17 @@ export const readPagePayload = (html) => {
     communities: data.communities ? array(Int32Array, data.communities) : null,
     ratingCommunities: data.ratingCommunities ? array(Int32Array, data.ratingCommunities) : null,
   };
+};
+
+// The page with its payload changed in place by change(data), written back as inert as the
+// program writes it.
+export const withPayload = (html, change) => {
+  const [start, end] = payloadPlace(html);
+  const data = JSON.parse(html.slice(start, end));
+  change(data);
+  const text = JSON.stringify(data).replace(/[<>&\u2028\u2029]/g,
+    (c) => `\\u${c.charCodeAt(0).toString(16).padStart(4, '0')}`);
+  return html.slice(0, start) + text + html.slice(end);
 };
 
 // Runs the action, then waits until the page has drawn all of its frame (#stage's

@@ -72,6 +72,8 @@ export class Graph {
       if (ends[2 * e] !== ends[2 * e + 1]) incident[fill[ends[2 * e + 1]]++] = e;
     }
     this.degree = degree;
+    // Every edge at a node in the document, those the page leaves out too.
+    this.totalDegree = payload.degrees ?? degree;
     this.offsets = offsets;
     this.incident = incident;
     this.offsetsEnd = fill;
@@ -161,6 +163,13 @@ export class Graph {
       if (e >= this.kindStart[this.userItem] && e < this.kindStart[this.userItem + 1]) count += 1;
     });
     return count;
+  }
+
+  // The number of the group of the mode a node is in, as the legend and the pictures give it,
+  // or null for none.
+  groupNumber(mode, v) {
+    const group = this.groupsOf(mode)?.[v] ?? -1;
+    return this.kinds[v] <= ITEM && group >= 0 ? group : null;
   }
 
   // The number of edges of kind k.

@@ -223,7 +223,7 @@ const showTooltip = (v, sx, sy) => {
   // What the drawing shows of it: the edges drawn, not those hidden.
   const drawn = view.drawnDegree[v];
   facts.textContent = `${kindName(graph.kinds[v])} · ${plural(drawn, 'edge drawn', 'edges drawn')}` +
-    (drawn === graph.degree[v] ? '' : ` of ${formatCount(graph.degree[v])}`);
+    (drawn === graph.totalDegree[v] ? '' : ` of ${formatCount(graph.totalDegree[v])}`);
   tooltip.replaceChildren(document.createTextNode(shortLabel(graph.labels[v])), facts);
   const { width, height } = stage.getBoundingClientRect();
   tooltip.style.left = `${Math.min(sx + 14, width - tooltip.offsetWidth - 4)}px`;

@@ -198,7 +198,7 @@ export const showDetails = (graph, v, onPick) => {
     byId('details-label').textContent = showing ? short : label;
     whole.textContent = showing ? 'Show the whole label' : 'Show less';
   };
-  const facts = [kindName(kind), `degree ${formatCount(graph.degree[v])}`];
+  const facts = [kindName(kind), `degree ${formatCount(graph.totalDegree[v])}`];
   if (kind === USER || kind === ITEM) {
     facts.push(`linked to ${plural(graph.userItemLinks(v), kind === USER ? 'item' : 'user',
       kind === USER ? 'items' : 'users')}`);
@@ -245,7 +245,8 @@ export const buildSearch = (graph, onPick) => {
     list.replaceChildren(...matches.map((v, i) => {
       const button = element('button', { type: 'button', className: i === current ? 'current' : '' }, [
         element('span', { className: 'label' }, [graph.labels[v]]),
-        element('span', { className: 'kind' }, [kindName(graph.kinds[v])])]);
+        // Kind and name tell apart nodes of one label.
+        element('span', { className: 'kind' }, [`${kindName(graph.kinds[v])} ${graph.nameOf(v)}`])]);
       button.addEventListener('pointerdown', (event) => event.preventDefault());
       button.addEventListener('click', () => pick(v));
       return element('li', { role: 'option' }, [button]);

@@ -30,6 +30,7 @@ export const readPayload = (element) => {
     ends: new Uint32Array(bytesOf(data.ends).buffer),
     weights: new Float32Array(bytesOf(data.weights).buffer),
     leftOutEdges: data.leftOutEdges,
+    degrees: data.degrees ? new Uint32Array(bytesOf(data.degrees).buffer) : null,
     userItemEdges: data.userItemEdges ?? null,
     userItemPerNode: data.userItemPerNode ?? null,
     userItemLinks: data.userItemLinks ? new Uint32Array(bytesOf(data.userItemLinks).buffer) : null,

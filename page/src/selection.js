@@ -56,9 +56,19 @@ const csvField = (text) => {
   return /[",\r\n]/.test(safe) ? `"${safe.replaceAll('"', '""')}"` : safe;
 };
 
-// One line a node: its name in the document, its kind and its label.
-export const selectionCsv = (graph, nodes) => ['id,kind,label',
-  ...nodes.map((v) => `${csvField(graph.nameOf(v))},${kindName(graph.kinds[v])},${csvField(graph.labels[v])}`),
+// A layout coordinate to a hundredth of a point.
+const coordinate = (value) => String(Math.round(value * 100) / 100);
+
+// One line a node: its name in the document (which the label is, where no label file named it
+// otherwise), kind, label, its group of similar nodes and its group by ratings as the legend
+// numbers them (empty for none), its degree in the document and its place in the layout (points,
+// y down).
+export const selectionCsv = (graph, nodes) => ['name,kind,label,group,rating group,degree,x,y',
+  ...nodes.map((v) => [
+    csvField(graph.nameOf(v)), kindName(graph.kinds[v]), csvField(graph.labels[v]),
+    graph.groupNumber('groups', v) ?? '', graph.groupNumber('ratings', v) ?? '',
+    graph.totalDegree[v], coordinate(graph.positions[2 * v]), coordinate(graph.positions[2 * v + 1]),
+  ].join(',')),
 ].join('\r\n') + '\r\n';
 
 // The selection and every node one drawn edge away from it.

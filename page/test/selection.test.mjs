@@ -4,12 +4,14 @@ import { Graph } from '../src/graph.js';
 import { insidePolygon, selectionCsv, summarise, withNeighbours } from '../src/selection.js';
 
 // Three users (0, 1, 2) and two items (3, 4): similar users 0-1; user-item edges 0-3, 1-3, 2-3,
-// 1-4. Users 0 and 1 in group 0, user 2 in none; items in group 0 and 1.
-const graph = new Graph({
+// 1-4. Users 0 and 1 in group 1, user 2 in none; items in groups 2 and 3 (users' groups are
+// numbered from 1, items' after them).
+const payload = {
   id: 'g',
   positions: new Float32Array(10),
   kinds: new Uint8Array([0, 0, 0, 1, 1]),
-  communities: new Int32Array([0, 0, -1, 0, 1]),
+  communities: new Int32Array([1, 1, -1, 2, 3]),
+  communityGroups: { count: [1, 2], coloured: [1, 2] },
   labels: ['Ann', 'Bo, "the" second', 'Cy', 'Jazz', 'Folk'],
   names: [['row_', 0, 3], 'item "1", first', 'item 2'],
   edgeKinds: ['among-users', 'among-items', 'user-item', 'other'],
@@ -17,7 +19,8 @@ const graph = new Graph({
   ends: new Uint32Array([0, 1, 0, 3, 1, 3, 2, 3, 1, 4]),
   weights: new Float32Array([0.9]),
   leftOutEdges: 0,
-});
+};
+const graph = new Graph(payload);
 
 describe('Selection', () => {
   test('a point is inside a polygon by the even-odd rule', () => {
@@ -34,15 +37,30 @@ describe('Selection', () => {
   test('the summary counts kinds and groups and the most shared nodes of the other kind', () => {
     const summary = summarise(graph, [0, 1, 2], 'groups');
     assert.deepEqual([summary.users, summary.items, summary.others], [3, 0, 0]);
-    assert.deepEqual(summary.groups, [{ kind: 0, group: 0, count: 2 }]);
+    assert.deepEqual(summary.groups, [{ kind: 0, group: 1, count: 2 }]);
     assert.deepEqual(summary.shared, [{ node: 3, count: 3 }, { node: 4, count: 1 }]);
     assert.deepEqual(summarise(graph, [0, 1, 2], 'groups', 1).shared, [{ node: 3, count: 3 }]);
     assert.deepEqual(summarise(graph, [3, 4], 'kinds').groups, []);
   });
 
-  test('the CSV holds each node\'s name, kind and label, quoted where a field needs it', () => {
-    assert.equal(selectionCsv(graph, [1, 3, 4]),
-      'id,kind,label\r\nrow_1,user,"Bo, ""the"" second"\r\n"item ""1"", first",item,Jazz\r\nitem 2,item,Folk\r\n');
+  test('the CSV holds each node\'s name, kind, label, both groups, degree in the document and place', () => {
+    // The document has edges the page does not carry: the degrees count them.
+    const placed = new Graph({
+      ...payload,
+      positions: new Float32Array([0, 0, -12.126, 3.5, 0, 0, 1 / 3, 1e6, 2, -0.004]),
+      ratingCommunities: new Int32Array([2, 1, 1, -1, 4]),
+      ratingCommunityGroups: { count: [2, 2], coloured: [2, 2] },
+      degrees: new Uint32Array([3, 40, 1, 3, 2]),
+    });
+    assert.equal(selectionCsv(placed, [1, 3, 4, 2]), [
+      'name,kind,label,group,rating group,degree,x,y',
+      'row_1,user,"Bo, ""the"" second",1,1,40,-12.13,3.5',
+      '"item ""1"", first",item,Jazz,2,,3,0.33,1000000',
+      'item 2,item,Folk,3,4,2,2,0',
+      'row_2,user,Cy,,1,1,0,0',
+      ''].join('\r\n'));
+    // Without the degrees in the payload, those of the edges it carries.
+    assert.equal(selectionCsv(graph, [3]).split('\r\n')[1], '"item ""1"", first",item,Jazz,2,,3,0,0');
   });
 
   test('a field a spreadsheet would run as a formula is led by a quote mark, and stays text', () => {
@@ -61,7 +79,7 @@ describe('Selection', () => {
       leftOutEdges: 0,
     });
     const rows = selectionCsv(hostile, [...labels.keys()]).split('\r\n');
-    assert.deepEqual(rows.slice(1), [
+    assert.deepEqual(rows.slice(1, -1).map((row) => row.replace(/(,[^,]*){5}$/, '')), [
       `"'=HYPERLINK(""x"")",item,'=cmd|' /C calc'!A0`,
       "column_1,item,'@SUM(A1:A9)",
       "column_2,item,'+1",
@@ -71,7 +89,6 @@ describe('Selection', () => {
       `column_6,item,"'=A1,""x"""`,
       'column_7,item,a=b',
       "column_8,item,'quoted",
-      '',
     ]);
   });
 
