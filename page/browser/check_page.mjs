@@ -404,6 +404,19 @@ try {
   await whenPainted(page);
   check((await dataset()).selection === String(lassoed.size),
     `a lasso selects the ${lassoed.size} nodes inside it`, (await dataset()).selection);
+  // Of the nodes shown alone the overlay draws those in view: all of them with the whole graph in
+  // view, fewer zoomed in far, all again at the fit.
+  await page.mouse.move(stage.x + 2, stage.y + stage.height - 2);
+  await whenPainted(page, () => page.click('#fit'));
+  const aloneAtFit = Number((await dataset()).aloneDrawn);
+  await page.mouse.move(stage.x + stage.width / 2, stage.y + stage.height / 2);
+  for (let step = 0; step < 4; step += 1) await whenPainted(page, () => page.mouse.wheel(0, -400));
+  const aloneZoomed = Number((await dataset()).aloneDrawn);
+  await page.mouse.move(stage.x + 2, stage.y + stage.height - 2);
+  await whenPainted(page, () => page.click('#fit'));
+  check(aloneAtFit === around.size && (around.size < 50 ? aloneZoomed <= aloneAtFit : aloneZoomed < aloneAtFit) &&
+    Number((await dataset()).aloneDrawn) === aloneAtFit,
+  'of the nodes shown alone the overlay draws those in view', `${aloneAtFit} at the fit, ${aloneZoomed} zoomed in`);
   await page.click('#selection-clear');
   check((await dataset()).selection === '0' && await page.isHidden('#selection') && (await dataset()).only === '',
     'Clear empties the selection');

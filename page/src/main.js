@@ -2,7 +2,8 @@
 // repaints only when something changed. For tests and benchmarks #stage carries what the last
 // frame drew: data-drawn-edges, data-complete ("false" while a large layer is still being
 // drawn, a part a frame), data-frames, data-view ("k tx ty": layout point (x, y) shows at
-// stage pixel (x * k + tx, y * k + ty)), data-selected.
+// stage pixel (x * k + tx, y * k + ty)), data-selected, data-alone-drawn (of the nodes shown
+// alone, those the overlay's picture of them drew: those in its area).
 
 import { Camera } from './camera.js';
 import { edgeColour, hex, nodeColours } from './colours.js';
@@ -55,6 +56,8 @@ const view = {
   drawnDegree: new Uint32Array(n),
   order: new Uint32Array(n),
   colours: null,
+  // Counts the changes of the edges shown, the node colours and sizes.
+  looks: 0,
 };
 
 // The more edges, the fainter each, so that where many meet reads darker rather than solid.
@@ -92,11 +95,13 @@ const updateSizes = () => {
   view.drawnDegree = degree;
   view.order = Uint32Array.from(view.order.keys()).sort((a, b) => view.radii[b] - view.radii[a]);
   renderer?.setNodeRadii(view.radii);
+  view.looks += 1;
 };
 
 const updateColours = () => {
   view.colours = nodeColours(graph, view.mode);
   renderer?.setNodeColours(view.colours);
+  view.looks += 1;
 };
 
 let updateCounts = () => {};
@@ -125,7 +130,10 @@ const layersNow = () => bottomUp.filter((k) => view.shown[k]).map((k) => {
       ? Math.min(2.2, Math.max(1, 2.6 - 0.4 * Math.log10(end - start + 1))) : 0,
   };
 });
-const updateLayers = () => renderer?.setLayers(layersNow());
+const updateLayers = () => {
+  renderer?.setLayers(layersNow());
+  view.looks += 1;
+};
 
 // Repaint on demand: at most once a frame, the WebGL layer only when what it shows changed.
 let glDirty = true;
@@ -159,6 +167,7 @@ const paint = () => {
       edgeShown,
       edgeColour: (e) => edgeColourCss[graph.kindOfEdge(e)],
       maxLabels: Math.max(12, Math.round((camera.width * camera.height) / 9000)),
+      looks: view.looks,
     });
   }
   glDirty = false;
@@ -169,6 +178,7 @@ const paint = () => {
     savePicture();
   }
   stage.dataset.view = `${camera.k} ${camera.tx} ${camera.ty}`;
+  stage.dataset.aloneDrawn = view.only ? String(overlay.alone?.drawn ?? 0) : '';
   stage.dataset.selected = String(view.selected);
   // The heavy layers go on drawing, a part a frame.
   if (!complete) invalidate(true, false);
@@ -437,7 +447,7 @@ buildColours(graph, view.mode, (mode) => {
     const members = graph.membersOf(view.mode, kind, group);
     const within = new Uint8Array(n);
     for (const v of members) within[v] = 1;
-    view.only = { members, within };
+    view.only = { members, within, withOutside: true };
   }
   stage.dataset.only = view.only ? `${kind} ${group} ${view.only.members.length}` : '';
   invalidate(false);
