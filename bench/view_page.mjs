@@ -14,9 +14,10 @@ import { readFileSync, statSync } from 'node:fs';
 import { pathToFileURL } from 'node:url';
 import { launchBrowser, readPagePayload, whenPainted } from '../page/browser/page_tools.mjs';
 
-const [pageFile, roundsText = '3'] = process.argv.slice(2);
+const onlyInteractions = process.argv.includes('--interactions');
+const [pageFile, roundsText = '3'] = process.argv.slice(2).filter((a) => a !== '--interactions');
 if (!pageFile) {
-  console.error('usage: node bench/view_page.mjs PAGE.html [ROUNDS]');
+  console.error('usage: node bench/view_page.mjs PAGE.html [ROUNDS] [--interactions]');
   process.exit(2);
 }
 const rounds = Number(roundsText);
@@ -32,7 +33,7 @@ console.log(`page: ${(bytes / 1e6).toFixed(1)} MB, ${payload.labels.length} node
 
 const browser = await launchBrowser();
 const rows = [];
-const time = (name, values) => rows.push(`${name.padEnd(34)} ${String(median(values)).padStart(7)} ms` +
+const time = (name, values) => rows.push(`${name.padEnd(42)} ${String(median(values)).padStart(7)} ms` +
   `   (${values.join(', ')})`);
 try {
   const warm = await browser.newPage();
@@ -44,7 +45,7 @@ try {
   const saveLongest = [];
   const deep = [1, 2, 3].map(() => ({ first: [], whole: [] }));
   let counts = {};
-  for (let round = 0; round < rounds; round += 1) {
+  for (let round = 0; round < (onlyInteractions ? 0 : rounds); round += 1) {
     const page = await browser.newPage({ viewport: { width: 1280, height: 800 }, acceptDownloads: true });
     await page.goto(pathToFileURL(pageFile).href, { waitUntil: 'load' });
     frames.push(Math.round(await page.evaluate(() => new Promise((resolve) => {
@@ -115,21 +116,107 @@ try {
     }
     await fresh.close();
   }
-  time('load event', loads);
-  time('first frame shown', frames);
-  for (const view of ['default', 'all']) {
+  const acts = {
+    lassoSmall: [], lassoSmallLongest: [], lassoLarge: [], neighbours: [], neighboursLongest: [],
+    neighboursZoom: [], neighboursDrag: [], group: [], groupZoom: [], groupDrag: [],
+  };
+  let lassoed = [];
+  for (let round = 0; round < rounds; round += 1) {
+    const page = await browser.newPage({ viewport: { width: 1280, height: 800 } });
+    await page.goto(pathToFileURL(pageFile).href, { waitUntil: 'load' });
+    await whenPainted(page);
+    const stage = await page.locator('#stage').boundingBox();
+    const middle = { x: stage.x + stage.width / 2, y: stage.y + stage.height / 2 };
+    await page.evaluate(() => {
+      window.longestTask = 0;
+      new PerformanceObserver((list) => {
+        for (const entry of list.getEntries()) window.longestTask = Math.max(window.longestTask, entry.duration);
+      }).observe({ type: 'longtask' });
+    });
+    const longest = () => page.evaluate(() => {
+      const most = window.longestTask;
+      window.longestTask = 0;
+      return Math.round(most);
+    });
+    // A square lasso about the middle of the stage around `count` nodes, drawn with shift held:
+    // the time from letting go to the frame that rings them.
+    const lasso = async (count) => {
+      const [k, tx, ty] = (await page.$eval('#stage', (e) => e.dataset.view)).split(' ').map(Number);
+      const reach = [];
+      for (let v = 0; v < payload.labels.length; v += 1) {
+        reach.push(Math.max(Math.abs(stage.x + payload.positions[2 * v] * k + tx - middle.x),
+          Math.abs(stage.y + payload.positions[2 * v + 1] * k + ty - middle.y)));
+      }
+      const half = reach.sort((a, b) => a - b)[Math.min(count, reach.length) - 1] + 0.5;
+      await page.keyboard.down('Shift');
+      await page.mouse.move(middle.x - half, middle.y - half);
+      await page.mouse.down();
+      for (const [dx, dy] of [[2, 0], [2, 2], [0, 2], [0, 0.01]]) {
+        await page.mouse.move(middle.x + (dx - 1) * half, middle.y + (dy - 1) * half, { steps: 4 });
+      }
+      const took = await whenPainted(page, () => page.mouse.up());
+      await page.keyboard.up('Shift');
+      lassoed.push(Number(await page.$eval('#stage', (e) => e.dataset.selection)));
+      return took;
+    };
+    // A wheel step in and a drag, each to the whole frame after it.
+    const zoomAndDrag = async (zooms, drags) => {
+      await page.mouse.move(middle.x, middle.y);
+      zooms.push(await whenPainted(page, () => page.mouse.wheel(0, -200)));
+      await page.mouse.down();
+      drags.push(await whenPainted(page, () => page.mouse.move(middle.x + 80, middle.y + 50, { steps: 2 })));
+      await page.mouse.up();
+      await whenPainted(page, () => page.click('#fit'));
+    };
+    await longest();
+    acts.lassoSmall.push(await lasso(2000));
+    acts.lassoSmallLongest.push(await longest());
+    await whenPainted(page, () => page.click('#selection-clear'));
+    acts.lassoLarge.push(await lasso(20000));
+    await longest();
+    acts.neighbours.push(await whenPainted(page, () => page.click('#selection-neighbours')));
+    acts.neighboursLongest.push(await longest());
+    await zoomAndDrag(acts.neighboursZoom, acts.neighboursDrag);
+    await whenPainted(page, () => page.click('#selection-clear'));
+    const group = page.locator('#legend button.group').first();
+    if (await group.count()) {
+      acts.group.push(await whenPainted(page, () => group.click()));
+      await zoomAndDrag(acts.groupZoom, acts.groupDrag);
+    }
+    await page.close();
+  }
+  if (!onlyInteractions) {
+    time('load event', loads);
+    time('first frame shown', frames);
+  }
+  for (const view of onlyInteractions ? [] : ['default', 'all']) {
     const name = `${view === 'all' ? 'all' : 'default view,'} ${counts[view]} edges`;
     time(`${name}: wheel zoom`, steps[view].zoom);
     time(`${name}: drag`, steps[view].drag);
     time(`${name}: hover`, steps[view].hover);
   }
-  time('all edges: zoom, first frame', steps.all.zoomFirst);
-  time('all edges: drag, first frame', steps.all.dragFirst);
-  time('all edges: Save PNG, longest task', saveLongest);
-  deep.forEach((step, i) => {
-    time(`all edges: zoom in to x${(Math.E ** (i + 1)).toFixed(1)}, first frame`, step.first);
-    time(`all edges: zoom in to x${(Math.E ** (i + 1)).toFixed(1)}, whole`, step.whole);
-  });
+  if (!onlyInteractions) {
+    time('all edges: zoom, first frame', steps.all.zoomFirst);
+    time('all edges: drag, first frame', steps.all.dragFirst);
+    time('all edges: Save PNG, longest task', saveLongest);
+    deep.forEach((step, i) => {
+      time(`all edges: zoom in to x${(Math.E ** (i + 1)).toFixed(1)}, first frame`, step.first);
+      time(`all edges: zoom in to x${(Math.E ** (i + 1)).toFixed(1)}, whole`, step.whole);
+    });
+  }
+  const [small, large] = lassoed;
+  time(`lasso of ${small} nodes`, acts.lassoSmall);
+  time(`lasso of ${small} nodes: longest task`, acts.lassoSmallLongest);
+  time(`lasso of ${large} nodes`, acts.lassoLarge);
+  time('then only their neighbours', acts.neighbours);
+  time('then only their neighbours: longest task', acts.neighboursLongest);
+  time('  with them: wheel zoom', acts.neighboursZoom);
+  time('  with them: drag', acts.neighboursDrag);
+  if (acts.group.length) {
+    time('one group alone', acts.group);
+    time('  with it: wheel zoom', acts.groupZoom);
+    time('  with it: drag', acts.groupDrag);
+  }
 } finally {
   await browser.close();
 }
