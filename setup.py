@@ -1,14 +1,17 @@
 """Builds the module's binding with the project's CMake (only its target and what it links)."""
 
+import hashlib
 import os
 import pathlib
 import re
 import shutil
 import subprocess
 import sys
+import tempfile
 
 from setuptools import Extension, setup
 from setuptools.command.build_ext import build_ext
+from setuptools.command.egg_info import egg_info
 
 ROOT = pathlib.Path(__file__).resolve().parent
 
@@ -33,14 +36,25 @@ class CMakeBuild(build_ext):
         shutil.copyfile(built, target)
 
 
-(ROOT / "build-pip").mkdir(exist_ok=True)
+# The build's folders, outside the tree (nothing of a build lands in it), one for each tree so
+# that a second build reuses the first one's CMake build.
+BUILD = pathlib.Path(tempfile.gettempdir()) / (
+    "orbitrelle-pip-" + hashlib.sha256(str(ROOT).encode()).hexdigest()[:12])
+
+
+class EggInfo(egg_info):
+    # Its folder made when a build asks for it, not when setup.py is imported.
+    def initialize_options(self):
+        super().initialize_options()
+        BUILD.mkdir(exist_ok=True)
+
 
 setup(
     version=version(),
     packages=["orbitrelle"],
     package_dir={"orbitrelle": "python/orbitrelle"},
     ext_modules=[Extension("orbitrelle._orbitrelle", sources=[])],
-    cmdclass={"build_ext": CMakeBuild},
-    # Apart from the CMake build folders of the tree.
-    options={"build": {"build_base": "build-pip"}, "egg_info": {"egg_base": "build-pip"}},
+    cmdclass={"build_ext": CMakeBuild, "egg_info": EggInfo},
+    package_data={"orbitrelle": ["py.typed", "*.pyi"]},
+    options={"build": {"build_base": str(BUILD)}, "egg_info": {"egg_base": str(BUILD)}},
 )

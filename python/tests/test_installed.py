@@ -25,14 +25,30 @@ def run_example(python, cwd, env=None):
     return pathlib.Path(done.stdout.strip().splitlines()[-1])
 
 
-def test_cmake_install(tmp_path):
-    prefix = tmp_path / "prefix"
-    subprocess.run(["cmake", "--install", str(BUILD), "--prefix", str(prefix)], check=True,
-                   capture_output=True)
-    packages = prefix / "lib" / "python3" / "dist-packages"
-    docs = prefix / "share" / "doc" / "orbitrelle" / "docs"
+def test_cmake_install_lands_where_python_looks(tmp_path):
+    # Under the build's own prefix (/usr/local unless set), staged below a folder: what lands
+    # there is what python3 imports from that prefix with no PYTHONPATH.
+    prefix = pathlib.Path(subprocess.run(
+        ["cmake", "-L", "-N", str(BUILD)], check=True, capture_output=True, text=True)
+        .stdout.split("CMAKE_INSTALL_PREFIX:PATH=")[1].split()[0])
+    staged = tmp_path / "staged"
+    subprocess.run(["cmake", "--install", str(BUILD)], check=True, capture_output=True,
+                   env={**os.environ, "DESTDIR": str(staged)})
+    searched = [pathlib.Path(p) for p in sysconfig_paths() if pathlib.Path(p).is_relative_to(prefix)]
+    found = [p for p in searched if (staged / p.relative_to("/") / "orbitrelle").is_dir()]
+    assert found, f"no orbitrelle under {staged} in any of {searched}"
+    packages = staged / found[0].relative_to("/")
+    assert (packages / "orbitrelle" / "py.typed").exists()
+    docs = staged / prefix.relative_to("/") / "share" / "doc" / "orbitrelle" / "docs"
     module = run_example(sys.executable, docs, {"PYTHONPATH": str(packages)})
     assert module.is_relative_to(packages)
+
+
+def sysconfig_paths():
+    """The folders the interpreter of the tests takes packages from."""
+    done = subprocess.run([sys.executable, "-I", "-c", "import sys; print('\\n'.join(sys.path))"],
+                          check=True, capture_output=True, text=True)
+    return [line for line in done.stdout.splitlines() if line]
 
 
 def test_pip_install_into_a_virtual_environment(tmp_path):
