@@ -12,12 +12,15 @@
 #include <atomic>
 #include <cctype>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
 #include <string_view>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "platform/Exceptions.h"
 #include "platform/ParallelFor.h"
@@ -486,18 +489,150 @@ void TFileWriter::LetEarlierGo() noexcept {
     FKeptFd = -1;
 }
 
+namespace {
+
+// The record of a pair commit under way, beside the first file. It stands from before the first
+// rename until after the second, so one that is found while no run holds the pair's lock is of
+// a run that was killed in between.
+std::string PairRecordOf(const std::string& firstPath) { return firstPath + ".pair-commit"; }
+
+// The folders of both paths locked (flock) in one order, so that runs that commit pairs into
+// them commit one at a time. A folder this run may not open for reading stays unlocked.
+class TFolderLocks {
+  public:
+    TFolderLocks(const std::string& first, const std::string& second) {
+        for (const std::string* path : {&first, &second}) {
+            TFd fd(open(FolderOf(*path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+            struct stat info {};
+            if (fd.Get() < 0 || fstat(fd.Get(), &info) != 0) continue;
+            if (!FLocks.empty() && FLocks[0].Device == info.st_dev &&
+                FLocks[0].Inode == info.st_ino)
+                continue;
+            FLocks.push_back({info.st_dev, info.st_ino, fd.Release()});
+        }
+        std::sort(FLocks.begin(), FLocks.end(), [](const TLock& a, const TLock& b) {
+            return std::tie(a.Device, a.Inode) < std::tie(b.Device, b.Inode);
+        });
+        for (const TLock& lock : FLocks) {
+            while (flock(lock.Fd, LOCK_EX) != 0 && errno == EINTR) {
+            }
+        }
+    }
+    ~TFolderLocks() {
+        for (const TLock& lock : FLocks) close(lock.Fd);
+    }
+    TFolderLocks(const TFolderLocks&) = delete;
+    TFolderLocks& operator=(const TFolderLocks&) = delete;
+
+  private:
+    struct TLock {
+        dev_t Device;
+        ino_t Inode;
+        int Fd;
+    };
+    std::vector<TLock> FLocks;
+};
+
+// Puts the pair back as the record of a commit that was cut short says, and removes the record:
+// each file its earlier content from its second name, a file that did not exist removed when it
+// is still the one that run made. Only a record of this user's counts, and only second names
+// that are temporary names beside their files, so that no planted record moves anything.
+void PutPairBack(const std::string& firstPath) {
+    const std::string record = PairRecordOf(firstPath);
+    TFd fd(open(record.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat info {};
+    if (fd.Get() < 0 || fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode) ||
+        info.st_uid != geteuid() || info.st_size > 4 * PATH_MAX + 256)
+        return;
+    std::string text(static_cast<std::size_t>(info.st_size), '\0');
+    if (read(fd.Get(), text.data(), text.size()) != static_cast<ssize_t>(text.size())) return;
+    std::vector<std::string> fields;
+    for (std::size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1)
+        fields.push_back(text.substr(at, end - at));
+    // A record cut short was being written, before any rename: nothing to put back.
+    if (fields.size() == 6) {
+        for (std::size_t k = 0; k < 6; k += 3) {
+            const std::string& path = fields[k];
+            const std::string& kept = fields[k + 1];
+            if (!kept.empty()) {
+                if (ExtractFilePath(kept) != ExtractFilePath(path) ||
+                    !IsTemporaryNameOf(ExtractFileName(kept), ExtractFileName(path)))
+                    continue;
+                // Where both names are one file still, rename does nothing: the second goes.
+                (void)rename(kept.c_str(), path.c_str());
+                (void)unlink(kept.c_str());
+            } else if (!fields[k + 2].empty()) {
+                unsigned long long device = 0;
+                unsigned long long inode = 0;
+                struct stat now {};
+                if (std::sscanf(fields[k + 2].c_str(), "%llu %llu", &device, &inode) == 2 &&
+                    lstat(path.c_str(), &now) == 0 && now.st_dev == device && now.st_ino == inode)
+                    (void)unlink(path.c_str());
+            }
+        }
+    }
+    (void)unlink(record.c_str());
+}
+
+}  // namespace
+
+void RecoverPairCommit(const std::string& first, const std::string& second) {
+    const std::string firstPath = PathThroughLinks(first);
+    const std::string secondPath = PathThroughLinks(second);
+    if (firstPath.empty() || secondPath.empty()) return;  // the writers refuse such links
+    const TFolderLocks locks(firstPath, secondPath);
+    PutPairBack(firstPath);
+    // The killed run's new files that never took their names go too.
+    RemoveLeftovers(firstPath);
+    RemoveLeftovers(secondPath);
+}
+
+void TFileWriter::WritePairRecord(const TFileWriter& second) const {
+    std::string text;
+    for (const TFileWriter* file : {this, &second}) {
+        text += file->FPath + '\0' + file->FKeptName + '\0';
+        if (file->FNoEarlier)
+            text += std::to_string(file->FNewDevice) + " " + std::to_string(file->FNewInode);
+        text += '\0';
+    }
+    const std::string record = PairRecordOf(FPath);
+    TFd fd(open(record.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (fd.Get() < 0) throw EFCreateError(record, Reason(errno));
+    const auto fail = [&record](int error) {
+        (void)unlink(record.c_str());
+        throw EFCreateError(record, Reason(error));
+    };
+    for (std::string_view rest = text; !rest.empty();) {
+        const ssize_t put = write(fd.Get(), rest.data(), rest.size());
+        if (put < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+        }
+        rest.remove_prefix(static_cast<std::size_t>(put));
+    }
+    if (fsync(fd.Get()) != 0) fail(errno);
+}
+
 void CommitBoth(TFileWriter& first, TFileWriter& second) {
+    const TFolderLocks locks(first.FPath, second.FPath);
+    // A commit of this pair that a killed run cut short is put back before this one begins.
+    PutPairBack(first.FPath);
     const TUninterrupted pair;
+    bool recorded = false;
     try {
         first.KeepEarlier();
         second.KeepEarlier();
+        first.WritePairRecord(second);
+        recorded = true;
         first.Commit();
         second.Commit();
     } catch (...) {
         first.PutEarlierBack();
         second.PutEarlierBack();
+        if (recorded) (void)unlink(PairRecordOf(first.FPath).c_str());
         throw;
     }
+    (void)unlink(PairRecordOf(first.FPath).c_str());
     first.LetEarlierGo();
     second.LetEarlierGo();
 }

@@ -99,6 +99,9 @@ class TFileWriter {
     void KeepEarlier();
     void PutEarlierBack() noexcept;
     void LetEarlierGo() noexcept;
+    // For CommitBoth: the record, beside this file, of the pair commit about to rename this file
+    // and second, flushed to disk; raises EFCreateError naming the record when it cannot be made.
+    void WritePairRecord(const TFileWriter& second) const;
 
     std::string FFileName;
     std::string FPath;      // where the file is written: FFileName through its links
@@ -126,6 +129,19 @@ class TFileWriter {
 // removed again) and the error is raised. SIGINT, SIGTERM and SIGHUP wait until it is done.
 // Each earlier regular file is kept meanwhile as a second name (a hard link) beside it; raises
 // EFCreateError naming the file when that cannot be made, before either file is named.
+// Commits into the same folders happen one at a time: each waits for a lock (flock) on the
+// folders of both files, so that two runs never leave one file of each. From before the first
+// rename until after the second, a record beside the first file (its name and ".pair-commit")
+// names both files and their earlier ones' second names, so that a pair that SIGKILL or a power
+// cut splits is put back by RecoverPairCommit, or by the next CommitBoth of the pair.
 void CommitBoth(TFileWriter& first, TFileWriter& second);
+
+// Puts back a commit of first and second by CommitBoth that a run killed outright left half
+// done: both files get their earlier content again (one that did not exist is removed), as the
+// record beside the first file says, and the record goes with the temporary files that run left
+// beside them. Does nothing when there is none, or when it is not this user's. Waits for the
+// pair's lock. Call it before
+// writing either file, since a writer removes the second names that it finds unlocked.
+void RecoverPairCommit(const std::string& first, const std::string& second);
 
 }  // namespace orbitrelle

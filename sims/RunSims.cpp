@@ -259,6 +259,9 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
     if (SamePath(usersPath, itemsPath))
         throw Exception("output file " + Quoted(itemsPath) + " would overwrite the output file " +
                         Quoted(usersPath));
+    // A pair that an earlier run was killed in the middle of renaming is made whole (both as
+    // they were) before anything else, whatever this run comes to.
+    RecoverPairCommit(usersPath, itemsPath);
 
     console.Write("(1/4) Loading the following file.\n");
     WriteNameLine(console, sourceData);

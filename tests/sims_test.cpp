@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "testing/Sanitizers.h"
@@ -328,25 +329,35 @@ TEST(SimsPipelineTest, RefusesMatricesThatCannotFitBeforeWriting) {
     EXPECT_EQ(before, Snapshot(folder.Path()));
 }
 
+// The users' and items' similarity files that a whole run makes of the ratings.
+std::pair<std::string, std::string> SimilarityFilesOf(const std::string& ratings) {
+    TTempDir folder;
+    WriteBytes(folder.Path() / "ratings.csv", ratings);
+    const TRunResult result =
+        TStartedProgram(folder.Path(), {"ratings.csv"}, {}, "C", ORBITRELLE_SIMS_BINARY).Wait();
+    if (result.ExitStatus != 0) throw std::runtime_error("the run failed: " + result.Stderr);
+    return {ReadBytes(folder.Path() / "ratings.users_sims.csv"),
+            ReadBytes(folder.Path() / "ratings.items_sims.csv")};
+}
+
+// The ratings of the pair tests, beside earlier similarity files that a run would replace.
+void WriteRatingsBesideEarlierFiles(const fs::path& folder) {
+    WriteBytes(folder / "ratings.csv", Ratings(40, 30, '.'));
+    WriteBytes(folder / "ratings.users_sims.csv", "earlier users\n");
+    WriteBytes(folder / "ratings.items_sims.csv", "earlier items\n");
+}
+
 // SIGTERM sent as the users' file takes its name, with a moment to act before the items' file
 // takes its own: the two files are both old or both new, never one of each, whether the files
 // are named from nothing or from a temporary name.
 TEST(SimsPipelineTest, ASignalBetweenTheTwoRenamesSplitsNoPair) {
-    TTempDir reference;
-    WriteBytes(reference.Path() / "ratings.csv", Ratings(40, 30, '.'));
-    ASSERT_EQ(0, TStartedProgram(reference.Path(), {"ratings.csv"}, {}, "C", ORBITRELLE_SIMS_BINARY)
-                     .Wait()
-                     .ExitStatus);
-    const std::string newUsers = ReadBytes(reference.Path() / "ratings.users_sims.csv");
-    const std::string newItems = ReadBytes(reference.Path() / "ratings.items_sims.csv");
+    const auto [newUsers, newItems] = SimilarityFilesOf(Ratings(40, 30, '.'));
 
     for (const std::string preload : {ORBITRELLE_SIGNAL_ON_RENAME, ORBITRELLE_SIGNAL_ON_RENAME
                                       ":" ORBITRELLE_NO_UNNAMED_FILES}) {
         SCOPED_TRACE(preload);
         TTempDir folder;
-        WriteBytes(folder.Path() / "ratings.csv", Ratings(40, 30, '.'));
-        WriteBytes(folder.Path() / "ratings.users_sims.csv", "earlier users\n");
-        WriteBytes(folder.Path() / "ratings.items_sims.csv", "earlier items\n");
+        WriteRatingsBesideEarlierFiles(folder.Path());
         const TLimits limits = {.Environment = {"LD_PRELOAD=" + preload,
                                                 "ORBITRELLE_SIGNAL_ON_RENAME=users_sims.csv",
                                                 "ASAN_OPTIONS=verify_asan_link_order=0"}};
@@ -363,6 +374,87 @@ TEST(SimsPipelineTest, ASignalBetweenTheTwoRenamesSplitsNoPair) {
         EXPECT_EQ(3,
                   std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()));
     }
+}
+
+// SIGKILL as the users' file takes its name leaves it new and the items' file old; the next run
+// puts both back as they were before anything else, even one that then fails at once, and a
+// whole run then makes both new, leaving nothing beside them.
+TEST(SimsPipelineTest, APairThatAKillSplitIsPutBackByTheNextRun) {
+    const auto [newUsers, newItems] = SimilarityFilesOf(Ratings(40, 30, '.'));
+    const auto run = [](const fs::path& folder, const std::vector<std::string>& arguments,
+                        const TLimits& limits = {}) {
+        return TStartedProgram(folder, arguments, limits, "C", ORBITRELLE_SIMS_BINARY).Wait();
+    };
+
+    for (const std::string preload : {ORBITRELLE_SIGNAL_ON_RENAME, ORBITRELLE_SIGNAL_ON_RENAME
+                                      ":" ORBITRELLE_NO_UNNAMED_FILES}) {
+        SCOPED_TRACE(preload);
+        TTempDir folder;
+        WriteRatingsBesideEarlierFiles(folder.Path());
+        const TSnapshot before = Snapshot(folder.Path());
+        const TLimits kill = {.Environment = {"LD_PRELOAD=" + preload,
+                                              "ORBITRELLE_SIGNAL_ON_RENAME=users_sims.csv",
+                                              "ORBITRELLE_SIGNAL_ON_RENAME_SIGNAL=9",
+                                              "ASAN_OPTIONS=verify_asan_link_order=0"}};
+        EXPECT_EQ(128 + SIGKILL, run(folder.Path(), {"ratings.csv"}, kill).ExitStatus);
+        ASSERT_EQ(newUsers, ReadBytes(folder.Path() / "ratings.users_sims.csv"));
+        ASSERT_EQ("earlier items\n", ReadBytes(folder.Path() / "ratings.items_sims.csv"));
+
+        const TRunResult failed =
+            run(folder.Path(), {"missing.csv", "--users", "ratings.users_sims.csv", "--items",
+                                "ratings.items_sims.csv"});
+        EXPECT_EQ(2, failed.ExitStatus) << failed.Stderr;
+        EXPECT_EQ(before, Snapshot(folder.Path()));
+
+        EXPECT_EQ(0, run(folder.Path(), {"ratings.csv"}).ExitStatus);
+        EXPECT_EQ(newUsers, ReadBytes(folder.Path() / "ratings.users_sims.csv"));
+        EXPECT_EQ(newItems, ReadBytes(folder.Path() / "ratings.items_sims.csv"));
+        EXPECT_EQ(3,
+                  std::distance(fs::directory_iterator(folder.Path()), fs::directory_iterator()));
+    }
+}
+
+// Two runs on one pair of outputs from different ratings: the first pauses once its users' file
+// has its name, long enough for the second to write both of its files in between, were it not
+// for the pair's lock. The second waits, so both files are the second run's.
+TEST(SimsPipelineTest, TwoRunsOnOnePairLeaveBothFilesOfOne) {
+    const std::vector<std::string> outputs = {"--users", "users.csv", "--items", "items.csv"};
+    const auto arguments = [&](const std::string& source) {
+        std::vector<std::string> all = {source};
+        all.insert(all.end(), outputs.begin(), outputs.end());
+        return all;
+    };
+    TTempDir folder;
+    WriteBytes(folder.Path() / "a.csv", Ratings(40, 30, '.'));
+    WriteBytes(folder.Path() / "b.csv", Ratings(25, 20, '.'));
+    // Earlier files, so that the new ones take their names by renaming.
+    WriteBytes(folder.Path() / "users.csv", "earlier users\n");
+    WriteBytes(folder.Path() / "items.csv", "earlier items\n");
+    TTempDir reference;
+    WriteBytes(reference.Path() / "b.csv", Ratings(25, 20, '.'));
+    ASSERT_EQ(0,
+              TStartedProgram(reference.Path(), arguments("b.csv"), {}, "C", ORBITRELLE_SIMS_BINARY)
+                  .Wait()
+                  .ExitStatus);
+
+    const TLimits pause = {.Environment = {"LD_PRELOAD=" ORBITRELLE_SIGNAL_ON_RENAME,
+                                           "ORBITRELLE_SIGNAL_ON_RENAME=users.csv",
+                                           "ORBITRELLE_SIGNAL_ON_RENAME_SIGNAL=0",
+                                           "ORBITRELLE_PAUSE_ON_RENAME=1500",
+                                           "ASAN_OPTIONS=verify_asan_link_order=0"}};
+    TStartedProgram first(folder.Path(), arguments("a.csv"), pause, "C", ORBITRELLE_SIMS_BINARY);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!fs::exists(folder.Path() / "users.csv.pair-commit")) {
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << "the first run commits nothing";
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const TRunResult second =
+        TStartedProgram(folder.Path(), arguments("b.csv"), {}, "C", ORBITRELLE_SIMS_BINARY).Wait();
+    EXPECT_EQ(0, second.ExitStatus) << second.Stderr;
+    EXPECT_EQ(0, first.Wait().ExitStatus);
+    EXPECT_EQ(ReadBytes(reference.Path() / "users.csv"), ReadBytes(folder.Path() / "users.csv"));
+    EXPECT_EQ(ReadBytes(reference.Path() / "items.csv"), ReadBytes(folder.Path() / "items.csv"));
+    EXPECT_FALSE(fs::exists(folder.Path() / "users.csv.pair-commit"));
 }
 
 // The items' file cannot take its name once the users' file has taken its own (its path became
