@@ -121,11 +121,7 @@ TCommand ParseArguments(const std::vector<std::string>& arguments, TArguments& p
 }
 
 TMeasure ConvertMeasure(const std::optional<std::string>& text) {
-    if (!text) return TMeasure::Cosine;
-    for (const TMeasure measure : {TMeasure::Cosine, TMeasure::Pearson, TMeasure::Jaccard}) {
-        if (*text == MeasureName(measure)) return measure;
-    }
-    throw EConvertError("measure " + Quoted(*text) + " is none of cosine, pearson, jaccard");
+    return text ? MeasureNamed(*text) : TMeasure::Cosine;
 }
 
 TUndefined ConvertUndefined(const std::optional<std::string>& text) {

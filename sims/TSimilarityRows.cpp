@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <string>
+
+#include "platform/Exceptions.h"
 
 namespace orbitrelle {
 
@@ -40,6 +43,12 @@ std::string_view MeasureName(TMeasure measure) {
             return "jaccard";
     }
     return "";
+}
+
+TMeasure MeasureNamed(std::string_view name) {
+    for (const TMeasure measure : {TMeasure::Cosine, TMeasure::Pearson, TMeasure::Jaccard})
+        if (name == MeasureName(measure)) return measure;
+    throw EConvertError("measure " + Quoted(name) + " is none of cosine, pearson, jaccard");
 }
 
 std::string_view UndefinedName(TUndefined undefined) {

@@ -13,6 +13,9 @@ enum class TMeasure { Cosine, Pearson, Jaccard };
 
 // "cosine", "pearson" or "jaccard".
 std::string_view MeasureName(TMeasure measure);
+// The measure of that name; raises EConvertError "measure \"name\" is none of cosine, pearson,
+// jaccard" for any other.
+TMeasure MeasureNamed(std::string_view name);
 
 // What an undefined similarity is: 0, no evidence of similarity, which a reader that wants a
 // value in every cell takes; or NaN, which is written as an empty cell.

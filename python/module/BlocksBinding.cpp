@@ -46,12 +46,6 @@ std::span<const T> SpanOf(const py::array_t<T, py::array::c_style | py::array::f
     return {array.data(), static_cast<std::size_t>(array.size())};
 }
 
-TMeasure MeasureNamed(const std::string& name) {
-    for (const TMeasure measure : {TMeasure::Cosine, TMeasure::Pearson, TMeasure::Jaccard})
-        if (name == MeasureName(measure)) return measure;
-    throw py::value_error("measure " + Quoted(name) + " is none of cosine, pearson, jaccard");
-}
-
 // work() on a thread of its own, which starts no others, without Python's lock; errors reach
 // Python as the module words them.
 template <typename Work>

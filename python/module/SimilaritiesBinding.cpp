@@ -27,13 +27,6 @@ namespace {
 // Rows a thread computes at once, as the similarity program takes them.
 constexpr int kBlockRows = 32;
 
-TMeasure MeasureOf(const std::string& name) {
-    for (const TMeasure measure : {TMeasure::Cosine, TMeasure::Pearson, TMeasure::Jaccard}) {
-        if (name == MeasureName(measure)) return measure;
-    }
-    throw py::value_error("measure " + Quoted(name) + " is none of cosine, pearson, jaccard");
-}
-
 TUndefined UndefinedOf(const std::string& name) {
     for (const TUndefined undefined : {TUndefined::Zero, TUndefined::Empty}) {
         if (name == UndefinedName(undefined)) return undefined;
@@ -80,7 +73,7 @@ void ComputeSimilarities(const TSimilarityRows& rows, double* out, TReleasedRun&
 TDoubles Similarities(const TPyRatings& ratings, const std::string& side,
                       const std::string& measureName, const std::string& undefinedName,
                       py::object progress) {
-    const TMeasure measure = MeasureOf(measureName);
+    const TMeasure measure = MeasureNamed(measureName);
     const TUndefined undefined = UndefinedOf(undefinedName);
     const bool users = UsersSide(side);
     const TRatings& r = ratings.Ratings();
@@ -104,7 +97,7 @@ TDoubles Similarities(const TPyRatings& ratings, const std::string& side,
 py::dict TopSimilarities(const TPyRatings& ratings, const std::string& side,
                          const std::string& measureName, int top, std::optional<double> above,
                          py::object progress) {
-    const TMeasure measure = MeasureOf(measureName);
+    const TMeasure measure = MeasureNamed(measureName);
     const bool users = UsersSide(side);
     if (top < 1)
         throw py::value_error("top " + Quoted(std::to_string(top)) +
