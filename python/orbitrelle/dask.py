@@ -19,6 +19,7 @@ writes the two files ``orbitrelle-sims --lists --top K`` writes, byte for byte, 
 """
 
 import argparse
+import logging
 import math
 import os
 import sys
@@ -550,6 +551,10 @@ def _joined(found):
 
 def main(argv=None):
     """The command's run; its exit status: 0 done, 1 wrong arguments, 2 an error."""
+    # The console is the phases' lines and the one error: the cluster's own chatter (a
+    # connection closed late at the end, a worker restarted) is not for it.
+    for name in ("distributed", "asyncio", "tornado"):
+        logging.getLogger(name).setLevel(logging.CRITICAL)
     try:
         _run(_arguments(sys.argv[1:] if argv is None else argv))
         return 0

@@ -146,7 +146,7 @@ def test_errors_leave_no_file(cluster, rating_list, tmp_path):
     (tmp_path / "bad.csv").write_text("\n".join(lines) + "\n")
     row = rating_list.iloc[5]
     cases = [([whole, "--scheduler", "tcp://127.0.0.1:9"], "cannot reach the scheduler at "
-              "tcp://127.0.0.1:9"),
+              "tcp://127.0.0.1:9: Timed out trying to connect to tcp://127.0.0.1:9 after 5 s"),
              ([*parts, "again.csv", "--scheduler", address],
               f'The pair of user "{row["who"]}" and item "{row["what"]}" stands twice in the '
               "ratings."),
@@ -156,7 +156,8 @@ def test_errors_leave_no_file(cluster, rating_list, tmp_path):
         status, console = run_command(*arguments, "--top", "3", "--users", "d.users.csv",
                                       "--items", "d.items.csv", cwd=tmp_path)
         assert status == 2, console
-        assert message in console.splitlines()[-1], console
+        assert [line for line in console.splitlines() if "Error" in line] == \
+            [f"Error: {message}"], console
         assert outputs(tmp_path) == [], console
 
 
@@ -176,5 +177,6 @@ def test_a_worker_out_of_memory_is_an_error(rating_list, tmp_path):
         status, console = run_command("ratings.csv", "--top", "200", "--blocks", "1",
                                       "--scheduler", cluster.scheduler_address, cwd=tmp_path)
     assert status == 2, console
-    assert "memory limit" in console.splitlines()[-1], console
+    errors = [line for line in console.splitlines() if "Error" in line]
+    assert len(errors) == 1 and "memory limit" in errors[0], console
     assert outputs(tmp_path) == [], console
