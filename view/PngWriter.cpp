@@ -6,6 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <exception>
+#include <functional>
 #include <memory>
 #include <new>
 #include <string_view>
@@ -160,12 +162,22 @@ class TPixels {
 };
 
 // Hairlines go straight into the pixels; the few wider or dashed lines through cairo.
-void DrawEdges(cairo_surface_t* surface, cairo_t* g, const TPictureScene& scene) {
+// Lines drawn between two calls of the stop check: long ones take a while each.
+constexpr std::size_t kLinesBetweenChecks = 1024;
+
+void CheckEvery(std::size_t& count, const std::function<void()>& stopIfAsked) {
+    if (stopIfAsked && ++count % kLinesBetweenChecks == 0) stopIfAsked();
+}
+
+void DrawEdges(cairo_surface_t* surface, cairo_t* g, const TPictureScene& scene,
+               const std::function<void()>& stopIfAsked) {
     cairo_surface_flush(surface);
     TPixels pixels(surface);
     std::string_view lastColour;
     TRgb colour;
+    std::size_t drawn = 0;
     for (const TSceneEdge& edge : scene.Edges) {
+        CheckEvery(drawn, stopIfAsked);
         if (edge.Width != 1 || !edge.Dashes.empty()) continue;
         if (edge.Colour != lastColour) {
             colour = WithBytes(ColourOf(edge.Colour));
@@ -177,6 +189,7 @@ void DrawEdges(cairo_surface_t* surface, cairo_t* g, const TPictureScene& scene)
     cairo_surface_mark_dirty(surface);
     cairo_set_line_cap(g, CAIRO_LINE_CAP_ROUND);
     for (const TSceneEdge& edge : scene.Edges) {
+        CheckEvery(drawn, stopIfAsked);
         if (edge.Width == 1 && edge.Dashes.empty()) continue;
         SetColour(g, edge.Colour, scene.Opacity[static_cast<std::size_t>(edge.Kind)]);
         // A document may ask for any width; wider than the picture draws the same.
@@ -208,14 +221,32 @@ void DrawText(cairo_t* g, double x, double y, std::string_view text, bool halo) 
     cairo_show_text(g, zeroEnded.c_str());
 }
 
-cairo_status_t Append(void* bytes, const unsigned char* data, unsigned int length) {
-    static_cast<std::string*>(bytes)->append(reinterpret_cast<const char*>(data), length);
+// The PNG's bytes as cairo writes them, the stop check asked between pieces; what it raises
+// cannot pass through cairo, so it is kept to be raised again after.
+struct TPngOutput {
+    std::string Bytes;
+    const std::function<void()>& StopIfAsked;
+    std::exception_ptr Stopped;
+};
+
+cairo_status_t Append(void* output, const unsigned char* data, unsigned int length) {
+    auto& out = *static_cast<TPngOutput*>(output);
+    if (out.StopIfAsked) {
+        try {
+            out.StopIfAsked();
+        } catch (...) {
+            out.Stopped = std::current_exception();
+            return CAIRO_STATUS_WRITE_ERROR;
+        }
+    }
+    out.Bytes.append(reinterpret_cast<const char*>(data), length);
     return CAIRO_STATUS_SUCCESS;
 }
 
 }  // namespace
 
-std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement) {
+std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement,
+                      const std::function<void()>& stopIfAsked) {
     const TPictureScene scene = SceneOf(graph, placement);
     const std::unique_ptr<cairo_surface_t, TSurfaceDeleter> surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::ceil(scene.Width)),
@@ -226,14 +257,19 @@ std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement) {
     cairo_set_source_rgb(g, 1, 1, 1);
     cairo_paint(g);
 
-    DrawEdges(surface.get(), g, scene);
+    DrawEdges(surface.get(), g, scene, stopIfAsked);
     cairo_set_line_width(g, 0.8);
+    std::size_t drawn = 0;
     for (const TSceneNode& node : scene.Nodes) {
+        CheckEvery(drawn, stopIfAsked);
         DrawShape(g, node.Shape, node.X, node.Y, node.Radius, node.Fill);
     }
     cairo_select_font_face(g, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(g, kLabelFontPixels);
-    for (const TSceneLabel& label : scene.Labels) DrawText(g, label.X, label.Y, label.Text, true);
+    for (const TSceneLabel& label : scene.Labels) {
+        CheckEvery(drawn, stopIfAsked);
+        DrawText(g, label.X, label.Y, label.Text, true);
+    }
 
     const double x = scene.LegendX;
     for (const TLegendRow& row : scene.Legend) {
@@ -253,11 +289,11 @@ std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement) {
         DrawText(g, heading ? x : x + 20, row.Y, row.Text, false);
     }
 
-    std::string png;
-    if (cairo_surface_write_to_png_stream(surface.get(), Append, &png) != CAIRO_STATUS_SUCCESS) {
-        throw std::bad_alloc();
-    }
-    return png;
+    TPngOutput png{{}, stopIfAsked, nullptr};
+    const cairo_status_t written = cairo_surface_write_to_png_stream(surface.get(), Append, &png);
+    if (png.Stopped) std::rethrow_exception(png.Stopped);
+    if (written != CAIRO_STATUS_SUCCESS) throw std::bad_alloc();
+    return std::move(png.Bytes);
 }
 
 }  // namespace orbitrelle

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "view/GraphPlacement.h"
@@ -12,6 +13,9 @@ namespace orbitrelle {
 // Colours are "#rrggbb", "#rgb" or a plain name (white, black, red, ...); others draw black.
 // Costs time linear in the nodes and edges and the pixels. REQUIRES: placement.Boxes holds a box
 // for every node. Raises std::bad_alloc when cairo has no memory for the picture.
-std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement);
+// stopIfAsked, when given, is called every few thousand lines and pixel rows drawn or written
+// and may raise to end the drawing, which then raises what it raised.
+std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement,
+                      const std::function<void()>& stopIfAsked = {});
 
 }  // namespace orbitrelle
