@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <type_traits>
 
 #include "platform/Exceptions.h"
 #include "python/module/ReleasedRun.h"
@@ -146,8 +147,9 @@ class TPyView {
         });
     }
     py::bytes Png(bool userItemEdges) const {
-        return Produce([&](std::string& bytes) {
-            bytes = RenderPng(PictureOf(FView.Graph, userItemEdges), FView.Placement);
+        return Produce([&](std::string& bytes, const TReleasedRun& run) {
+            bytes = RenderPng(PictureOf(FView.Graph, userItemEdges), FView.Placement,
+                              [&] { run.StopIfAsked(); });
         });
     }
     // GraphML keeps every edge of the document, with the groups and places of the drawn graph,
@@ -162,11 +164,17 @@ class TPyView {
     }
 
   private:
+    // make(bytes), or make(bytes, run) for work that looks at the run's stop flag itself.
     template <typename Make>
     py::bytes Produce(Make&& make) const {
         std::string bytes;
         TReleasedRun run{py::none()};
-        run.Run([&] { make(bytes); });
+        run.Run([&] {
+            if constexpr (std::is_invocable_v<Make&, std::string&, const TReleasedRun&>)
+                make(bytes, run);
+            else
+                make(bytes);
+        });
         return py::bytes(bytes);
     }
 

@@ -36,6 +36,12 @@ _UNPACK_PAGE = """(async () => {
 
 _GZIP_PIECE = 1 << 20
 
+# The picture shown with the page in a notebook, for where no script runs, is left out above
+# these: it is drawn at a pixel a unit of the layout, and a large graph's would take seconds and
+# megabytes beside the page.
+_MOST_SHOWN_PICTURE_EDGES = 100_000
+_MOST_SHOWN_PICTURE_BYTES = 2 << 20
+
 
 def _gzip(data, piece=_GZIP_PIECE):
     """gzip of the bytes at level 1, without name or time, its pieces deflated side by side
@@ -358,10 +364,14 @@ class Graph:
         return self._view.graph_id
 
     def _picture(self):
-        """The PNG picture, made once: a notebook may ask again to show the same graph."""
+        """The PNG picture shown with the page, made once (a notebook may ask again to show the
+        same graph); None for a graph whose picture would take long to draw or weigh much."""
         if self._png is None:
-            self._png = self._view.png(False)
-        return self._png
+            small = len(self.edges) <= _MOST_SHOWN_PICTURE_EDGES
+            self._png = self._view.png(False) if small else b""
+            if len(self._png) > _MOST_SHOWN_PICTURE_BYTES:
+                self._png = b""
+        return self._png or None
 
     def _repr_html_(self):
         # The page in a frame of its own: its content security policy and script stay its own,
@@ -377,20 +387,25 @@ class Graph:
             before = html.escape('<!DOCTYPE html><meta charset="utf-8"><script '
                                  'type="application/octet-stream" id="packed-page">')
             after = html.escape("</script><script>" + _UNPACK_PAGE + "</script>")
-            picture = base64.b64encode(self._picture()).decode("ascii")
+            picture = self._picture()
             # Its border inside its width, so that the frame does not overflow the cell.
             self._frame = ('<iframe class="orbitrelle-graph" sandbox="allow-scripts '
                            'allow-downloads" style="width: 100%; height: 640px; box-sizing: '
                            'border-box; border: 1px solid #ddd;" srcdoc="' + before + packed
-                           + after + '"></iframe><img class="orbitrelle-picture" alt="the '
-                           'graph" style="display: block; max-width: 100%; max-height: 640px" '
-                           'src="data:image/png;base64,' + picture + '">')
+                           + after + '"></iframe>')
+            if picture is not None:
+                self._frame += ('<img class="orbitrelle-picture" alt="the graph" style="display: '
+                                'block; max-width: 100%; max-height: 640px" '
+                                'src="data:image/png;base64,'
+                                + base64.b64encode(picture).decode("ascii") + '">')
         return self._frame
 
     def _repr_mimebundle_(self, include=None, exclude=None):
         # The picture too, for the front ends that show no HTML frame.
-        return {"text/html": self._repr_html_(), "image/png": self._picture(),
-                "text/plain": repr(self)}
+        bundle = {"text/html": self._repr_html_(), "text/plain": repr(self)}
+        if self._picture() is not None:
+            bundle["image/png"] = self._picture()
+        return bundle
 
     def __repr__(self):
         kinds = self.nodes["kind"].value_counts()

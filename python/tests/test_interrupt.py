@@ -50,6 +50,19 @@ def test_making_the_graph_stops(ratings):
                             progress=False).document == graph.document
 
 
+def test_drawing_the_picture_stops(ratings):
+    graph = orbitrelle.graph(ratings, threshold=0.2, neighbours=5, progress=False)
+    full = time.monotonic()
+    graph.png(user_item_edges=True)
+    full = time.monotonic() - full
+    # As for the graph: the best of three, against the whole drawing's time.
+    for _ in range(3):
+        took = interrupted(lambda: graph.png(user_item_edges=True), after=full / 10)
+        if took < full / 2:
+            break
+    assert took < full / 2
+
+
 def test_an_interrupted_save_leaves_no_file(ratings, tmp_path):
     graph = orbitrelle.graph(ratings, threshold=0.2, neighbours=5, progress=False)
     interrupted(lambda: graph.save(tmp_path / "graph.png"))
