@@ -21,6 +21,7 @@
 #include "lists/ReadTopKList.h"
 #include "lists/TLabels.h"
 #include "lists/TRatingList.h"
+#include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "platform/ParallelFor.h"
 #include "platform/Paths.h"
@@ -121,10 +122,12 @@ class TLazyRatings {
 };
 
 // The measure a list's header names, or nothing for a measure this program does not know.
-std::optional<TMeasure> MeasureNamed(std::string_view name) {
-    for (const TMeasure measure : {TMeasure::Cosine, TMeasure::Pearson, TMeasure::Jaccard})
-        if (MeasureName(measure) == name) return measure;
-    return std::nullopt;
+std::optional<TMeasure> MeasureOfHeader(std::string_view name) {
+    try {
+        return MeasureNamed(name);
+    } catch (const EConvertError&) {
+        return std::nullopt;
+    }
 }
 
 struct TLoadedKind {
@@ -147,7 +150,7 @@ TLoadedKind LoadKind(const TTextOf& textOf, const std::string& file, std::string
             lists.emplace(nodes.Count(), listed);
         });
         const std::optional<TMeasure> measure =
-            making ? MeasureNamed(making->Measure) : std::nullopt;
+            making ? MeasureOfHeader(making->Measure) : std::nullopt;
         TUnsettledRows unsettled = TUnsettledRows::Compute;
         if (arguments.AcceptCutLists || (!measure && !arguments.Exact))
             unsettled = TUnsettledRows::ByLists;
