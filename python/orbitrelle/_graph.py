@@ -290,10 +290,14 @@ class Graph:
         return self._page
 
     def svg(self, user_item_edges=False):
-        return self._view.svg(user_item_edges).decode("utf-8")
+        """The viewer's SVG picture, as text; the user-item edges drawn with
+        ``user_item_edges``."""
+        return self._view.svg(flag("user_item_edges", user_item_edges)).decode("utf-8")
 
     def png(self, user_item_edges=False):
-        return self._view.png(user_item_edges)
+        """The viewer's PNG picture, as bytes; the user-item edges drawn with
+        ``user_item_edges``."""
+        return self._view.png(flag("user_item_edges", user_item_edges))
 
     def graphml(self):
         """GraphML of every edge of the document, with each node's place and group, as the

@@ -32,3 +32,17 @@ def test_graph_copy(how, rating_list):
     assert copied.document == graph.document
     assert copied.nodes.equals(graph.nodes) and copied.edges.equals(graph.edges)
     assert copied.page() == graph.page()
+
+
+def test_every_public_name_has_its_arguments_and_a_docstring():
+    import inspect
+    for name in orbitrelle.__all__:
+        thing = getattr(orbitrelle, name)
+        members = [thing] + [m for n, m in vars(thing).items()
+                             if inspect.isclass(thing) and not n.startswith("_")]
+        for member in members:
+            assert (inspect.getdoc(member) or "").strip(), f"{name}.{member}"
+            if inspect.isfunction(member):
+                kinds = {p.kind for p in inspect.signature(member).parameters.values()}
+                assert inspect.Parameter.VAR_KEYWORD not in kinds, f"{name}.{member}"
+    assert orbitrelle.__version__.count(".") >= 2
