@@ -213,6 +213,26 @@ try {
         check(payload.kinds.every((k, v) => k > 1 || (groupsOf[v] >= 0) === linked.has(v)),
           'ratings: every user and item with a rating has a group, the others none');
       }
+      // A line and a button for every group of 1 % of its kind or more and every coloured one,
+      // the others together; what size and no group mean said beside.
+      const numbers = mode === 'groups' ? payload.communityGroups : payload.ratingCommunityGroups;
+      for (const kind of [0, 1]) {
+        const ofKind = payload.kinds.filter((k) => k === kind).length;
+        const sizes = new Map();
+        payload.kinds.forEach((k, v) => {
+          if (k === kind && groupsOf[v] >= 0) sizes.set(groupsOf[v], (sizes.get(groupsOf[v]) ?? 0) + 1);
+        });
+        const first = kind === 0 ? 1 : numbers.count[0] + 1;
+        const listed = [...sizes].filter(([g, size]) => size >= 0.01 * ofKind || g - first < numbers.coloured[kind])
+          .map(([g]) => g).sort((a, b) => a - b);
+        const buttons = await page.$$eval(`#legend button.group[data-kind="${kind}"]`,
+          (list) => list.map((b) => Number(b.dataset.group)));
+        check(same(buttons, listed), `${mode}: the legend lists each ${kind ? 'item' : 'user'} group of 1 % or more`,
+          `${buttons.length} listed for ${listed.length}`);
+      }
+      const legendNote = await page.textContent('#legend-note');
+      check(legendNote.includes('size') && legendNote.includes('no group'),
+        `${mode}: the legend says what size tells and where the nodes in no group stand`, legendNote);
       // Groups too small for a colour of their own have no button.
       if (await page.locator('#legend button.group').count() === 0) {
         const numbers = mode === 'groups' ? payload.communityGroups : payload.ratingCommunityGroups;
@@ -347,6 +367,24 @@ try {
     sum + list.filter(({ s }) => s === chosen).length + list.filter(({ t }) => t === chosen).length, 0);
   check((await page.textContent('#details-facts')).includes(`degree ${degreeInDocument.toLocaleString('en-US')} `),
     `the details give its degree in the document, ${degreeInDocument}`, await page.textContent('#details-facts'));
+  // A click on one of its groups there shows that group alone, in the colours of its grouping,
+  // and marks it in the legend.
+  for (const [mode, groupsOf] of [['ratings', payload.ratingCommunities], ['groups', payload.communities]]) {
+    const group = groupsOf?.[chosen] ?? -1;
+    if (group < 0 || kindOfNode[chosen] > 1) continue;
+    await page.click(`#details-facts button.link[data-mode="${mode}"]`);
+    await whenPainted(page);
+    const members = payload.kinds.filter((k, v) => k === kindOfNode[chosen] && groupsOf[v] === group).length;
+    const marked = await page.$$eval('#legend button.group.chosen', (list) => list.map((b) => Number(b.dataset.group)));
+    check((await dataset()).only === `${kindOfNode[chosen]} ${group} ${members}` &&
+      await page.isChecked(`#colour-modes input[value="${mode}"]`) && (marked.length === 0 || same(marked, [group])),
+    `${mode}: a click on the node's group ${group} in its details shows its ${members} nodes alone`,
+    `${(await dataset()).only}, ${marked.join(' ')} marked`);
+  }
+  if (groups) {
+    await page.check('#colour-modes input[value="groups"]');
+    await whenPainted(page);
+  }
 
   await page.click('#details-close');
   check(await page.isHidden('#details'), 'Close closes the details');

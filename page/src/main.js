@@ -213,7 +213,7 @@ const nodeAt = (sx, sy) => {
 
 const select = (v) => {
   view.selected = v;
-  showDetails(graph, v, (other) => centreOn(other));
+  showDetails(graph, v, (other) => centreOn(other), (mode, kind, group) => chooseGroup(mode, kind, group));
   invalidate(false);
 };
 
@@ -434,7 +434,8 @@ buildSlider(graph, (value) => {
   updateSizes();
   invalidate();
 });
-buildColours(graph, view.mode, (mode) => {
+// Shows a group alone from a node's details, as its line in the legend does.
+const chooseGroup = buildColours(graph, view.mode, (mode) => {
   view.mode = mode;
   if (view.selection.length) updateSelection();
   updateColours();

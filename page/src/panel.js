@@ -106,40 +106,75 @@ export const buildSlider = (graph, onChange) => {
 
 // The colour modes, when there are groups, and the legend of the mode shown. onChange(mode);
 // onGroup(kind, group) for a click on a group of the legend, onGroup(-1, -1) for a second
-// click on it, which shows every node again.
+// click on it, which shows every node again. Returns choose(mode, kind, group), which shows
+// that group alone as a click on it in the legend of that mode does (the details' links),
+// switching the colours to that mode.
 export const buildColours = (graph, mode, onChange, onGroup) => {
   const modes = byId('colour-modes');
   modes.hidden = !graph.communities && !graph.ratingCommunities;
   let current = mode;
-  for (const radio of modes.querySelectorAll('input')) {
+  // The group shown alone, as "kind group", or null.
+  let chosen = null;
+  const legend = () => showLegend(graph, current, chosen, (kind, group) => {
+    const key = `${kind} ${group}`;
+    chosen = chosen === key ? null : key;
+    markChosen(chosen);
+    onGroup(chosen ? kind : -1, chosen ? group : -1);
+  });
+  const setMode = (value) => {
+    current = value;
+    chosen = null;
+    onGroup(-1, -1);
+    legend();
+    onChange(current);
+  };
+  const radios = [...modes.querySelectorAll('input')];
+  for (const radio of radios) {
     radio.checked = radio.value === mode;
     radio.closest('label').hidden = radio.value !== 'kinds' && !graph.groupsOf(radio.value);
     radio.addEventListener('change', () => {
-      if (!radio.checked) return;
-      current = radio.value;
-      onGroup(-1, -1);
-      showLegend(graph, current, onGroup);
-      onChange(current);
+      if (radio.checked) setMode(radio.value);
     });
   }
-  showLegend(graph, current, onGroup);
+  legend();
+  return (groupMode, kind, group) => {
+    if (groupMode !== current) {
+      for (const radio of radios) radio.checked = radio.value === groupMode;
+      setMode(groupMode);
+    }
+    chosen = `${kind} ${group}`;
+    markChosen(chosen);
+    onGroup(kind, group);
+  };
 };
 
-const showLegend = (graph, mode, onGroup) => {
+const markChosen = (key) => {
+  for (const button of byId('legend').querySelectorAll('button.group')) {
+    button.classList.toggle('chosen', `${button.dataset.kind} ${button.dataset.group}` === key);
+  }
+};
+
+// A group the legend lists on a line of its own holds at least this share of its kind's nodes
+// (or has a colour of its own); the others share one line.
+const LISTED_SHARE = 0.01;
+
+const showLegend = (graph, mode, chosen, onClick) => {
   const legend = byId('legend');
   legend.replaceChildren();
   const kindCounts = [0, 0, 0];
   for (const kind of graph.kinds) kindCounts[Math.min(kind, 2)] += 1;
   const counts = graph.groupCounts(mode);
+  const note = byId('legend-note');
+  const size = 'A node\'s size grows with the edges it shows.';
   if (!counts) {
     ['users', 'items', 'other nodes'].forEach((name, kind) => {
       if (kindCounts[kind] === 0) return;
       legend.append(element('li', {}, [dot(kindColour(graph, kind), kind), name,
         element('span', { className: 'count' }, [formatCount(kindCounts[kind])])]));
     });
+    note.textContent = size;
     return;
   }
-  let chosen = null;
   [USER, ITEM].forEach((kind) => {
     const groups = counts.sizes[kind];
     if (kindCounts[kind] === 0) return;
@@ -147,29 +182,27 @@ const showLegend = (graph, mode, onGroup) => {
     legend.append(element('li', { className: 'head' }, [mode === 'ratings'
       ? `${plural(groups.length, 'group', 'groups')} of ${noun[1]} by ratings`
       : `${plural(groups.length, 'group', 'groups')} of similar ${noun[1]}`]));
-    // The groups with a colour of their own, by their numbers; the smaller ones together.
+    // The groups with a colour of their own and any other of 1 % or more, by their numbers
+    // (the largest first); the smaller ones together.
     const first = graph.firstGroup(mode, kind);
-    const shown = Math.min(groups.length, graph.palette.groups[kind].length,
+    let shown = Math.min(groups.length, graph.palette.groups[kind].length,
       graph.colouredGroups(mode, kind));
+    while (shown < groups.length && groups[shown] >= LISTED_SHARE * kindCounts[kind]) shown += 1;
     for (let g = 0; g < shown; g += 1) {
       // A click shows the group alone, with its edges; a second click shows all again.
       const number = first + g;
-      const button = element('button', { type: 'button', className: 'group', dataset: { kind, group: number } }, [
-        dot(groupColour(graph, mode, kind, number), kind), `group ${number}`,
+      const button = element('button', {
+        type: 'button', className: chosen === `${kind} ${number}` ? 'group chosen' : 'group',
+        dataset: { kind, group: number },
+      }, [dot(groupColour(graph, mode, kind, number), kind), `group ${number}`,
         element('span', { className: 'count' }, [plural(groups[g], ...noun)])]);
-      button.addEventListener('click', () => {
-        const again = chosen === button;
-        chosen?.classList.remove('chosen');
-        chosen = again ? null : button;
-        chosen?.classList.add('chosen');
-        onGroup(again ? -1 : kind, again ? -1 : number);
-      });
+      button.addEventListener('click', () => onClick(kind, number));
       legend.append(element('li', {}, [button]));
     }
     if (groups.length > shown) {
       const rest = groups.slice(shown).reduce((a, b) => a + b, 0);
-      legend.append(element('li', {}, [dot(groupColour(graph, mode, kind, first + shown), kind),
-        `${formatCount(groups.length - shown)} smaller`,
+      legend.append(element('li', { className: 'smaller' }, [dot(groupColour(graph, mode, kind, first + shown), kind),
+        `${plural(groups.length - shown, 'smaller group', 'smaller groups')}, each under 1 %`,
         element('span', { className: 'count' }, [plural(rest, ...noun)])]));
     }
     if (counts.none[kind] > 0) {
@@ -177,10 +210,14 @@ const showLegend = (graph, mode, onGroup) => {
         'in no group', element('span', { className: 'count' }, [plural(counts.none[kind], ...noun)])]));
     }
   });
+  note.textContent = `${size} A node in no group has ${mode === 'ratings' ? 'no rating' : 'no similarity edge'}: ` +
+    'it stands beside the nodes it links to, or in rows under the drawing when it links to none. ' +
+    "A click on a group, here or in a node's details, shows it alone.";
 };
 
-// The details of node v, or none for -1; onPick(node) for a click on a neighbour.
-export const showDetails = (graph, v, onPick) => {
+// The details of node v, or none for -1; onPick(node) for a click on a neighbour,
+// onGroup(mode, kind, group) for a click on one of its groups.
+export const showDetails = (graph, v, onPick, onGroup) => {
   const details = byId('details');
   details.hidden = v < 0;
   if (v < 0) return;
@@ -203,9 +240,15 @@ export const showDetails = (graph, v, onPick) => {
     facts.push(`linked to ${plural(graph.userItemLinks(v), kind === USER ? 'item' : 'user',
       kind === USER ? 'items' : 'users')}`);
   }
-  const group = graph.communities?.[v] ?? -1;
-  if (group >= 0) facts.push(`group ${group}`);
-  byId('details-facts').textContent = facts.join(' · ');
+  // Its groups, each a link that shows the group alone.
+  const links = [['groups', 'group'], ['ratings', 'rating group']].flatMap(([mode, name]) => {
+    const number = graph.groupNumber(mode, v);
+    if (number === null) return [];
+    const link = element('button', { type: 'button', className: 'link', dataset: { mode } }, [`${name} ${number}`]);
+    link.addEventListener('click', () => onGroup(mode, kind, number));
+    return [' · ', link];
+  });
+  byId('details-facts').replaceChildren(facts.join(' · '), ...links);
   const similar = graph.similarNeighbours(v);
   byId('details-similar-head').textContent = similar.length
     ? `Similar ${kind === ITEM ? 'items' : 'users'} (${formatCount(similar.length)})`
