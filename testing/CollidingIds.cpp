@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <bit>
-#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <limits>
 #include <string_view>
 
@@ -66,13 +66,20 @@ std::vector<std::string> RandomIdsLike(std::size_t count) {
 double CollidingOverRandom(std::size_t count,
                            const std::function<void(const std::vector<std::string>&)>& work) {
     const std::vector<std::string> lists[2] = {RandomIdsLike(count), CollidingIds(count)};
+    // The processor time of the process, not the time on the clock: a test that runs beside
+    // others (or on a loaded machine) loses the processor now and then, which says nothing of
+    // the table; a test runs in a process of its own.
+    const auto processorSeconds = [] {
+        timespec now{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+    };
     double least[2] = {std::numeric_limits<double>::max(), std::numeric_limits<double>::max()};
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < 5; ++run) {
         for (int k = 0; k < 2; ++k) {
-            const auto start = std::chrono::steady_clock::now();
+            const double start = processorSeconds();
             work(lists[k]);
-            const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-            least[k] = std::min(least[k], took.count());
+            least[k] = std::min(least[k], processorSeconds() - start);
         }
         // A table that scans is far past any margin already: spare the runs that would repeat it.
         if (least[1] > 10 * least[0]) break;

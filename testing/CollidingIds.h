@@ -17,9 +17,9 @@ std::vector<std::string> CollidingIds(std::size_t count);
 // count distinct random ids of ASCII letters and digits as long as CollidingIds(count)'s.
 std::vector<std::string> RandomIdsLike(std::size_t count);
 
-// How many times longer work takes on CollidingIds(count) than on RandomIdsLike(count): the
-// least of three timed runs of each, taken in turns, so that a busy machine slows both alike
-// (after one run when the colliding ids take ten times longer).
+// How many times longer work takes on CollidingIds(count) than on RandomIdsLike(count), in the
+// process's processor time: the least of five runs of each, taken in turns (after one run when
+// the colliding ids take ten times longer).
 double CollidingOverRandom(std::size_t count,
                            const std::function<void(const std::vector<std::string>&)>& work);
 
