@@ -221,7 +221,8 @@ def _lists(parts, sides, measure, top, above, blocks, progress):
     """For each side ("users", "items") the delayed lists of its blocks, and the names of the
     users and of the items in node order."""
     token = uuid.uuid4().hex[:8]
-    parts = dask.persist(*parts)
+    # The parts are read twice, once for the names and once for the blocks, rather than held
+    # by the workers in between: a worker holds no more than its blocks.
     found = _gather([dask.delayed(_uniques)(p, key) for key in ("users", "items") for p in parts]
                     + [dask.delayed(len)(p["values"]) for p in parts], progress=False)
     users, items, counts = (found[k * len(parts):(k + 1) * len(parts)] for k in range(3))
