@@ -240,8 +240,8 @@ def _lists(parts, sides, measure, top, above, blocks, progress):
 
     split = []
     for k, (part, local_users, local_items) in enumerate(zip(parts, users, items)):
-        user_map = index["users"].get_indexer(local_users).astype(np.int64)
-        item_map = index["items"].get_indexer(local_items).astype(np.int64)
+        user_map = index["users"].get_indexer(local_users).astype(np.int32)
+        item_map = index["items"].get_indexer(local_items).astype(np.int32)
         split.append(dask.delayed(_split, nout=2)(part, user_map, item_map, bounds["users"],
                                                   bounds["items"],
                                                   dask_key_name=f"split-{k}-{token}"))
