@@ -33,10 +33,12 @@ import dask
 import dask.dataframe as dd
 
 from . import _orbitrelle
+from ._checks import choice, real, whole
+from ._ratings import _column
+from ._similarities import MEASURES, MOST_TOP, SIDES
 
 __all__ = ["similarities", "top_lists", "main"]
 
-_MEASURES = ("cosine", "pearson", "jaccard")
 # A part of a rating file that one task reads; a block's ratings at most, where the blocks are
 # not asked for by number: both bound a task's memory.
 _PART_BYTES = 64 << 20
@@ -47,10 +49,6 @@ _LEAST_WORKER_MEMORY = 200 * 10**6
 _MOST_PAUSED_SECONDS = 30
 # Tasks of two blocks for each thread at least, so that the threads end together.
 _TASKS_PER_THREAD = 4
-# Column names recognised for (user, item, value), in this order.
-_LAYOUTS = (("user", "item", "value"), ("user", "item", "rating"), ("userId", "movieId", "rating"),
-            ("user_id", "item_id", "rating"), ("user_id", "movie_id", "rating"))
-
 
 class RepeatedRating(ValueError):
     """A (user, item) pair rated twice, by the places of the user and the item in node order."""
@@ -73,7 +71,8 @@ def _part_of_frame(frame, user, item, value):
     values = pd.to_numeric(frame[value], errors="raise").to_numpy(dtype=np.float64)
     if not np.isfinite(values).all():
         raise ValueError(f'column "{value}" holds a value that is not a finite number')
-    return {"users": np.asarray(users, dtype=object), "items": np.asarray(items, dtype=object),
+    # The ids keep their dtype (a categorical's its categories').
+    return {"users": np.asarray(users), "items": np.asarray(items),
             "user_of": user_of.astype(np.int32), "item_of": item_of.astype(np.int32),
             "values": values}
 
@@ -274,32 +273,14 @@ def _lists(parts, sides, measure, top, above, blocks, progress):
 
 
 def _checked(top, above, measure):
-    if isinstance(top, bool) or not isinstance(top, (int, np.integer)) or not 1 <= top < 2**31:
-        raise ValueError(f"top {top!r} is not a whole number from 1 to 2147483647")
-    if measure not in _MEASURES:
-        raise ValueError(f"measure {measure!r} is none of " + ", ".join(_MEASURES))
-    if above is not None:
-        above = float(above)
-        if math.isnan(above):
-            raise ValueError("above nan is not a number")
-    return int(top), above, measure
+    top = whole("top", top, 1, MOST_TOP)
+    above = None if above is None else real("above", above, "is not a number")
+    return top, above, choice("measure", measure, MEASURES)
 
 
 def _columns(frame, user, item, value):
-    if user is not None or item is not None or value is not None:
-        chosen = (user or "user", item or "item", value or "value")
-        for column in chosen:
-            if column not in frame.columns:
-                raise ValueError(f'the ratings have no column "{column}" (columns: '
-                                 + ", ".join(map(str, frame.columns)) + ")")
-        return chosen
-    for layout in _LAYOUTS:
-        if all(column in frame.columns for column in layout):
-            return layout
-    raise ValueError("the ratings have none of the column sets "
-                     + "; ".join(", ".join(layout) for layout in _LAYOUTS)
-                     + " (columns: " + ", ".join(map(str, frame.columns))
-                     + "); name them with user=, item= and value=")
+    return tuple(_column(frame, role, given)
+                 for role, given in (("user", user), ("item", item), ("value", value)))
 
 
 class WorkersLost(RuntimeError):
@@ -384,15 +365,14 @@ def similarities(ratings, side="users", *, top, above=None, measure="cosine", us
                  item=None, value=None, blocks=None, compute=False, progress=True):
     """Each user's (``side="users"``) or item's (``"items"``) ``top`` most similar others, above
     ``above``, among the ratings of a Dask DataFrame (a rating a row: user, item and value in the
-    columns named, else in the first of the column sets user/item/value, user/item/rating,
-    userId/movieId/rating, user_id/item_id/rating found): a table (user or item, neighbour,
+    columns named, else in the first found of user, userId, user_id; item, movieId, item_id;
+    value, rating): a table (user or item, neighbour,
     similarity) as ``orbitrelle.similarities(top=K)`` gives it, value for value and in the same
     order that ``orbitrelle-sims --lists --top K`` writes for the partitions' rows one after
     another. A Dask DataFrame of a partition per block, or pandas with ``compute=True``.
     Numbering the users and items is computed at once; ``blocks`` sets how many blocks each
     kind is cut into (by default enough for every thread of the cluster)."""
-    if side not in ("users", "items"):
-        raise ValueError(f"side {side!r} is none of users, items")
+    side = choice("side", side, SIDES)
     top, above, measure = _checked(top, above, measure)
     if not isinstance(ratings, dd.DataFrame):
         raise TypeError(f"ratings is a Dask DataFrame, not {type(ratings).__name__}")
@@ -425,7 +405,7 @@ def _arguments(argv):
     parser.add_argument("ratings", nargs="+")
     parser.add_argument("--top", required=True)
     parser.add_argument("--min")
-    parser.add_argument("--measure", default="cosine", choices=_MEASURES)
+    parser.add_argument("--measure", default="cosine", choices=MEASURES)
     parser.add_argument("--digits", default="0")
     parser.add_argument("--blocks")
     parser.add_argument("--part-bytes")
