@@ -50,7 +50,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     lists, limit, threshold, accept, [](int node) { return std::to_string(node); });
                 if (!Sound(rows, threshold)) __builtin_trap();
             } catch (const orbitrelle::Exception&) {
-                if (accept) __builtin_trap();  // accepted, the lists always make a graph
+                // Accepted, the lists always make a graph at a threshold of 0 or more; below it
+                // lists that leave pairs out are refused (a matrix would make edges of them).
+                if (accept && threshold >= 0) __builtin_trap();
             }
         }
     } catch (const orbitrelle::Exception&) {
