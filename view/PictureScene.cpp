@@ -386,6 +386,19 @@ TPictureScene SceneOf(const ViewGraph& picture, const GraphPlacement& placement)
                                                         : 0.8;
     }
 
+    scene.DrawOrder.resize(n);
+    std::iota(scene.DrawOrder.begin(), scene.DrawOrder.end(), std::size_t{0});
+    for (std::size_t at = 0; at < n;) {
+        std::size_t end = at;
+        while (end < n && picture.Nodes[end].Kind == picture.Nodes[at].Kind) ++end;
+        std::stable_sort(scene.DrawOrder.begin() + static_cast<std::ptrdiff_t>(at),
+                         scene.DrawOrder.begin() + static_cast<std::ptrdiff_t>(end),
+                         [&](std::size_t a, std::size_t b) {
+                             return scene.Nodes[a].Fill < scene.Nodes[b].Fill;
+                         });
+        at = end;
+    }
+
     PlaceLabels(picture, scene, drawingWidth);
     AddLegend(picture, scene);
     return scene;

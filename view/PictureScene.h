@@ -63,6 +63,9 @@ struct TPictureScene {
     double LegendX = 0;             // the legend's left edge
     std::vector<TSceneEdge> Edges;  // by kind: user-item edges first, similarity edges last
     std::vector<TSceneNode> Nodes;  // node i of the graph
+    // The order the nodes are drawn in, the same in both pictures: runs of nodes of one kind in
+    // graph order, each run's nodes by fill colour, so that the SVG gives a colour once a run.
+    std::vector<std::size_t> DrawOrder;
     std::vector<TSceneLabel> Labels;
     std::vector<TLegendRow> Legend;
     std::array<double, 5> Opacity{};  // of the edges, by EdgeKind

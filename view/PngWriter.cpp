@@ -260,8 +260,9 @@ std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement,
     DrawEdges(surface.get(), g, scene, stopIfAsked);
     cairo_set_line_width(g, 0.8);
     std::size_t drawn = 0;
-    for (const TSceneNode& node : scene.Nodes) {
+    for (const std::size_t i : scene.DrawOrder) {
         CheckEvery(drawn, stopIfAsked);
+        const TSceneNode& node = scene.Nodes[i];
         DrawShape(g, node.Shape, node.X, node.Y, node.Radius, node.Fill);
     }
     cairo_select_font_face(g, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <random>
@@ -230,7 +231,22 @@ TEST_F(RunViewTest, DrawsTheStrongestSimilarityEdgesUnlessAskedForAll) {
               "many to draw (--all-edges keeps them all)\nWrote " +
                   svg + "\n");
     EXPECT_EQ(similarLines(), 2u);
-    EXPECT_THAT(ReadBytes(svg), HasSubstr(": 0.90</title>"));
+    // The similar users kept are Ann and Bo (0.90), not Tom and Dee (0.50): the edge starts at one
+    // of their places, to whole pixels.
+    const std::string picture = ReadBytes(svg);
+    const auto start = [&](const std::string& node) {
+        const std::size_t at = picture.find("<g id=\"" + node + "\">");
+        const auto number = [&](const std::string& name) {
+            const std::size_t from = picture.find(name + "=\"", at) + name.size() + 2;
+            return std::to_string(std::lround(std::stod(picture.substr(from, 12))));
+        };
+        return "M" + number("cx") + " " + number("cy") + "l";
+    };
+    const std::size_t users = picture.find("<g class=\"among-users\"");
+    const std::string edge = picture.substr(users, picture.find("</g>", users) - users);
+    EXPECT_TRUE(edge.find(start("node-0")) != std::string::npos ||
+                edge.find(start("node-1")) != std::string::npos)
+        << edge;
 
     ASSERT_EQ(run({sample, "--all-edges", svg}), 0) << log;
     EXPECT_EQ(log, "Wrote " + svg + "\n");

@@ -5,8 +5,10 @@
 #include <cmath>
 #include <compare>
 #include <cstddef>
+#include <cstdint>
 #include <initializer_list>
 #include <limits>
+#include <numeric>
 #include <span>
 #include <stdexcept>
 #include <string_view>
@@ -46,6 +48,7 @@ void AppendNumberAttribute(std::string& out, std::string_view name, double value
     out += '"';
 }
 
+// A node or swatch shape, in its fill unless it takes its group's (fill empty).
 void AppendShape(std::string& out, SceneShape shape, double x, double y, double r,
                  std::string_view fill) {
     if (shape == SceneShape::Square) {
@@ -60,42 +63,20 @@ void AppendShape(std::string& out, SceneShape shape, double x, double y, double 
         AppendNumberAttribute(out, "cy", y);
         AppendNumberAttribute(out, "r", r);
     }
-    AppendAttribute(out, "fill", fill);
+    if (!fill.empty()) AppendAttribute(out, "fill", fill);
     out += "/>";
 }
 
-// Tenths of a pixel, the precision every number of the drawing is written at.
-double Tenths(double value) { return std::round(value * 10); }
-
-// Appends the numbers of a path's data: a space between them only where the next does not start
-// with its sign.
-void AppendPathNumbers(std::string& out, std::initializer_list<double> tenths) {
-    bool first = true;
-    for (const double t : tenths) {
-        if (!first && t >= 0) out += ' ';
-        AppendNumber(out, t / 10);
-        first = false;
+// Appends whole numbers of a path's data: a space before one only where it does not start with
+// its sign and something other than a command letter stands before it.
+void AppendPathNumbers(std::string& out, std::initializer_list<long> numbers) {
+    for (const long n : numbers) {
+        const char before = out.empty() ? 'M' : out.back();
+        if (n >= 0 && !(before >= 'A' && before <= 'Z') && !(before >= 'a' && before <= 'z')) {
+            out += ' ';
+        }
+        out += std::to_string(n);
     }
-}
-
-// The path of a line: to its far end by the shorter of the absolute and the relative move.
-void AppendLinePath(std::string& out, const TSceneEdge& edge) {
-    const double x1 = Tenths(edge.X1), y1 = Tenths(edge.Y1);
-    const double x2 = Tenths(edge.X2), y2 = Tenths(edge.Y2);
-    out += "<path d=\"M";
-    AppendPathNumbers(out, {x1, y1});
-    const std::size_t absolute = out.size();
-    out += 'L';
-    AppendPathNumbers(out, {x2, y2});
-    const std::size_t relative = out.size();
-    out += 'l';
-    AppendPathNumbers(out, {x2 - x1, y2 - y1});
-    if (out.size() - relative < relative - absolute) {
-        out.erase(absolute, relative - absolute);
-    } else {
-        out.resize(relative);
-    }
-    out += '"';
 }
 
 // What an edge looks like beyond its kind's opacity.
@@ -136,27 +117,107 @@ TEdgeLook CommonestLook(std::span<const TSceneEdge> edges) {
     return commonest->first;
 }
 
-void AppendEdge(std::string& out, const ViewGraph& graph, const TSceneEdge& scene,
-                const TEdgeLook& shared) {
-    const ViewEdge& edge = graph.Edges[scene.Edge];
-    const std::string& label = graph.LabelOf(edge);
-    AppendLinePath(out, scene);
-    AppendLookAttributes(out, LookOf(scene), shared);
-    out += "><title>";
-    AppendMarkupEscaped(out, graph.Nodes[edge.Source].Label);
-    out += " \xE2\x80\x93 ";
-    AppendMarkupEscaped(out, graph.Nodes[edge.Target].Label);
-    if (!label.empty()) {
-        out += ": ";
-        AppendMarkupEscaped(out, label);
+// A drawn edge as the path data writes it: its ends in whole pixels. An end is off by at most
+// half a pixel, under the node drawn over it; the picture's edges cost a few bytes each.
+struct TEnds {
+    std::uint32_t From, To;  // nodes
+    long X1, Y1, X2, Y2;
+};
+
+// The edges of one look as trails: runs of edges end to end, so that each edge past a trail's
+// first costs one relative move. Trails stay short (kTrailEdges) and go to the look's paths in
+// turn (kPathsPerLook), so that faint edges that cross mostly lie in different paths and darken
+// where they cross, as the edges of a crowded picture must: a path's stroke covers each pixel
+// once however often it crosses itself. Each path is <path data-edges="count" d="..."/>.
+void AppendTrails(std::string& out, std::span<const TEnds> edges, const TEdgeLook& look,
+                  const TEdgeLook& shared) {
+    constexpr std::size_t kTrailEdges = 16;
+    constexpr std::size_t kPathsPerLook = 32;
+    // Each edge at both of its ends, by node: the edges that a trail may go on with.
+    struct TEnd {
+        std::uint32_t Node;
+        std::uint32_t Edge;
+        auto operator<=>(const TEnd&) const = default;
+    };
+    std::vector<TEnd> ends;
+    ends.reserve(2 * edges.size());
+    for (std::uint32_t e = 0; e < edges.size(); ++e) {
+        ends.push_back({edges[e].From, e});
+        ends.push_back({edges[e].To, e});
     }
-    out += "</title></path>\n";
+    std::sort(ends.begin(), ends.end());
+    std::vector<bool> used(edges.size(), false);
+    // At the first end of each node's run: the first of its ends whose edge may not be drawn yet.
+    std::vector<std::uint32_t> next(ends.size());
+    std::iota(next.begin(), next.end(), std::uint32_t{0});
+
+    const std::size_t paths =
+        std::min(kPathsPerLook, (edges.size() + kTrailEdges - 1) / kTrailEdges);
+    std::vector<std::string> data(paths);
+    std::vector<std::size_t> counts(paths, 0);
+    std::vector<std::pair<long, long>> last(paths, {0, 0});
+    std::size_t trail = 0;
+    for (std::uint32_t first = 0; first < edges.size(); ++first) {
+        if (used[first]) continue;
+        const std::size_t p = trail++ % paths;
+        std::string& d = data[p];
+        // To the trail's start by the shorter of the absolute and the relative move.
+        const long x = edges[first].X1, y = edges[first].Y1;
+        const std::size_t absolute = d.size();
+        d += 'M';
+        AppendPathNumbers(d, {x, y});
+        if (absolute > 0) {
+            const std::size_t relative = d.size();
+            d += 'm';
+            AppendPathNumbers(d, {x - last[p].first, y - last[p].second});
+            if (d.size() - relative < relative - absolute) {
+                d.erase(absolute, relative - absolute);
+            } else {
+                d.resize(relative);
+            }
+        }
+        d += 'l';
+        std::uint32_t node = edges[first].From;
+        long cx = x, cy = y;
+        std::uint32_t edge = first;
+        for (std::size_t taken = 0; taken < kTrailEdges; ++taken) {
+            used[edge] = true;
+            ++counts[p];
+            const TEnds& e = edges[edge];
+            const bool forward = e.From == node;
+            const long tx = forward ? e.X2 : e.X1, ty = forward ? e.Y2 : e.Y1;
+            AppendPathNumbers(d, {tx - cx, ty - cy});
+            cx = tx;
+            cy = ty;
+            node = forward ? e.To : e.From;
+            // On with an edge at the far end not yet drawn, if there is one.
+            const auto run = std::lower_bound(ends.begin(), ends.end(), TEnd{node, 0});
+            std::uint32_t i = next[static_cast<std::size_t>(run - ends.begin())];
+            while (i < ends.size() && ends[i].Node == node && used[ends[i].Edge]) ++i;
+            next[static_cast<std::size_t>(run - ends.begin())] = i;
+            if (i >= ends.size() || ends[i].Node != node) break;
+            edge = ends[i].Edge;
+        }
+        last[p] = {cx, cy};
+    }
+    for (std::size_t p = 0; p < paths; ++p) {
+        out += "<path";
+        AppendLookAttributes(out, look, shared);
+        out += " data-edges=\"";
+        out += std::to_string(counts[p]);
+        out += "\" d=\"";
+        out += data[p];
+        out += "\"/>\n";
+    }
 }
 
-// Each edge is a path of its own: a path's stroke covers each pixel once, so edges drawn as one
-// path would not darken where they cross as the faint edges of a crowded picture must.
+// The edges by kind, each kind in a group that gives their opacity and the look most of them
+// have, its edges of each look in a few paths (AppendTrails). Edges have no title: at a million
+// edges their titles made the picture too large to open; the nodes keep theirs.
 void AppendEdges(std::string& out, const ViewGraph& graph, const TPictureScene& scene) {
-    out += "<g class=\"edges\" stroke-linecap=\"round\" fill=\"none\">\n";
+    out += "<g class=\"edges\" stroke-linecap=\"round\" stroke-linejoin=\"round\" fill=\"none\">\n";
+    std::vector<std::size_t> order;
+    std::vector<TEnds> ends;
     for (std::size_t at = 0; at < scene.Edges.size();) {
         const EdgeKind kind = scene.Edges[at].Kind;
         std::size_t end = at;
@@ -169,7 +230,25 @@ void AppendEdges(std::string& out, const ViewGraph& graph, const TPictureScene& 
         AppendNumberAttribute(out, "stroke-opacity", scene.Opacity[static_cast<std::size_t>(kind)]);
         AppendLookAttributes(out, shared, {.Colour = {}, .Width = 1, .Dashes = {}});
         out += ">\n";
-        for (const TSceneEdge& edge : edges) AppendEdge(out, graph, edge, shared);
+        // The kind's edges by look, each look's in scene order.
+        order.resize(edges.size());
+        std::iota(order.begin(), order.end(), std::size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return LookOf(edges[a]) < LookOf(edges[b]);
+        });
+        for (std::size_t from = 0; from < order.size();) {
+            const TEdgeLook look = LookOf(edges[order[from]]);
+            std::size_t to = from;
+            ends.clear();
+            for (; to < order.size() && LookOf(edges[order[to]]) == look; ++to) {
+                const TSceneEdge& edge = edges[order[to]];
+                const ViewEdge& graphEdge = graph.Edges[edge.Edge];
+                ends.push_back({graphEdge.Source, graphEdge.Target, std::lround(edge.X1),
+                                std::lround(edge.Y1), std::lround(edge.X2), std::lround(edge.Y2)});
+            }
+            AppendTrails(out, ends, look, shared);
+            from = to;
+        }
         out += "</g>\n";
         at = end;
     }
@@ -180,19 +259,31 @@ void AppendEdges(std::string& out, const ViewGraph& graph, const TPictureScene& 
 // group of its kind.
 void AppendNodes(std::string& out, const ViewGraph& graph, const TPictureScene& scene) {
     out += "<g class=\"nodes\" stroke=\"#3b4048\" stroke-opacity=\"0.75\" stroke-width=\"0.8\">\n";
-    for (std::size_t at = 0; at < scene.Nodes.size();) {
-        const NodeKind kind = graph.Nodes[at].Kind;
+    const std::vector<std::size_t>& order = scene.DrawOrder;
+    for (std::size_t at = 0; at < order.size();) {
+        const NodeKind kind = graph.Nodes[order[at]].Kind;
         out += "<g class=\"";
         out += NodeKindName(kind);
         out += "\">\n";
-        for (; at < scene.Nodes.size() && graph.Nodes[at].Kind == kind; ++at) {
-            const TSceneNode& shape = scene.Nodes[at];
-            out += "<g id=\"node-";
-            out += std::to_string(at);
-            out += "\"><title>";
-            AppendMarkupEscaped(out, graph.Nodes[at].Label);
-            out += "</title>";
-            AppendShape(out, shape.Shape, shape.X, shape.Y, shape.Radius, shape.Fill);
+        while (at < order.size() && graph.Nodes[order[at]].Kind == kind) {
+            // The nodes of one fill in a group that gives it.
+            const std::string_view fill = scene.Nodes[order[at]].Fill;
+            out += "<g";
+            AppendAttribute(out, "fill", fill);
+            out += ">\n";
+            for (; at < order.size() && graph.Nodes[order[at]].Kind == kind &&
+                   scene.Nodes[order[at]].Fill == fill;
+                 ++at) {
+                const std::size_t i = order[at];
+                const TSceneNode& shape = scene.Nodes[i];
+                out += "<g id=\"node-";
+                out += std::to_string(i);
+                out += "\"><title>";
+                AppendMarkupEscaped(out, graph.Nodes[i].Label);
+                out += "</title>";
+                AppendShape(out, shape.Shape, shape.X, shape.Y, shape.Radius, {});
+                out += "</g>\n";
+            }
             out += "</g>\n";
         }
         out += "</g>\n";

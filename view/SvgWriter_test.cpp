@@ -40,16 +40,18 @@ TEST(SvgWriter, DrawsUsersAsCirclesItemsAsSquaresAndEveryEdgeButTheJoiningOnesWi
     // drawn.
     EXPECT_EQ(SvgEdgesOfKind(out, "joining"), 0u);
     EXPECT_EQ(SvgEdgesOfKind(out, "user-item") + SvgEdgesOfKind(out, "other"), 2u);
+    // Edges untitled, in whole pixels; each node in the group of its fill.
     has("<g class=\"user-item\" stroke-opacity=\"0.3\" stroke=\"#8f959e\">\n"
-        "<path d=\"M56 96l280 40\"><title>Tom &amp; &quot;J&quot; &lt;TJ&gt; \xE2\x80\x93 Bo: "
-        "0.90</title></path>\n</g>\n");
+        "<path data-edges=\"1\" d=\"M56 96l280 40\"/>\n</g>\n");
     has("<g class=\"other\" stroke-opacity=\"0.8\" stroke=\"#00ff00\" stroke-width=\"2.5\" "
-        "stroke-dasharray=\"1 3\">\n<path d=\"M336 136L56 96\"><title>Bo \xE2\x80\x93 Tom "
-        "&amp; &quot;J&quot; &lt;TJ&gt;</title></path>\n</g>\n");
-    has("<g class=\"user\">\n<g id=\"node-0\"><title>Tom &amp; &quot;J&quot; "
-        "&lt;TJ&gt;</title><circle cx=\"56\" cy=\"96\" r=\"");
-    has("\" fill=\"#ffdddd\"/></g>\n</g>\n");
-    has("<g class=\"item\">\n<g id=\"node-1\"><title>Bo</title><rect ");
+        "stroke-dasharray=\"1 3\">\n<path data-edges=\"1\" d=\"M336 136l-280-40\"/>\n</g>\n");
+    has("<g class=\"user\">\n<g fill=\"#ffdddd\">\n<g id=\"node-0\"><title>Tom &amp; "
+        "&quot;J&quot; &lt;TJ&gt;</title><circle cx=\"56\" cy=\"96\" "
+        "r=\"13.2\"/></g>\n</g>\n</g>\n");
+    has("<g class=\"item\">\n<g fill=\"#ffffff\">\n<g id=\"node-1\"><title>Bo</title><rect ");
+    // The first title after the edges is the first node's.
+    EXPECT_EQ(out.find("<title>", out.find("<g class=\"edges\"")),
+              out.find("<title>", out.find("<g id=\"node-0\">")));
     has(">Tom &amp; &quot;J&quot; &lt;TJ&gt;</text>");
     has("<text data-node=\"1\"");
     has("<g class=\"legend\"");
@@ -127,18 +129,21 @@ TEST(SvgWriter, TheLegendSaysHowManyWeakerSimilarityEdgesWereLeftOut) {
     }
 }
 
-// A kind's group gives the look most of its edges have; an edge of another look carries the
-// attributes in which it differs, a solid one among dashed ones "none". Edges keep their order,
-// which is what is drawn over what.
-TEST(SvgWriter, AnEdgeThatLooksUnlikeMostOfItsKindCarriesItsOwnLook) {
+// A kind's group gives the look most of its edges have; the edges of another look lie in paths
+// that carry the attributes in which it differs, a solid one among dashed ones "none". The edges
+// of one look go end to end where they meet, each after a trail's first by one relative move.
+TEST(SvgWriter, EdgesOfALookUnlikeMostOfItsKindCarryTheirOwnLook) {
     ViewGraph graph;
-    graph.Nodes = {{.Name = "row_0"}, {.Name = "row_1"}, {.Name = "row_2"}};
+    graph.Nodes = {{.Name = "row_0"}, {.Name = "row_1"}, {.Name = "row_2"}, {.Name = "row_3"}};
     const EdgeLook dashed{.LineStyle = "dashed", .Colour = "#0000ff", .LineWidth = 2};
     graph.AddEdge(0, 1, "", EdgeKind::Other, dashed);
     graph.AddEdge(1, 2, "", EdgeKind::Other, {.LineStyle = "line", .Colour = "#123456"});
     graph.AddEdge(2, 0, "", EdgeKind::Other, dashed);
+    graph.AddEdge(3, 2, "", EdgeKind::Other, dashed);
     const GraphPlacement placement = {
-        .Width = 100, .Height = 100, .Boxes = {{}, {.X = 50}, {.X = 50, .Y = 50}}};
+        .Width = 100,
+        .Height = 100,
+        .Boxes = {{}, {.X = 50}, {.X = 50, .Y = 50}, {.X = 0, .Y = 50}}};
     std::string out;
     AppendSvg(out, graph, placement);
 
@@ -146,18 +151,19 @@ TEST(SvgWriter, AnEdgeThatLooksUnlikeMostOfItsKindCarriesItsOwnLook) {
         "<g class=\"other\" stroke-opacity=\"0.8\" stroke=\"#0000ff\" stroke-width=\"2\" "
         "stroke-dasharray=\"5 3\">\n");
     ASSERT_NE(group, std::string::npos) << out;
-    const std::size_t first = out.find("<path d=\"M16 16l66.7 0\"><title>", group);
-    const std::size_t odd = out.find(
-        "\" stroke=\"#123456\" stroke-width=\"1\" stroke-dasharray=\"none\"><title>", group);
-    const std::size_t last = out.find("<path d=\"M", odd);
-    EXPECT_LT(first, odd);
-    EXPECT_LT(odd, last);
-    EXPECT_EQ(out.find("stroke=\"#", last), out.find("stroke=\"#", out.find("</g>", last)));
-    EXPECT_EQ(SvgEdgesOfKind(out, "other"), 3u);
+    // 0 to 1; then from 2 to 0, on with nothing at 0; then from 3 to 2.
+    EXPECT_NE(out.find("<path data-edges=\"3\" d=\"M16 16l67 0m0 67l-67-67m0 67l67 0\"/>\n", group),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("<path stroke=\"#123456\" stroke-width=\"1\" stroke-dasharray=\"none\" "
+                       "data-edges=\"1\" d=\"M83 16l0 67\"/>\n",
+                       group),
+              std::string::npos);
+    EXPECT_EQ(SvgEdgesOfKind(out, "other"), 4u);
 }
 
-// Each edge adds a path of its ends in tenths of a pixel and its title, and nothing else: the
-// picture of a million edges stays one a browser opens.
+// An edge on a trail costs one move of two whole numbers, and no title: the picture of a million
+// edges stays one a browser opens.
 TEST(SvgWriter, EachEdgeAddsABoundedNumberOfBytes) {
     ViewGraph graph;
     GraphPlacement placement = {.Width = 1000, .Height = 1000, .Boxes = {}};
@@ -174,13 +180,11 @@ TEST(SvgWriter, EachEdgeAddsABoundedNumberOfBytes) {
         AppendSvg(out, many, placement);
         return out.size();
     };
-    const std::string title = "<title>U \xE2\x80\x93 U: 0.5</title>";
-    // <path d="M, two points of at most 4 digits, one decimal and a sign each, ">, </path> and
-    // the line's end.
-    const std::size_t most = 10 + 2 * 14 + 2 + title.size() + 8;
+    // Two numbers of a sign and at most 4 digits and a space, and now and then a trail's start.
+    const std::size_t most = 2 * 5 + 1 + 4;
     const std::size_t base = sizeWith(1000);
     EXPECT_LE(sizeWith(2000) - base, 1000 * most);
-    EXPECT_GT(sizeWith(2000) - base, 1000 * (title.size() + 20));
+    EXPECT_GT(sizeWith(2000) - base, 1000 * 4);
 }
 
 // Every width a document may give is written as digits, one decimal at most, that read back as

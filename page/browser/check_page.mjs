@@ -179,7 +179,9 @@ try {
         const member = payload.kinds.findIndex((k, v) => k === kind && payload.communities[v] === largest);
         if (member < 0) continue;
         const colour = palette.groups[kind][0];
-        const fill = new RegExp(`id="node-${member}"[^>]*>[\\s\\S]*?fill="([^"]*)"`).exec(svg)?.[1];
+        // The fill of the group of its fill that holds the node.
+        const at = svg.indexOf(`<g id="node-${member}">`);
+        const fill = at < 0 ? undefined : /<g fill="([^"]*)">\n(?![\s\S]*<g fill=)/.exec(svg.slice(0, at))?.[1];
         const onPage = await pixelsOf([colour]);
         const inPng = await scratch.evaluate(countPixels, { png, colours: [colour] });
         check(onPage > 10 && fill === colour && inPng > 10,

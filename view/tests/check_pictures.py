@@ -7,6 +7,7 @@ item group never share a colour; the PNG shows each node in the colour the SVG g
 """
 
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -73,15 +74,21 @@ def main():
 
     svg = ElementTree.parse(svg_file).getroot()
     node_layer = next(g for g in svg.iter(SVG + "g") if g.get("class") == "nodes")
-    # A node is a group (id node-i) of its title and its shape, in a group of its kind.
-    groups = [(kind.get("class"), node) for kind in node_layer for node in kind]
-    check(len(groups) == len(nodes) and
-          all(node.get("id") == f"node-{v}" for v, (_, node) in enumerate(groups)),
+    # A node is a group (id node-i) of its title and its shape, in a group of its fill in a group
+    # of its kind, in the order both pictures draw them.
+    groups = [(kind.get("class"), fill.get("fill"), node)
+              for kind in node_layer for fill in kind for node in fill]
+    ids = sorted(int(node.get("id", "node-x")[5:]) if node.get("id", "").startswith("node-") and
+                 node.get("id")[5:].isdigit() else -1 for *_, node in groups)
+    check(ids == list(range(len(nodes))),
           f"the SVG has {len(groups)} node groups node-0... for {len(nodes)} nodes")
     shapes = []
-    for v, (kind, group) in enumerate(groups):
+    for kind, fill, group in groups:
+        v = int(group.get("id")[5:])
         shape = [e for e in group if e.tag in (SVG + "circle", SVG + "rect")]
         titled = [t.text or "" for t in group if t.tag == SVG + "title"] == [nodes[v][1]]
+        if len(shape) == 1 and titled:
+            shape[0].set("fill", fill)
         shapes.append((kind, shape[0] if len(shape) == 1 and titled else None))
     check(all(shape is not None for _, shape in shapes), "every node has one shape and its title")
     check(all(shape.tag == SVG + "circle" for kind, shape in shapes if kind == "user") and
@@ -94,8 +101,12 @@ def main():
                                   for v, text in labels),
           f"{len(labels)} of {len(nodes)} labels shown, each its node's own as written or cut")
     edge_layer = next(g for g in svg.iter(SVG + "g") if g.get("class") == "edges")
-    lines = sum(1 for _ in edge_layer.iter(SVG + "path"))
-    check(lines == drawn, f"the SVG has {lines} lines for {drawn} drawn edges")
+    lines = sum(int(path.get("data-edges")) for path in edge_layer.iter(SVG + "path"))
+    segments = sum(len(re.findall(r"-?\d+[ -]?-?\d+", re.sub(r"[Mm]-?\d+[ -]?-?\d+", "", path.get("d"))))
+                   for path in edge_layer.iter(SVG + "path"))
+    check(lines == drawn and segments == drawn,
+          f"the SVG draws {lines} lines ({segments} in its paths' data) for {drawn} drawn edges")
+    check(not any(True for _ in edge_layer.iter(SVG + "title")), "edges have no title")
 
     fills = {kind: {shape.get("fill") for k, shape in shapes if k == kind} for kind in ("user", "item")}
     shared = (fills["user"] & fills["item"]) - {"#ffffff"}
