@@ -118,9 +118,9 @@ const TCase kCases[] = {
      "every line."},
 };
 
-class SpecialInputTest : public ::testing::TestWithParam<TCase> {};
+class PipeAndDeviceInputTest : public ::testing::TestWithParam<TCase> {};
 
-TEST_P(SpecialInputTest, EndsAtOnceWithOneErrorLineAndWritesNothing) {
+TEST_P(PipeAndDeviceInputTest, EndsAtOnceWithOneErrorLineAndWritesNothing) {
     const TCase& c = GetParam();
     const std::string program = c.Program != nullptr ? c.Program : kView != nullptr ? kView : "";
     if (program.empty()) GTEST_SKIP() << "built without orbitrelle-view";
@@ -151,7 +151,7 @@ TEST_P(SpecialInputTest, EndsAtOnceWithOneErrorLineAndWritesNothing) {
     EXPECT_EQ(before, Names(folder.Path()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, SpecialInputTest, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Catalogue, PipeAndDeviceInputTest, ::testing::ValuesIn(kCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
