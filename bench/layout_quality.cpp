@@ -34,10 +34,10 @@
 #include <utility>
 #include <vector>
 
-#include "view/Communities.h"
-#include "view/GraphLayout.h"
-#include "view/GraphXmlReader.h"
-#include "view/LayoutEdges.h"
+#include "view/grouping/Communities.h"
+#include "view/layout/GraphLayout.h"
+#include "view/layout/LayoutEdges.h"
+#include "view/reading/GraphXmlReader.h"
 
 namespace orbitrelle {
 namespace {

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "platform/Files.h"
-#include "view/GraphXmlReader.h"
+#include "view/reading/GraphXmlReader.h"
 
 int main(int argc, char** argv) {
     const bool streaming = argc == 3 && std::string_view(argv[1]) == "--streaming";

@@ -13,8 +13,8 @@
 
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
-#include "view/GraphLineReader.h"
-#include "view/GraphXmlReader.h"
+#include "view/reading/GraphLineReader.h"
+#include "view/reading/GraphXmlReader.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include "driver/Run.h"
 #include "fuzz/PlainReaders.h"
 #include "platform/Console.h"
-#include "view/Communities.h"
-#include "view/GraphLayout.h"
-#include "view/GraphXmlReader.h"
-#include "view/HtmlPageWriter.h"
-#include "view/PictureGraph.h"
-#include "view/SvgWriter.h"
+#include "view/drawing/PictureGraph.h"
+#include "view/drawing/SvgWriter.h"
+#include "view/grouping/Communities.h"
+#include "view/layout/GraphLayout.h"
+#include "view/page/HtmlPageWriter.h"
+#include "view/reading/GraphXmlReader.h"
 
 namespace {
 

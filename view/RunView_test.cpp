@@ -13,7 +13,7 @@
 #include "testing/FolderFiles.h"
 #include "testing/Sanitizers.h"
 #include "testing/TTempDir.h"
-#include "view/SvgEdgesOfKind.h"
+#include "view/drawing/SvgEdgesOfKind.h"
 
 namespace orbitrelle {
 namespace {

@@ -13,15 +13,15 @@
 #include "platform/Exceptions.h"
 #include "python/module/ReleasedRun.h"
 #include "python/module/Topics.h"
-#include "view/GraphMlWriter.h"
-#include "view/GraphXmlReader.h"
-#include "view/HtmlPageWriter.h"
-#include "view/LaidOutGraph.h"
-#include "view/PictureGraph.h"
-#include "view/PngWriter.h"
 #include "view/RunView.h"
-#include "view/StrongestSimilarityEdges.h"
-#include "view/SvgWriter.h"
+#include "view/drawing/GraphMlWriter.h"
+#include "view/drawing/PictureGraph.h"
+#include "view/drawing/PngWriter.h"
+#include "view/drawing/SvgWriter.h"
+#include "view/layout/LaidOutGraph.h"
+#include "view/page/HtmlPageWriter.h"
+#include "view/reading/GraphXmlReader.h"
+#include "view/reading/StrongestSimilarityEdges.h"
 
 namespace orbitrelle::python {
 
