@@ -81,7 +81,7 @@ const payloadPlace = (html) => {
   return [start, html.indexOf('</script>', start)];
 };
 
-// The graph the page carries (see view/PagePayload.h), its node arrays decoded: positions,
+// The graph the page carries (see view/page/PagePayload.h), its node arrays decoded: positions,
 // kinds, groups (null when there are none).
 export const readPagePayload = (html) => {
   const [start, end] = payloadPlace(html);

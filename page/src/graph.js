@@ -35,7 +35,7 @@ export class Graph {
     this.kinds = kinds;
     this.communities = communities;
     this.ratingCommunities = payload.ratingCommunities ?? null;
-    // How each grouping numbers its groups (view/PagePayload.h): users' from 1, items' after.
+    // How each grouping numbers its groups (view/page/PagePayload.h): users' from 1, items' after.
     this.groupNumbers = {
       groups: payload.communityGroups ?? null, ratings: payload.ratingCommunityGroups ?? null,
     };

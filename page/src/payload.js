@@ -1,5 +1,5 @@
 // The graph as the program packs it into the page: typed arrays in base64 inside an inert
-// JSON element (see view/PagePayload.h for the fields).
+// JSON element (see view/page/PagePayload.h for the fields).
 
 const bytesOf = (base64) => {
   if (Uint8Array.fromBase64) return Uint8Array.fromBase64(base64);

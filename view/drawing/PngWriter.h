@@ -9,8 +9,8 @@
 namespace orbitrelle {
 
 // The picture graph (PictureOf) drawn at the placement as PNG bytes, with cairo: its scene
-// (SceneOf, view/PictureScene.h) as the SVG writer draws it, at one pixel a scene unit, on white.
-// Colours are "#rrggbb", "#rgb" or a plain name (white, black, red, ...); others draw black.
+// (SceneOf, view/drawing/PictureScene.h) as the SVG writer draws it, at one pixel a scene unit, on
+// white. Colours are "#rrggbb", "#rgb" or a plain name (white, black, red, ...); others draw black.
 // Costs time linear in the nodes and edges and the pixels. REQUIRES: placement.Boxes holds a box
 // for every node. Raises std::bad_alloc when cairo has no memory for the picture.
 // stopIfAsked, when given, is called every few thousand lines and pixel rows drawn or written

@@ -8,7 +8,7 @@
 namespace orbitrelle {
 
 // Appends the picture graph (PictureOf) as one <svg> element, a file of its own or inline in a
-// page, drawing its scene (SceneOf, view/PictureScene.h) as the PNG writer does. Under
+// page, drawing its scene (SceneOf, view/drawing/PictureScene.h) as the PNG writer does. Under
 // g.viewport: g.edges with a g per run of edges of one kind (class the kind's name, its opacity
 // and the look most of its edges have) holding, for each look its edges take, a few paths (their
 // own stroke, stroke-width or stroke-dasharray where it differs from the group's, data-edges the

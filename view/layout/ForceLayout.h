@@ -10,10 +10,10 @@ namespace orbitrelle {
 
 // A multilevel force-directed layout, written from the published methods:
 //   C. Walshaw, "A multilevel algorithm for force-directed graph drawing", JGAA 7(3), 2003:
-//     the graph coarsened by matching (view/LayoutLevel.h), laid out at the coarsest level and
-//     refined level by level, each node starting where its group was;
+//     the graph coarsened by matching (view/layout/LayoutLevel.h), laid out at the coarsest level
+//     and refined level by level, each node starting where its group was;
 //   Y. Hu, "Efficient, high-quality force-directed graph drawing", Mathematica Journal 10(1),
-//     2005: far forces by a Barnes-Hut quadtree (view/BarnesHutTree.h), every node moved a
+//     2005: far forces by a Barnes-Hut quadtree (view/layout/BarnesHutTree.h), every node moved a
 //     common step along its force, the step grown while the energy falls and shrunk when not;
 //   M. Jacomy et al., "ForceAtlas2, a continuous graph layout algorithm", PLoS ONE 9(6), 2014:
 //     the forces themselves, an edge pulling in proportion to its length and weight, nodes

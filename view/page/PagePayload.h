@@ -17,7 +17,8 @@ inline constexpr std::size_t kMostPageUserItemEdges = 1'500'000;
 //   id, width, height     the graph id and the canvas of the placement, in points
 //   positions             Float32 x, y per node (y down)
 //   kinds                 Uint8 per node: 0 user, 1 item, 2 other
-//   communities           Int32 per node, its group number (GroupNumbers, view/ViewGraph.h: users'
+//   communities           Int32 per node, its group number (GroupNumbers, view/reading/ViewGraph.h:
+//   users'
 //                         groups from 1, items' after them, -1 none), present only when some
 //                         node has a group
 //   communityGroups       with communities: {"count": [users' groups, items' groups],
@@ -33,7 +34,7 @@ inline constexpr std::size_t kMostPageUserItemEdges = 1'500'000;
 //                         count] for count >= 2 names prefix + first, prefix + (first + 1), ...
 //                         (decimal numbers, no leading zero, at most 15 digits), a string for a
 //                         name in no run; the main program's names are two runs
-//   palette               the colours of view/GroupPalette.h: groups (the users' list, the
+//   palette               the colours of view/grouping/GroupPalette.h: groups (the users' list, the
 //                         items'), smaller (the tint of each kind's groups past those coloured),
 //                         none (in no group), kinds (users, items, other nodes), each "#rrggbb"
 //   userItemHiddenAbove   kAllUserItemEdgesUpTo: more user-item edges start hidden
@@ -48,7 +49,8 @@ inline constexpr std::size_t kMostPageUserItemEdges = 1'500'000;
 //   weights               Float32 per similarity edge, in the order of ends
 //   leftOutEdges          ViewGraph::LeftOutEdges
 // and when the graph has more than mostUserItemEdges user-item edges, of which ends then carries
-// only FewUserItemEdgesOfEachNode (view/LayoutEdges.h), as many of each node's as keeps to it:
+// only FewUserItemEdgesOfEachNode (view/layout/LayoutEdges.h), as many of each node's as keeps to
+// it:
 //   userItemEdges         the user-item edges of the graph
 //   userItemPerNode       how many of each user's and each item's the page carries at most
 //   userItemLinks         Uint32 per node: its user-item edges in the graph

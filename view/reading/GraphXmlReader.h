@@ -31,8 +31,8 @@ ViewGraph ReadGraphXml(const DocumentSource& source,
                        std::size_t maxSimilarityEdges = kEverySimilarityEdge);
 
 // The same, of the file at path: a document in the main program's own form is read on every
-// processor (view/GraphLineReader.h), any other through the streaming reader; a pipe is read
-// once (platform/Files.h: TRandomAccessFile). Raises also what reading the file raises.
+// processor (view/reading/GraphLineReader.h), any other through the streaming reader; a pipe is
+// read once (platform/Files.h: TRandomAccessFile). Raises also what reading the file raises.
 ViewGraph ReadGraphXmlFile(const std::string& path,
                            std::size_t maxSimilarityEdges = kEverySimilarityEdge);
 
