@@ -1,6 +1,7 @@
 #include "similarity/LimitListedNeighbours.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstddef>
 #include <cstdint>
@@ -275,6 +276,39 @@ TSparseRows RowsAbove(const TSparseRows& known, const std::vector<unsigned char>
     return rows;
 }
 
+// The highest of a run of values in constant time: a table of the highest of every run whose
+// length is a power of two, n log n values.
+class TRangeMax {
+  public:
+    explicit TRangeMax(std::vector<double> values) {
+        FLevels.push_back(std::move(values));
+        for (std::size_t width = 1; 2 * width <= FLevels[0].size(); width *= 2) {
+            const std::vector<double>& below = FLevels.back();
+            std::vector<double> level(below.size() - width);
+            for (std::size_t k = 0; k < level.size(); ++k)
+                level[k] = std::max(below[k], below[k + width]);
+            FLevels.push_back(std::move(level));
+        }
+    }
+    // REQUIRES: begin < end <= the count of values.
+    double Max(std::size_t begin, std::size_t end) const {
+        const auto level = static_cast<std::size_t>(std::bit_width(end - begin) - 1);
+        const std::vector<double>& runs = FLevels[level];
+        return std::max(runs[begin], runs[end - (std::size_t{1} << level)]);
+    }
+
+  private:
+    std::vector<std::vector<double>> FLevels;
+};
+
+// What each node's list leaves out is no higher than this (TSimilarityLists::UnlistedBound).
+std::vector<double> UnlistedBounds(const TSimilarityLists& lists, double threshold) {
+    std::vector<double> bounds(static_cast<std::size_t>(lists.Nodes()));
+    for (std::size_t k = 0; k < bounds.size(); ++k)
+        bounds[k] = lists.UnlistedBound(static_cast<int>(k), threshold);
+    return bounds;
+}
+
 // A kept cell of a row after the diagonal, held for the later row: the earlier row's column
 // and the pair's value, the next such cell of the same later row.
 struct TKeptCell {
@@ -291,13 +325,15 @@ struct TEdge {
 };
 
 // The limit with a row source: the matrix's graph for certain. A first pass decides what makes
-// edges (the cells above the threshold), computing the rows cut short; a row whose cut falls
-// among near-equal values, which the cells' sort decides over the whole row, is computed and
-// ranked by the sort, which needs every earlier row's choice of it: known where that row's
-// kept cells were all decided, and where they were not, known to be "not kept" when the row
-// has enough cells clearly above the pair's value. Where that does not settle it, a second
-// pass decides every kept cell of every row, so that a row ranked by the sort sees exactly the
-// values the matrix's row holds at its turn.
+// edges (the cells above the threshold), computing the rows whose lists may leave out a cell
+// that would count: a pair that neither list holds is no higher than what either list leaves
+// out. A row whose cut falls among near-equal values, which the cells' sort decides over the
+// whole row, is computed and ranked by the sort, which needs every earlier row's choice of it:
+// known where that row's kept cells were all decided, known to be "not kept" when the row has
+// enough cells clearly above the pair's value, and else found by deciding that earlier row to
+// its last kept cell (which may need its own earlier rows so). Where that nests too deep, a
+// second pass decides every kept cell of every row, so that a row ranked by the sort sees
+// exactly the values the matrix's row holds at its turn.
 class TComputedLimit {
   public:
     TComputedLimit(const TSimilarityLists& lists, int limit, double threshold,
@@ -307,7 +343,10 @@ class TComputedLimit {
           FNodes(static_cast<std::size_t>(lists.Nodes())),
           FKept(static_cast<std::size_t>(limit) + 1),
           FThreshold(threshold),
-          FSource(source) {}
+          FSource(source),
+          FUnlisted(UnlistedBounds(lists, threshold)),
+          FRowAtDepth(kDeepest),
+          FKeptFromAtDepth(kDeepest) {}
 
     std::vector<TEdge> Run() {
         if (!Pass(false)) Pass(true);  // as rare as ties that the first pass cannot rank
@@ -317,6 +356,9 @@ class TComputedLimit {
 
   private:
     enum class TOutcome { Settled, NeedsRow, NeedsRanking };
+    // Earlier rows decided to their last kept cell for a row ranked by the sort, one inside the
+    // other, at most this deep: each holds a whole row.
+    static constexpr std::size_t kDeepest = 64;
 
     // Every row in order; false when the pass that decides only the edges met a row it cannot.
     bool Pass(bool everyCell) {
@@ -326,7 +368,6 @@ class TComputedLimit {
         FFirstKept.assign(FNodes, -1);
         FEveryCellKept.assign(FNodes, 0);
         FLeast.assign(FNodes, -std::numeric_limits<double>::infinity());
-        FEarlierKept.assign(FNodes, 0);
         FLeastComputed.assign(FNodes, 0);
         for (std::size_t i = 0; i < FNodes; ++i)
             if (!DecideRow(i)) return false;
@@ -352,7 +393,7 @@ class TComputedLimit {
                     computed = true;
                     if (outcome == TOutcome::NeedsRow) continue;
                 }
-                if (!EarlierChoicesKnown(i)) return false;
+                if (!ResolveEarlierChoices(i, FRow, 0)) return false;
             } else if (!computed && !FUnknown) {
                 // The lists hold the whole row after the diagonal: no need to compute it.
                 FRow[i] = kOwnSimilarity;
@@ -364,7 +405,7 @@ class TComputedLimit {
                 computed = true;
                 if (outcome == TOutcome::NeedsRow) continue;
             }
-            RankWholeRow(i);
+            RankWholeRow(i, FRow, false);
             return true;
         }
     }
@@ -408,10 +449,25 @@ class TComputedLimit {
         }
         if (after + i + 1 < FNodes) {
             FUnknown = true;
-            FBound = FLists.UnlistedBound(static_cast<int>(i), FThreshold);
+            FBound = std::min(FLists.UnlistedBound(static_cast<int>(i), FThreshold),
+                              HighestUnlistedAfter(i, listed));
         } else {
             FBound = kOwnSimilarity;  // only the node's own may be unknown
         }
+    }
+
+    // The highest bound of what the lists leave out over the nodes after i that row i's known
+    // cells do not name. REQUIRES: some such node.
+    double HighestUnlistedAfter(std::size_t i, std::span<const TSparseCell> listed) const {
+        double highest = -std::numeric_limits<double>::infinity();
+        std::size_t from = i + 1;
+        for (const TSparseCell& cell : listed) {
+            if (cell.Column < from) continue;
+            if (cell.Column > from) highest = std::max(highest, FUnlisted.Max(from, cell.Column));
+            from = cell.Column + 1;
+        }
+        if (from < FNodes) highest = std::max(highest, FUnlisted.Max(from, FNodes));
+        return highest;
     }
 
     // The first placed candidates in the row's order of falling value.
@@ -452,23 +508,52 @@ class TComputedLimit {
         return Keep(i, above);
     }
 
-    // Whether every earlier row's choice of column i is known: a row whose kept cells were not
-    // all decided did not keep it when i's value stands clearly below limit + 1 of its cells.
-    // REQUIRES: FRow holds row i.
-    bool EarlierChoicesKnown(std::size_t i) {
+    // Makes every earlier row's choice of column i known: where that row's kept cells were not
+    // all decided, it did not keep i when i's value stands clearly below limit + 1 of its cells,
+    // and else that row is decided to its last kept cell. Returns false when that nests deeper
+    // than kDeepest. REQUIRES: row holds row i.
+    bool ResolveEarlierChoices(std::size_t i, const std::vector<double>& row, std::size_t depth) {
+        std::vector<std::uint32_t>& keptBy = FKeptFromAtDepth[depth];
+        keptBy.clear();
         for (std::int64_t k = FFirstKept[i]; k >= 0;
              k = FKeptCells[static_cast<std::size_t>(k)].Next)
-            FEarlierKept[FKeptCells[static_cast<std::size_t>(k)].From] = 1;
-        bool known = true;
-        for (std::size_t k = 0; k < i && known; ++k) {
-            if (FEveryCellKept[k] || FEarlierKept[k] || FRow[k] + kClearGap < FLeast[k]) continue;
+            keptBy.push_back(FKeptCells[static_cast<std::size_t>(k)].From);
+        std::sort(keptBy.begin(), keptBy.end());
+        std::size_t next = 0;
+        for (std::size_t k = 0; k < i; ++k) {
+            while (next < keptBy.size() && keptBy[next] < k) ++next;
+            if (FEveryCellKept[k] || (next < keptBy.size() && keptBy[next] == k) ||
+                row[k] + kClearGap < FLeast[k])
+                continue;
             // Row k's values, computed once, may show enough cells above it.
-            known = !FLeastComputed[k] && (ComputeLeast(k), FRow[k] + kClearGap < FLeast[k]);
+            const bool computedNow = !FLeastComputed[k];
+            if (computedNow) {
+                ComputeLeast(k);
+                if (row[k] + kClearGap < FLeast[k]) continue;
+            }
+            if (depth + 1 == kDeepest) return false;
+            std::vector<double>& earlier = FRowAtDepth[depth + 1];
+            if (computedNow)
+                earlier.swap(FOther);
+            else
+                LoadRow(k, earlier);
+            if (!ResolveEarlierChoices(k, earlier, depth + 1)) return false;
+            RankWholeRow(k, earlier, true);
         }
-        for (std::int64_t k = FFirstKept[i]; k >= 0;
-             k = FKeptCells[static_cast<std::size_t>(k)].Next)
-            FEarlierKept[FKeptCells[static_cast<std::size_t>(k)].From] = 0;
-        return known;
+        return true;
+    }
+
+    // Row k's whole row into row: from the lists where they hold all of it, else computed.
+    void LoadRow(std::size_t k, std::vector<double>& row) {
+        row.resize(FNodes);
+        if (FKnown.Row(static_cast<int>(k)).size() + 1 == FNodes) {
+            row[k] = kOwnSimilarity;
+            for (const TSparseCell& cell : FKnown.Row(static_cast<int>(k)))
+                row[cell.Column] = cell.Value;
+        } else {
+            FSource(static_cast<int>(k), row);
+            ++FComputed;
+        }
     }
 
     // Decides every kept cell: the first places, when they stand clear of the next, of the
@@ -492,16 +577,8 @@ class TComputedLimit {
     // FLeast of row k from its whole row: the (limit + 1)th largest of its own similarity, its
     // values after the diagonal and the earlier rows' cells that it found kept.
     void ComputeLeast(std::size_t k) {
-        FOther.resize(FNodes);
         FLeastComputed[k] = 1;
-        if (FKnown.Row(static_cast<int>(k)).size() + 1 == FNodes) {
-            FOther[k] = kOwnSimilarity;
-            for (const TSparseCell& cell : FKnown.Row(static_cast<int>(k)))
-                FOther[cell.Column] = cell.Value;
-        } else {
-            FSource(static_cast<int>(k), FOther);
-            ++FComputed;
-        }
+        LoadRow(k, FOther);
         FOtherValues.assign(FOther.begin() + static_cast<std::ptrdiff_t>(k), FOther.end());
         for (std::int64_t e = FFirstKept[k]; e >= 0;
              e = FKeptCells[static_cast<std::size_t>(e)].Next)
@@ -512,12 +589,14 @@ class TComputedLimit {
         FLeast[k] = *cut;
     }
 
-    // The computed row at its turn, ranked by the cells' sort as the matrix's row is.
-    void RankWholeRow(std::size_t i) {
+    // The computed row at its turn, ranked by the cells' sort as the matrix's row is. again: the
+    // row was decided before, all its cells above the threshold kept; only the others it keeps
+    // are new.
+    void RankWholeRow(std::size_t i, const std::vector<double>& row, bool again) {
         FValues.assign(FNodes, kDemoted);
         FColumns.resize(FNodes);
         std::iota(FColumns.begin(), FColumns.end(), std::uint32_t{0});
-        std::copy(FRow.begin() + static_cast<std::ptrdiff_t>(i), FRow.end(),
+        std::copy(row.begin() + static_cast<std::ptrdiff_t>(i), row.end(),
                   FValues.begin() + static_cast<std::ptrdiff_t>(i));
         for (std::int64_t k = FFirstKept[i]; k >= 0;
              k = FKeptCells[static_cast<std::size_t>(k)].Next)
@@ -525,10 +604,13 @@ class TComputedLimit {
                 FKeptCells[static_cast<std::size_t>(k)].Value;
         FSort.Sort(FValues.data(), FColumns.data(), static_cast<int>(FNodes),
                    static_cast<int>(FKept));
-        FCandidates.clear();
-        for (std::size_t p = 0; p < FKept; ++p) FCandidates.push_back({FValues[p], FColumns[p]});
         FEveryCellKept[i] = 1;
-        Keep(i, FKept);
+        FCandidates.clear();
+        for (std::size_t p = 0; p < FKept; ++p) {
+            if (!again || (FColumns[p] > i && !(FValues[p] > FThreshold)))
+                FCandidates.push_back({FValues[p], FColumns[p]});
+        }
+        Keep(i, FCandidates.size());
     }
 
     // Row i keeps its first count candidates.
@@ -563,7 +645,6 @@ class TComputedLimit {
     std::vector<std::int64_t> FFirstKept;       // per row: its first kept cell of an earlier row
     std::vector<unsigned char> FEveryCellKept;  // per row: every cell it kept is known
     std::vector<double> FLeast;  // per row: limit + 1 of its cells hold at least this much
-    std::vector<unsigned char> FEarlierKept;    // the rows that kept the current row's column
     std::vector<unsigned char> FLeastComputed;  // per row: FLeast comes from its whole row
     std::vector<double> FOther;
     std::vector<double> FOtherValues;
@@ -577,6 +658,9 @@ class TComputedLimit {
     std::vector<std::uint32_t> FColumns;
     TCellValueQuickSort FSort;
     int FComputed = 0;
+    TRangeMax FUnlisted;  // over the nodes: what each list leaves out is no higher
+    std::vector<std::vector<double>> FRowAtDepth;  // the rows decided one inside the other
+    std::vector<std::vector<std::uint32_t>> FKeptFromAtDepth;  // the earlier rows that kept each
 };
 
 // The symmetric rows of the edges.

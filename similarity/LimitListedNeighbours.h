@@ -37,9 +37,11 @@ struct TListedLimit {
 // A row that its lists settle (its kept cells stand clear of each other at the cut and of what
 // the lists leave out, or every pair of it is known) is decided by the values; one they do not
 // is decided as unsettled says. With Compute, rows come from source until the outcome is the
-// matrix's for certain: a row cut short, a row whose cut falls among near-equal values (ranked
-// by the cells' sort over the whole row, which then needs the earlier rows' every kept cell,
-// so that from the first such row on, each row not settled by its values is computed); with
+// matrix's for certain: a row whose lists may leave out a cell it would keep (a pair that
+// neither list holds is no higher than what either list leaves out), a row whose cut falls
+// among near-equal values (ranked by the cells' sort over the whole row, which then needs
+// every earlier row's choice of it: where the values do not show it, that row is decided to
+// its last kept cell, from its own computed row); with
 // Refuse it raises "The neighbour limit of the user \"U7\" needs 2 similarities more ..." or
 // "... has to choose among similarities within 1e-06 of ...", the first such row (describe
 // names it). A threshold below 0, where the matrix's pairs without a similarity (0) make edges,

@@ -205,5 +205,24 @@ TEST(LimitListedNeighboursTest, RefusesToGuessTies) {
               "0:1=0.500000, 1:0=0.500000, 2: 3: 4: ");
 }
 
+TEST(LimitListedNeighboursTest, APairThatNeitherListHoldsIsBoundByBoth) {
+    // Lists of one: U0's and U1's end at 0.9, cut above the threshold, but the pairs they leave
+    // out, (0, 3) and (1, 2), are no higher than what U3's and U2's lists leave out (0.25 and
+    // 0.2), so no row needs computing.
+    const Matrix m = {
+        {1, 0.9, 0.2, 0.15}, {0.9, 1, 0.1, 0.25}, {0.2, 0.1, 1, 0.05}, {0.15, 0.25, 0.05, 1}};
+    const TSimilarityLists lists(4, TopLists(m, 1, -2.0));
+    int computed = 0;
+    const TRowSource source = [&](int node, std::vector<double>& row) {
+        row = m[static_cast<std::size_t>(node)];
+        ++computed;
+    };
+    const TListedLimit limited =
+        LimitListedNeighbours(lists, 1, 0.3, TUnsettledRows::Compute, true, source, Describe);
+    EXPECT_EQ(ListedEdges(limited.Rows), DenseEdges(m, 1, 0.3));
+    EXPECT_EQ(computed, 0);
+    EXPECT_EQ(limited.Computed, 0);
+}
+
 }  // namespace
 }  // namespace orbitrelle
