@@ -2,6 +2,8 @@
 
 #include <string_view>
 
+#include "graph/DocumentFormat.h"
+
 namespace orbitrelle {
 
 // How the graph document names and draws each kind of node and edge: the same in the run on
@@ -14,8 +16,8 @@ struct TNodeLook {
     std::string_view Image;
 };
 
-inline constexpr TNodeLook kUserNodes = {"row_", "#000000", "#ffdddd", "row_image.png"};
-inline constexpr TNodeLook kItemNodes = {"column_", "#000000", "#ddddff", "column_image.png"};
+inline constexpr TNodeLook kUserNodes = {kUserPrefix, "#000000", "#ffdddd", "row_image.png"};
+inline constexpr TNodeLook kItemNodes = {kItemPrefix, "#000000", "#ddddff", "column_image.png"};
 // Nodes refer to no data.
 inline constexpr std::string_view kNoDataReference = "";
 

@@ -2,26 +2,27 @@
 
 #include <string>
 
+#include "graph/DocumentFormat.h"
 #include "platform/MarkupEscape.h"
 
 namespace orbitrelle {
 
 void WriteDocumentHead(TLineSink& document, std::string_view graphId) {
-    document.AddLine("<?xml version=\"1.0\"?>");
+    document.AddLine(kDeclarationLine);
     document.AddLine("");
-    document.AddLine("<!DOCTYPE GraphXML SYSTEM \"GraphXML.dtd\">");
+    document.AddLine(kDoctypeLine);
     document.AddLine("");
-    document.AddLine("<GraphXML>");
-    std::string graphLine = "  <graph id=\"";
+    document.AddLine(kRootOpenLine);
+    std::string graphLine(kGraphOpen);
     AppendMarkupEscaped(graphLine, graphId, kGraphXmlEscaping);
-    graphLine += "\">";
+    graphLine += kGraphOpenEnd;
     document.AddLine(graphLine);
     document.AddLine("");
 }
 
 void WriteDocumentTail(TLineSink& document) {
-    document.AddLine("  </graph>");
-    document.AddLine("</GraphXML>");
+    document.AddLine(kGraphCloseLine);
+    document.AddLine(kRootCloseLine);
 }
 
 }  // namespace orbitrelle

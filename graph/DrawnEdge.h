@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "graph/AppendDecimal.h"
+#include "graph/DocumentFormat.h"
 #include "platform/Conversions.h"
 
 namespace orbitrelle {
@@ -13,19 +14,19 @@ namespace orbitrelle {
 inline void AppendDrawnEdge(std::string& line, std::string_view sourcePrefix, int source,
                             std::string_view targetPrefix, int target, std::string_view label,
                             std::string_view lineStyle, std::string_view colour) {
-    line += "    <edge source=\"";
+    line += kEdgeOpen;
     line += sourcePrefix;
     AppendDecimal(line, source);
-    line += "\" target =\"";
+    line += kEdgeTarget;
     line += targetPrefix;
     AppendDecimal(line, target);
-    line += "\"><label>";
+    line += kEdgeLabel;
     line += label;
-    line += "</label><style><line linewidth=\"1\" linestyle=\"";
+    line += kJoined<kEdgeWidthAttribute, kDrawnLineWidth, kEdgeStyleAttribute>;
     line += lineStyle;
-    line += "\" colour=\"";
+    line += kEdgeColour;
     line += colour;
-    line += "\" /></style></edge>";
+    line += kEdgeClose;
 }
 
 // Sets line to the edge of a similarity between nodes prefix + source and prefix + target,

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "graph/AppendDecimal.h"
+#include "graph/DocumentFormat.h"
 #include "platform/TLineSink.h"
 
 namespace orbitrelle {
@@ -63,15 +64,15 @@ void AppendJoiningEdges(TLineSink& document, int n, const std::vector<unsigned c
         } while (isolated[static_cast<std::size_t>(k)] || reached[static_cast<std::size_t>(k)]);
 
         line.clear();
-        line += "    <edge source=\"";
+        line += kEdgeOpen;
         line += prefix;
         AppendDecimal(line, last);
-        line += "\" target=\"";
+        line += kJoiningEdgeTarget;
         line += prefix;
         AppendDecimal(line, k);
-        line +=
-            "\"><label></label><style><line linewidth=\"0\" linestyle=\"dotted\" "
-            "colour=\"white\" /></style></edge>";
+        // No label.
+        line += kJoined<kEdgeLabel, kEdgeWidthAttribute, kJoiningLineWidth, kEdgeStyleAttribute,
+                        kJoiningLineStyle, kEdgeColour, kJoiningColour, kEdgeClose>;
         document.AddLine(line);
         enqueue(k);
     }

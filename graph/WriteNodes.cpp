@@ -3,6 +3,7 @@
 #include <string>
 
 #include "graph/AppendDecimal.h"
+#include "graph/DocumentFormat.h"
 #include "platform/MarkupEscape.h"
 
 namespace orbitrelle {
@@ -30,36 +31,38 @@ void WriteNodes(TLineSink& document, int count, const std::function<std::string_
     for (int i = 0; i < count; ++i) {
         const std::string_view name = label(i);
         line.clear();
-        line += "    <node name=\"";
+        line += kNodeOpen;
         line += prefix;
         AppendDecimal(line, i);
-        line += "\"><label>";
+        line += kNodeLabel;
         AppendMarkupEscaped(line, name, kGraphXmlEscaping);
-        line += "</label><style><line colour=\"";
+        line += kNodeLineColour;
         line += lineColour;
-        line += "\" />";
+        line += kNodeLineEnd;
         if (!fillColour.empty() || !image.empty()) {
-            line += "<fill";
+            line += kNodeFill;
             if (!fillColour.empty()) {
-                line += " colour=\"";
+                line += kNodeFillColour;
                 line += fillColour;
-                line += '"';
+                line += kQuote;
             }
             if (!image.empty()) {
-                line += " xlink:href=\"";
+                line += kNodeFillImage;
                 AppendMarkupEscaped(line, image, kGraphXmlEscaping);
-                line += '"';
+                line += kQuote;
             }
-            line += " />";
+            line += kNodeFillEnd;
         }
-        line += "</style>";
+        line += kNodeStyleEnd;
         if (!dataReferenceBase.empty()) {
-            line += "<dataref><ref xlink:show=\"new\" xlink:href=\"";
+            line += kNodeReference;
             AppendMarkupEscaped(line, dataReferenceBase, kGraphXmlEscaping);
             AppendMarkupEscaped(line, name, kGraphXmlEscaping);
-            line += "/\" /></dataref>";
+            // The reference names a folder.
+            line += '/';
+            line += kNodeReferenceEnd;
         }
-        line += "</node>";
+        line += kNodeClose;
         document.AddLine(line);
         TConsole::AppendProgress(progress, static_cast<double>(i) / count * 100);
         if (progress.size() >= kProgressBytes) {

@@ -21,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "graph/DocumentFormat.h"
 #include "platform/TextHash.h"
 #include "view/reading/EdgeWeight.h"
 
@@ -28,14 +29,14 @@ namespace orbitrelle {
 
 namespace {
 
-constexpr std::string_view kDeclaration = "<?xml version=\"1.0\"?>";
-constexpr std::string_view kDoctype = "<!DOCTYPE GraphXML SYSTEM \"GraphXML.dtd\">";
-constexpr std::string_view kTails[] = {"  </graph>\r\n</GraphXML>\r\n",
-                                       "  </graph>\n</GraphXML>\n"};
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kLf = "\n";
+constexpr std::string_view kTails[] = {kJoined<kGraphCloseLine, kCrLf, kRootCloseLine, kCrLf>,
+                                       kJoined<kGraphCloseLine, kLf, kRootCloseLine, kLf>};
 // No edge line is shorter, which bounds the edges a stretch of the document can hold.
 constexpr std::string_view kShortestEdgeLine =
-    "    <edge source=\"\" target=\"\"><label></label><style><line linewidth=\"\" "
-    "linestyle=\"\" colour=\"\" /></style></edge>\n";
+    kJoined<kEdgeOpen, kJoiningEdgeTarget, kEdgeLabel, kEdgeWidthAttribute, kEdgeStyleAttribute,
+            kEdgeColour, kEdgeClose, kLf>;
 constexpr std::uint32_t kNone = UINT32_MAX;
 
 // Bytes searched for line breaks, added once by each reader of a stretch, so that threads do not
@@ -111,8 +112,8 @@ class TLine {
         FRest.remove_prefix(literal.size());
         return true;
     }
-    // The plain value up to the stop byte, which is taken too; the five predefined entities
-    // stand for their characters, and any other reference makes the value not plain.
+    // The plain value up to the stop byte, which is left for the next piece; the five predefined
+    // entities stand for their characters, and any other reference makes the value not plain.
     bool Value(char stop, std::string_view& value) {
         // Values are short: one pass finds the stop over plain ASCII, the rest is looked at
         // apart.
@@ -123,7 +124,7 @@ class TLine {
         }
         if (end == FRest.size()) return false;
         value = FRest.substr(0, end);
-        FRest.remove_prefix(end + 1);
+        FRest.remove_prefix(end);
         if (plain) return true;
         bool entities = false;
         if (!IsPlainValue(value, entities)) return false;
@@ -291,12 +292,12 @@ class TNameIndex {
     // The kind of a name of the main program's form, and the number in it; null for others.
     TKind* KindOf(std::string_view name, std::size_t& index) {
         TKind* kind = nullptr;
-        if (name.starts_with("row_")) {
+        if (name.starts_with(kUserPrefix)) {
             kind = &FRows;
-            name.remove_prefix(4);
-        } else if (name.starts_with("column_")) {
+            name.remove_prefix(kUserPrefix.size());
+        } else if (name.starts_with(kItemPrefix)) {
             kind = &FColumns;
-            name.remove_prefix(7);
+            name.remove_prefix(kItemPrefix.size());
         } else {
             return nullptr;
         }
@@ -409,10 +410,10 @@ bool TReader::ReadHeadAndNodes() {
     std::uint64_t offset = 0;
     // The declaration, the document type and blank lines, in that order, before the root.
     if (!lines.Next(line, offset)) return false;
-    if (line == kDeclaration && !lines.Next(line, offset)) return false;
+    if (line == kDeclarationLine && !lines.Next(line, offset)) return false;
     bool doctype = false;
-    while (line != "<GraphXML>") {
-        if (line == kDoctype && !doctype) {
+    while (line != kRootOpenLine) {
+        if (line == kDoctypeLine && !doctype) {
             doctype = true;
         } else if (!line.empty()) {
             return false;
@@ -422,7 +423,7 @@ bool TReader::ReadHeadAndNodes() {
     std::string_view id;
     if (!lines.Next(line, offset)) return false;
     TLine graph(line);
-    if (!graph.Take("  <graph id=\"") || !graph.Value('"', id) || !graph.Take(">") ||
+    if (!graph.Take(kGraphOpen) || !graph.Value('"', id) || !graph.Take(kGraphOpenEnd) ||
         !graph.AtEnd()) {
         return false;
     }
@@ -447,26 +448,24 @@ bool TReader::ReadNode(std::string_view text) {
     std::string_view fill;
     std::string_view image;
     std::string_view reference;
-    if (!line.Take("    <node name=\"") || !line.Value('"', name) || !line.Take("><label>") ||
-        !line.Value('<', label) || !line.Take("/label><style><line colour=\"") ||
-        !line.Value('"', lineColour) || !line.Take(" />")) {
+    if (!line.Take(kNodeOpen) || !line.Value('"', name) || !line.Take(kNodeLabel) ||
+        !line.Value('<', label) || !line.Take(kNodeLineColour) || !line.Value('"', lineColour) ||
+        !line.Take(kNodeLineEnd)) {
         return false;
     }
-    if (line.Take("<fill ")) {
-        if (line.Take("colour=\"")) {
-            if (!line.Value('"', fill)) return false;
-            if (line.Take(" xlink:href=\"") && !line.Value('"', image)) return false;
-        } else if (!line.Take("xlink:href=\"") || !line.Value('"', image)) {
-            return false;
-        }
-        if (!line.Take(" />")) return false;
+    if (line.Take(kNodeFill)) {
+        const bool coloured = line.Take(kNodeFillColour);
+        if (coloured && (!line.Value('"', fill) || !line.Take(kQuote))) return false;
+        const bool pictured = line.Take(kNodeFillImage);
+        if (pictured && (!line.Value('"', image) || !line.Take(kQuote))) return false;
+        if ((!coloured && !pictured) || !line.Take(kNodeFillEnd)) return false;
     }
-    if (!line.Take("</style>")) return false;
-    if (line.Take("<dataref><ref xlink:show=\"new\" xlink:href=\"") &&
-        (!line.Value('"', reference) || !line.Take(" /></dataref>"))) {
+    if (!line.Take(kNodeStyleEnd)) return false;
+    if (line.Take(kNodeReference) &&
+        (!line.Value('"', reference) || !line.Take(kNodeReferenceEnd))) {
         return false;
     }
-    if (!line.Take("</node>") || !line.AtEnd()) return false;
+    if (!line.Take(kNodeClose) || !line.AtEnd()) return false;
     FGraph.Nodes.push_back({.Name = std::string(name),
                             .Label = std::string(LabelText(label)),
                             .LineColour = std::string(lineColour),
@@ -484,14 +483,11 @@ bool TReader::ReadEdge(std::string_view text, TPiece& piece, std::string& key) c
     std::string_view width;
     std::string_view style;
     std::string_view colour;
-    if (!line.Take("    <edge source=\"") || !line.Value('"', source) || !line.Take(" target")) {
-        return false;
-    }
-    line.Take(" ");
-    if (!line.Take("=\"") || !line.Value('"', target) || !line.Take("><label>") ||
-        !line.Value('<', label) || !line.Take("/label><style><line linewidth=\"") ||
-        !line.Value('"', width) || !line.Take(" linestyle=\"") || !line.Value('"', style) ||
-        !line.Take(" colour=\"") || !line.Value('"', colour) || !line.Take(" /></style></edge>") ||
+    if (!line.Take(kEdgeOpen) || !line.Value('"', source) ||
+        !(line.Take(kEdgeTarget) || line.Take(kJoiningEdgeTarget)) || !line.Value('"', target) ||
+        !line.Take(kEdgeLabel) || !line.Value('<', label) || !line.Take(kEdgeWidthAttribute) ||
+        !line.Value('"', width) || !line.Take(kEdgeStyleAttribute) || !line.Value('"', style) ||
+        !line.Take(kEdgeColour) || !line.Value('"', colour) || !line.Take(kEdgeClose) ||
         !line.AtEnd()) {
         return false;
     }

@@ -11,12 +11,19 @@
 #include <filesystem>
 #include <optional>
 #include <pugixml.hpp>
+#include <span>
 #include <string>
 #include <thread>
 #include <unordered_map>
 
+#include "graph/DocumentFrame.h"
+#include "graph/WriteEdgesBetween.h"
+#include "graph/WriteEdgesWithin.h"
+#include "graph/WriteNodes.h"
+#include "platform/Console.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
+#include "platform/TStringList.h"
 #include "testing/CollidingIds.h"
 #include "testing/FolderFiles.h"
 #include "testing/Sanitizers.h"
@@ -209,9 +216,7 @@ TEST(GraphLineReader, ReadsTheMainProgramsDocumentsInAnyPiecesAsTheStreamingRead
         WriteBytes(path, text);
         const TRandomAccessFile file(path);
         const ViewGraph expected = ReadGraphXml(text);
-        if (&text < texts.data() + 3) {
-            EXPECT_TRUE(ReadGraphLines(file));  // of the form
-        }
+        EXPECT_TRUE(ReadGraphLines(file));  // of the form
         // Pieces that split lines anywhere, at their breaks, and none at all (a byte a piece
         // and a few bytes only in the small documents: each piece costs a read).
         std::vector<std::size_t> sizes = {141, 142, 4099, text.size()};
@@ -228,10 +233,62 @@ TEST(GraphLineReader, ReadsTheMainProgramsDocumentsInAnyPiecesAsTheStreamingRead
         ExpectSameGraph(ReadGraphXmlFile(path), expected);
         ExpectSameGraph(ReadGraphXmlText(text), expected);
     }
-    // Every document the main program wrote is of its own form (some fixtures hold markup in
-    // their names, which only the streaming reader takes).
-    EXPECT_GE(plain, texts.size() - 3);
+    // Every document the main program wrote is read on the fast path whole.
+    EXPECT_EQ(plain, texts.size());
     EXPECT_TRUE(ReadGraphLines(TRandomAccessFile((dir.Path() / "doc.xml").string()), 100));
+}
+
+// Whatever graph/'s writers put in a document, in every form of node and edge they write (labels
+// with markup and UTF-8, each fill, a data reference, similarity, joining and user-item edges),
+// the line reader reads it whole as the streaming reader does.
+TEST(GraphLineReader, ReadsEveryLineTheDocumentWritersWrite) {
+    const std::vector<std::string> labels = {"U & <1> \"q\" 'a'", "", "  ", "Zo\xC3\xAB", "u"};
+    struct TLooks {
+        std::string_view Fill, Image, Reference;
+    };
+    const TLooks looks[] = {{"#ffdddd", "row_image.png", ""},
+                            {"", "a&b.png", ""},
+                            {"#ddddff", "", "base/<x>/"},
+                            {"", "", ""}};
+    for (const TLooks& look : looks) {
+        SCOPED_TRACE(look.Fill.data());
+        TStringList document;
+        std::string shown;
+        TConsole console(&shown);
+        WriteDocumentHead(document, "id & <id>");
+        const auto label = [&](int i) {
+            return std::string_view(labels[static_cast<std::size_t>(i)]);
+        };
+        WriteNodes(document, 5, label, "row_", "#000000", look.Fill, look.Image, look.Reference,
+                   console);
+        WriteNodes(document, 3, label, "column_", "#000000", look.Fill, look.Image, look.Reference,
+                   console);
+        // Users 0-1 and 2-3 similar, 4 alone: joining edges chain the three components.
+        TSparseRows similar;
+        for (const auto& row : std::vector<std::vector<TSparseCell>>{
+                 {{1, 0.5}}, {{0, 0.5}}, {{3, -0.25}}, {{2, -0.25}}, {}}) {
+            similar.Cells.insert(similar.Cells.end(), row.begin(), row.end());
+            similar.EndRow();
+        }
+        WriteEdgesWithin(document, similar, "row_", "#ff0000", "line", false, console);
+        const std::vector<std::vector<int>> rated = {{0, 2}, {1}, {}, {0}, {2}};
+        WriteEdgesBetween(
+            document, 5,
+            [&](int u) { return std::span<const int>(rated[static_cast<std::size_t>(u)]); },
+            {0, 1, 2, 3, 4}, {0, 1, 2}, "row_", "column_", "#bbbbbb", "line", console);
+        WriteDocumentTail(document);
+
+        const std::string text = document.Text();
+        const ViewGraph expected = ReadGraphXml(text);
+        ASSERT_EQ(expected.Nodes.size(), 8u);
+        ASSERT_EQ(expected.Edges.size(), 2u + 2u + 5u);
+        EXPECT_EQ(std::count_if(expected.Edges.begin(), expected.Edges.end(),
+                                [](const ViewEdge& e) { return e.Kind == EdgeKind::Joining; }),
+                  2);
+        const std::optional<ViewGraph> lines = ReadGraphLines(text);
+        ASSERT_TRUE(lines);
+        ExpectSameGraph(*lines, expected);
+    }
 }
 
 // Node names and edge labels crafted to collide under the standard string hash cost what random

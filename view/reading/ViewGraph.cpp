@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "graph/DocumentFormat.h"
 #include "view/reading/EdgeWeight.h"
 
 namespace orbitrelle {
@@ -36,13 +37,13 @@ double LineWidthOf(std::string_view text) {
 }
 
 NodeKind NodeKindOfName(std::string_view name) {
-    if (name.starts_with("row_")) return NodeKind::User;
-    if (name.starts_with("column_")) return NodeKind::Item;
+    if (name.starts_with(kUserPrefix)) return NodeKind::User;
+    if (name.starts_with(kItemPrefix)) return NodeKind::Item;
     return NodeKind::Other;
 }
 
 EdgeKind EdgeKindOf(double lineWidth, NodeKind source, NodeKind target) {
-    if (lineWidth == 0) return EdgeKind::Joining;
+    if (lineWidth == kJoiningEdgeWidth) return EdgeKind::Joining;
     if (source == NodeKind::User && target == NodeKind::User) return EdgeKind::AmongUsers;
     if (source == NodeKind::Item && target == NodeKind::Item) return EdgeKind::AmongItems;
     if ((source == NodeKind::User && target == NodeKind::Item) ||
