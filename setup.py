@@ -23,10 +23,17 @@ def version():
 
 class CMakeBuild(build_ext):
     def build_extension(self, ext):
-        build = pathlib.Path(self.build_temp).resolve() / "cmake"
-        subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build), "-DCMAKE_BUILD_TYPE=Release",
-                        "-DBUILD_TESTING=OFF", "-DORBITRELLE_BUILD_BENCH=OFF",
-                        f"-DPython3_EXECUTABLE={sys.executable}"], check=True)
+        # ORBITRELLE_CMAKE_BUILD_DIR names a build folder of this tree that is configured already
+        # (a developer's, or the tests' release build): its module is brought up to date and
+        # taken, rather than every library built once more in a folder of pip's.
+        given = os.environ.get("ORBITRELLE_CMAKE_BUILD_DIR")
+        build = pathlib.Path(given).resolve() if given else (
+            pathlib.Path(self.build_temp).resolve() / "cmake")
+        if not given:
+            subprocess.run(["cmake", "-S", str(ROOT), "-B", str(build),
+                            "-DCMAKE_BUILD_TYPE=Release", "-DBUILD_TESTING=OFF",
+                            "-DORBITRELLE_BUILD_BENCH=OFF",
+                            f"-DPython3_EXECUTABLE={sys.executable}"], check=True)
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", str(min(os.cpu_count() or 1, 6)))
         subprocess.run(["cmake", "--build", str(build), "--target", "_orbitrelle", "-j", jobs],
                        check=True)

@@ -70,6 +70,7 @@ endif()
 set(CPACK_DEBIAN_PACKAGE_DEPENDS ${depends})
 include(CPack)
 # The package is made of the release build; a sanitizer build's programs are not for packing.
-if(BUILD_TESTING AND NOT ORBITRELLE_SANITIZE AND NOT ORBITRELLE_SANITIZE_THREAD)
+if(BUILD_TESTING AND NOT ORBITRELLE_SANITIZE AND NOT ORBITRELLE_SANITIZE_THREAD
+   AND NOT ORBITRELLE_FUZZ)
   add_subdirectory(packaging)
 endif()

@@ -58,9 +58,12 @@ def test_pip_install_into_a_virtual_environment(tmp_path):
         "build*", "node_modules", ".git", "__pycache__"))
     venv = tmp_path / "venv"
     subprocess.run([sys.executable, "-m", "venv", "--system-site-packages", str(venv)], check=True)
+    # The module of the tests' own build, brought up to date by pip's build step: what pip
+    # installs and where is tested, not a second build of every library.
     installed = subprocess.run([str(venv / "bin" / "pip"), "install", "--no-build-isolation",
                                 "--no-index", "--quiet", str(tree)],
-                               capture_output=True, text=True, timeout=600)
+                               capture_output=True, text=True, timeout=600,
+                               env={**os.environ, "ORBITRELLE_CMAKE_BUILD_DIR": str(BUILD)})
     assert installed.returncode == 0, installed.stdout + installed.stderr
     module = run_example(venv / "bin" / "python", tree / "docs")
     assert module.is_relative_to(venv)
