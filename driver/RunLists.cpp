@@ -162,7 +162,9 @@ TLoadedKind LoadKind(const TTextOf& textOf, const std::string& file, std::string
                          *measure, making->Digits);
         const TListedLimit limited = LimitListedNeighbours(
             *lists, limit, threshold, unsettled, making.has_value(),
-            [&](int node, std::vector<double>& row) { rows->Row(node, row); },
+            [&](std::span<const int> nodes, std::vector<std::vector<double>>& computed) {
+                rows->Rows(nodes, computed);
+            },
             [&](int node) { return Describe(kind, nodes[node]); });
         return TLoadedKind{.Rows = std::move(limited.Rows),
                            .Computed = limited.Computed,

@@ -1,8 +1,10 @@
 #include "driver/TRatingRows.h"
 
+#include <Eigen/Dense>
 #include <utility>
 
 #include "platform/Conversions.h"
+#include "platform/ParallelFor.h"
 #include "sims/FieldText.h"
 
 namespace orbitrelle {
@@ -11,7 +13,7 @@ TRatingRows::TRatingRows(std::function<const TRatings&()> ratings, bool users, T
                          int digits)
     : FRatings(std::move(ratings)), FUsers(users), FMeasure(measure), FDigits(digits) {}
 
-void TRatingRows::Row(int node, std::vector<double>& row) {
+void TRatingRows::Rows(std::span<const int> nodes, std::vector<std::vector<double>>& rows) {
     if (!FRows) {
         const TRatings& ratings = FRatings();
         // As orbitrelle-sims computes each kind: the other kind's ratings are the features.
@@ -20,19 +22,29 @@ void TRatingRows::Row(int node, std::vector<double>& row) {
         else
             FRows.emplace(FMeasure, TUndefined::Zero, ratings.ByUser(), ratings.ByItem());
     }
-    FRows->Compute(node, 1, FScratch, FBlock);
-    const auto count = static_cast<std::size_t>(FRows->Count());
-    row.resize(count);
-    char text[kMaxNumberText];
-    for (std::size_t k = 0; k < count; ++k) {
-        double value = FBlock(static_cast<Eigen::Index>(k), 0);
-        // The number the file holds, read back as the matrix's reader reads it.
-        if (FDigits > 0) {
-            const char* end = AppendNumber(text, value, FDigits, '.');
-            TryStrToFloat(std::string_view(text, static_cast<std::size_t>(end - text)), '.', value);
+    const TSimilarityRows& similarities = *FRows;
+    const int digits = FDigits;
+    ParallelFor(nodes.size(), 1, [&](std::size_t begin, std::size_t end) {
+        TSimilarityRows::TScratch scratch;
+        Eigen::MatrixXd block;
+        char text[kMaxNumberText];
+        for (std::size_t r = begin; r < end; ++r) {
+            similarities.Compute(nodes[r], 1, scratch, block);
+            const auto count = static_cast<std::size_t>(similarities.Count());
+            std::vector<double>& row = rows[r];
+            row.resize(count);
+            for (std::size_t k = 0; k < count; ++k) {
+                double value = block(static_cast<Eigen::Index>(k), 0);
+                // The number the file holds, read back as the matrix's reader reads it.
+                if (digits > 0) {
+                    const char* last = AppendNumber(text, value, digits, '.');
+                    TryStrToFloat(std::string_view(text, static_cast<std::size_t>(last - text)),
+                                  '.', value);
+                }
+                row[k] = value;
+            }
         }
-        row[k] = value;
-    }
+    });
 }
 
 }  // namespace orbitrelle

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <Eigen/Dense>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "sims/TRatings.h"
@@ -14,7 +14,7 @@ namespace orbitrelle {
 // that orbitrelle-sims writes with the same measure and digits holds it, bit for bit once read:
 // an undefined similarity 0, a number rounded to digits significant ones when digits > 0. The
 // ratings are asked for at the first row only, so a run that needs no row never builds them.
-// Not for use from two threads at once.
+// Not for use from two threads at once; it shares the rows asked for at once among threads.
 class TRatingRows {
   public:
     // ratings gives the ratings, users x items; users: the users' rows, else the items'.
@@ -23,10 +23,10 @@ class TRatingRows {
     TRatingRows(const TRatingRows&) = delete;
     TRatingRows& operator=(const TRatingRows&) = delete;
 
-    // Writes node's row, its own similarity included, into row (resized to the node count).
-    // Costs the products of the node's ratings with those of the others who share a rating,
-    // plus the node count.
-    void Row(int node, std::vector<double>& row);
+    // Writes the row of each of nodes, its own similarity included, into rows (as many as
+    // nodes, each resized to the node count), side by side. Costs for each the products of the
+    // node's ratings with those of the others who share a rating, plus the node count.
+    void Rows(std::span<const int> nodes, std::vector<std::vector<double>>& rows);
 
   private:
     std::function<const TRatings&()> FRatings;
@@ -34,8 +34,6 @@ class TRatingRows {
     TMeasure FMeasure;
     int FDigits;
     std::optional<TSimilarityRows> FRows;
-    TSimilarityRows::TScratch FScratch;
-    Eigen::MatrixXd FBlock;
 };
 
 }  // namespace orbitrelle

@@ -309,6 +309,68 @@ std::vector<double> UnlistedBounds(const TSimilarityLists& lists, double thresho
     return bounds;
 }
 
+// Rows computed at once, at most: as many as keep the threads busy, within about 128 MB.
+std::size_t RowsAtOnce(std::size_t nodes) {
+    constexpr std::size_t kMostValues = std::size_t{1} << 24;
+    return std::clamp<std::size_t>(kMostValues / std::max<std::size_t>(nodes, 1), 1, 64);
+}
+
+// Rows from a source that computes several side by side: a row asked for that is not at hand
+// comes with the next rows after the pass's current one that it will likely ask for, each of
+// them looked at once in a pass.
+class TRowSupply {
+  public:
+    TRowSupply(const TRowSource& source, std::size_t nodes)
+        : FSource(source), FNodes(nodes), FMost(RowsAtOnce(nodes)) {}
+
+    void Restart() {
+        FHeld.clear();
+        FScanned = 0;
+    }
+
+    // Row k's values into row. current: the pass's row, whose earlier rows it will not ask
+    // for again but for a tie; likely(j): whether it will likely ask for row j.
+    void Take(std::size_t k, std::vector<double>& row, std::size_t current,
+              const std::function<bool(std::size_t)>& likely) {
+        for (THeld& held : FHeld) {
+            if (held.Node != k) continue;
+            row.swap(held.Row);
+            std::swap(held, FHeld.back());
+            FHeld.pop_back();
+            return;
+        }
+        std::erase_if(FHeld, [&](const THeld& held) { return held.Node < current; });
+        FBatch.assign(1, static_cast<int>(k));
+        std::size_t j = std::max(FScanned, current + 1);
+        for (; j < FNodes && FBatch.size() + FHeld.size() < FMost; ++j)
+            if (j != k && likely(j)) FBatch.push_back(static_cast<int>(j));
+        FScanned = std::max(FScanned, j);
+        FRows.resize(FBatch.size());
+        FRows[0].swap(row);
+        FSource(FBatch, FRows);
+        FComputed += static_cast<int>(FBatch.size());
+        row.swap(FRows[0]);
+        for (std::size_t b = 1; b < FBatch.size(); ++b)
+            FHeld.push_back({static_cast<std::size_t>(FBatch[b]), std::move(FRows[b])});
+    }
+
+    int Computed() const noexcept { return FComputed; }
+
+  private:
+    struct THeld {
+        std::size_t Node;
+        std::vector<double> Row;
+    };
+    const TRowSource& FSource;
+    std::size_t FNodes;
+    std::size_t FMost;
+    std::vector<THeld> FHeld;
+    std::size_t FScanned = 0;  // the rows after the current one looked at so far
+    std::vector<int> FBatch;
+    std::vector<std::vector<double>> FRows;
+    int FComputed = 0;
+};
+
 // A kept cell of a row after the diagonal, held for the later row: the earlier row's column
 // and the pair's value, the next such cell of the same later row.
 struct TKeptCell {
@@ -343,7 +405,7 @@ class TComputedLimit {
           FNodes(static_cast<std::size_t>(lists.Nodes())),
           FKept(static_cast<std::size_t>(limit) + 1),
           FThreshold(threshold),
-          FSource(source),
+          FSupply(source, FNodes),
           FUnlisted(UnlistedBounds(lists, threshold)),
           FRowAtDepth(kDeepest),
           FKeptFromAtDepth(kDeepest) {}
@@ -352,7 +414,7 @@ class TComputedLimit {
         if (!Pass(false)) Pass(true);  // as rare as ties that the first pass cannot rank
         return std::move(FEdges);
     }
-    int Computed() const noexcept { return FComputed; }
+    int Computed() const noexcept { return FSupply.Computed(); }
 
   private:
     enum class TOutcome { Settled, NeedsRow, NeedsRanking };
@@ -369,8 +431,9 @@ class TComputedLimit {
         FEveryCellKept.assign(FNodes, 0);
         FLeast.assign(FNodes, -std::numeric_limits<double>::infinity());
         FLeastComputed.assign(FNodes, 0);
-        for (std::size_t i = 0; i < FNodes; ++i)
-            if (!DecideRow(i)) return false;
+        FSupply.Restart();
+        for (FCurrent = 0; FCurrent < FNodes; ++FCurrent)
+            if (!DecideRow(FCurrent)) return false;
         return true;
     }
 
@@ -388,8 +451,7 @@ class TComputedLimit {
                     for (const TSparseCell& cell : FKnown.Row(static_cast<int>(i)))
                         FRow[cell.Column] = cell.Value;
                 } else if (!computed) {
-                    FSource(static_cast<int>(i), FRow);
-                    ++FComputed;
+                    ComputeRow(i, FRow);
                     computed = true;
                     if (outcome == TOutcome::NeedsRow) continue;
                 }
@@ -400,8 +462,7 @@ class TComputedLimit {
                 for (const TSparseCell& cell : FKnown.Row(static_cast<int>(i)))
                     if (cell.Column > i) FRow[cell.Column] = cell.Value;
             } else if (!computed) {
-                FSource(static_cast<int>(i), FRow);
-                ++FComputed;
+                ComputeRow(i, FRow);
                 computed = true;
                 if (outcome == TOutcome::NeedsRow) continue;
             }
@@ -551,9 +612,34 @@ class TComputedLimit {
             for (const TSparseCell& cell : FKnown.Row(static_cast<int>(k)))
                 row[cell.Column] = cell.Value;
         } else {
-            FSource(static_cast<int>(k), row);
-            ++FComputed;
+            ComputeRow(k, row);
         }
+    }
+
+    // Row k from the source, with the rows after the current one that likely need theirs.
+    void ComputeRow(std::size_t k, std::vector<double>& row) {
+        FSupply.Take(k, row, FCurrent, [this](std::size_t j) { return LikelyComputed(j); });
+    }
+
+    // Whether row j will likely need its computed row at its turn: what the lists leave out of
+    // it may count, and its listed cells after the diagonal, with those that earlier rows have
+    // kept so far, do not make up its places clear of that.
+    bool LikelyComputed(std::size_t j) const {
+        const std::span<const TSparseCell> listed = FKnown.Row(static_cast<int>(j));
+        if (listed.size() + 1 == FNodes) return false;
+        std::size_t after = 0;
+        for (const TSparseCell& cell : listed) after += cell.Column > j;
+        if (after + j + 1 == FNodes) return false;
+        const double bound = std::min(FLists.UnlistedBound(static_cast<int>(j), FThreshold),
+                                      HighestUnlistedAfter(j, listed));
+        if (!(bound > FThreshold)) return false;
+        std::size_t clear = listed.empty() ? 0 : 1;  // its own similarity
+        for (const TSparseCell& cell : listed)
+            clear += cell.Column > j && cell.Value > bound + kClearGap;
+        for (std::int64_t k = FFirstKept[j]; k >= 0;
+             k = FKeptCells[static_cast<std::size_t>(k)].Next)
+            clear += FKeptCells[static_cast<std::size_t>(k)].Value > bound + kClearGap;
+        return clear < FKept;
     }
 
     // Decides every kept cell: the first places, when they stand clear of the next, of the
@@ -639,7 +725,8 @@ class TComputedLimit {
     std::size_t FNodes;
     std::size_t FKept;
     double FThreshold;
-    const TRowSource& FSource;
+    TRowSupply FSupply;
+    std::size_t FCurrent = 0;  // the pass's row
     bool FEveryCell = false;
     std::vector<TKeptCell> FKeptCells;
     std::vector<std::int64_t> FFirstKept;       // per row: its first kept cell of an earlier row
@@ -657,7 +744,6 @@ class TComputedLimit {
     std::vector<double> FValues;
     std::vector<std::uint32_t> FColumns;
     TCellValueQuickSort FSort;
-    int FComputed = 0;
     TRangeMax FUnlisted;  // over the nodes: what each list leaves out is no higher
     std::vector<std::vector<double>> FRowAtDepth;  // the rows decided one inside the other
     std::vector<std::vector<std::uint32_t>> FKeptFromAtDepth;  // the earlier rows that kept each
@@ -703,20 +789,26 @@ TListedLimit EveryPairAbove(const TSimilarityLists& lists, double threshold,
         for (const TSparseCell& cell : known.Row(static_cast<int>(r)))
             if (cell.Column > r && cell.Value > threshold)
                 edges.push_back({static_cast<std::uint32_t>(r), cell.Column, cell.Value});
-    std::vector<double> row;
+    std::vector<int> nodes;
     TListedLimit result;
-    result.Computed = FindMissingPairs(lists, threshold, [&](int node, int) {
-        row.resize(n);
-        source(node, row);
-        for (std::size_t k = 0; k < n; ++k)
-            if (IsSimilarityEdge(node, static_cast<int>(k), threshold, [&] { return row[k]; })) {
-                const auto a =
-                    static_cast<std::uint32_t>(std::min(static_cast<std::size_t>(node), k));
-                const auto b =
-                    static_cast<std::uint32_t>(std::max(static_cast<std::size_t>(node), k));
-                edges.push_back({a, b, row[k]});
-            }
-    });
+    result.Computed =
+        FindMissingPairs(lists, threshold, [&](int node, int) { nodes.push_back(node); });
+    std::vector<std::vector<double>> rows;
+    const std::size_t most = RowsAtOnce(n);
+    for (std::size_t first = 0; first < nodes.size(); first += most) {
+        const std::span<const int> batch(nodes.data() + first,
+                                         std::min(most, nodes.size() - first));
+        rows.resize(batch.size());
+        source(batch, rows);
+        for (std::size_t r = 0; r < batch.size(); ++r) {
+            const auto node = static_cast<std::size_t>(batch[r]);
+            for (std::size_t k = 0; k < n; ++k)
+                if (IsSimilarityEdge(batch[r], static_cast<int>(k), threshold,
+                                     [&] { return rows[r][k]; }))
+                    edges.push_back({static_cast<std::uint32_t>(std::min(node, k)),
+                                     static_cast<std::uint32_t>(std::max(node, k)), rows[r][k]});
+        }
+    }
     result.Rows = RowsOfEdges(n, edges);
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,11 @@ enum class TUnsettledRows {
     Refuse,   // raise Exception naming the node
 };
 
-// Writes node's whole row as the similarity matrix holds it into row (Nodes() values, its own
-// similarity included), bit for bit.
-using TRowSource = std::function<void(int node, std::vector<double>& row)>;
+// Writes the whole row of each of nodes as the similarity matrix holds it into rows (as many as
+// nodes; Nodes() values each, its own similarity included), bit for bit. Asked for several rows
+// at once, it may compute them side by side.
+using TRowSource =
+    std::function<void(std::span<const int> nodes, std::vector<std::vector<double>>& rows)>;
 
 struct TListedLimit {
     TSparseRows Rows;
@@ -50,7 +53,9 @@ struct TListedLimit {
 // saying so.
 //
 // Time grows with the listed pairs (a sort of each row), plus for each computed row what the
-// source costs and the node count; memory with the listed pairs and limit times the nodes.
+// source costs and the node count; memory with the listed pairs and limit times the nodes. The
+// source is asked for a row with the next rows that will likely need theirs (up to 64, within
+// about 128 MB), so that it can compute them side by side; Computed counts them all.
 TListedLimit LimitListedNeighbours(const TSimilarityLists& lists, int limit, double threshold,
                                    TUnsettledRows unsettled, bool undefinedUnlisted,
                                    const TRowSource& source,

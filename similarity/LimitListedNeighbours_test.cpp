@@ -93,6 +93,14 @@ std::vector<TListedSimilarity> TopLists(const Matrix& m, std::size_t k, double m
     return listed;
 }
 
+// The matrix's rows, as a row source.
+TRowSource RowsOf(const Matrix& m) {
+    return [&m](std::span<const int> nodes, std::vector<std::vector<double>>& rows) {
+        for (std::size_t r = 0; r < nodes.size(); ++r)
+            rows[r] = m[static_cast<std::size_t>(nodes[r])];
+    };
+}
+
 enum class TListKind {
     EveryPair,       // ties anywhere: ranked in full, exactly
     AboveThreshold,  // every value above it and the next: decided by the values
@@ -136,9 +144,7 @@ TEST(LimitListedNeighboursTest, GivesTheDenseLimitsGraphOrSaysWhyNot) {
             const TSimilarityLists lists(n, listed);
             const std::string dense = DenseEdges(m, limit, threshold);
             // With the rows at hand, the dense graph whatever the lists hold.
-            const TRowSource source = [&](int node, std::vector<double>& row) {
-                row = m[static_cast<std::size_t>(node)];
-            };
+            const TRowSource source = RowsOf(m);
             const TListedLimit computed = LimitListedNeighbours(
                 lists, limit, threshold, TUnsettledRows::Compute, true, source, Describe);
             EXPECT_EQ(ListedEdges(computed.Rows), dense) << "seed " << seed << " limit " << limit;
@@ -212,15 +218,9 @@ TEST(LimitListedNeighboursTest, APairThatNeitherListHoldsIsBoundByBoth) {
     const Matrix m = {
         {1, 0.9, 0.2, 0.15}, {0.9, 1, 0.1, 0.25}, {0.2, 0.1, 1, 0.05}, {0.15, 0.25, 0.05, 1}};
     const TSimilarityLists lists(4, TopLists(m, 1, -2.0));
-    int computed = 0;
-    const TRowSource source = [&](int node, std::vector<double>& row) {
-        row = m[static_cast<std::size_t>(node)];
-        ++computed;
-    };
     const TListedLimit limited =
-        LimitListedNeighbours(lists, 1, 0.3, TUnsettledRows::Compute, true, source, Describe);
+        LimitListedNeighbours(lists, 1, 0.3, TUnsettledRows::Compute, true, RowsOf(m), Describe);
     EXPECT_EQ(ListedEdges(limited.Rows), DenseEdges(m, 1, 0.3));
-    EXPECT_EQ(computed, 0);
     EXPECT_EQ(limited.Computed, 0);
 }
 
