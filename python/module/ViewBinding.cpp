@@ -146,10 +146,11 @@ class TPyView {
             AppendSvg(bytes, PictureOf(FView.Graph, userItemEdges), FView.Placement);
         });
     }
-    py::bytes Png(bool userItemEdges) const {
+    py::bytes Png(bool userItemEdges, double mostPixels) const {
         return Produce([&](std::string& bytes, const TReleasedRun& run) {
-            bytes = RenderPng(PictureOf(FView.Graph, userItemEdges), FView.Placement,
-                              [&] { run.StopIfAsked(); });
+            bytes = RenderPng(
+                PictureOf(FView.Graph, userItemEdges), FView.Placement, [&] { run.StopIfAsked(); },
+                mostPixels);
         });
     }
     // GraphML keeps every edge of the document, with the groups and places of the drawn graph,
@@ -194,7 +195,8 @@ void BindView(py::module_& module) {
         .def_property_readonly("left_out_edges", &TPyView::LeftOutEdges)
         .def("page", &TPyView::Page)
         .def("svg", &TPyView::Svg, py::arg("user_item_edges"))
-        .def("png", &TPyView::Png, py::arg("user_item_edges"))
+        .def("png", &TPyView::Png, py::arg("user_item_edges"),
+             py::arg("most_pixels") = kMostPicturePixels)
         .def("graphml", &TPyView::GraphMl);
     module.attr("MOST_DRAWN_SIMILARITY_EDGES") = kMostDrawnSimilarityEdges;
     // The names of the kinds, by the numbers the tables hold.

@@ -308,11 +308,14 @@ std::string WithThousands(std::size_t n) {
     return digits;
 }
 
-TPictureScene SceneOf(const ViewGraph& picture, const GraphPlacement& placement) {
+TPictureScene SceneOf(const ViewGraph& picture, const GraphPlacement& placement,
+                      double mostPixels) {
     TPictureScene scene;
-    const double scale =
-        std::min({kPixelsPerPoint, kMostDrawingPixels / std::max(placement.Width, 1.0),
-                  (kMostPicturePixels - 2 * kMargin) / std::max(placement.Height, 1.0)});
+    // A drawing of at least a few pixels, however small a picture is asked for.
+    const double side = std::clamp(mostPixels, kLegendWidth + 2 * kMargin + 16, kMostPicturePixels);
+    const double scale = std::min(
+        {kPixelsPerPoint, (side - kLegendWidth - 2 * kMargin) / std::max(placement.Width, 1.0),
+         (side - 2 * kMargin) / std::max(placement.Height, 1.0)});
     // Rounding must not cost the pixel that would take the picture past its most.
     const double drawingWidth = std::ceil(placement.Width * scale - 1e-6) + 2 * kMargin;
     scene.Height = std::ceil(placement.Height * scale - 1e-6) + 2 * kMargin;

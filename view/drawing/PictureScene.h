@@ -84,7 +84,11 @@ struct TPictureScene {
 // drawn of each kind, the weaker similarity edges left out of the graph (LeftOutEdges) and the
 // user-item edges the picture leaves out (LeftOutUserItemEdges). Costs
 // time linear in the nodes and edges. REQUIRES: placement.Boxes holds a box for every node.
-TPictureScene SceneOf(const ViewGraph& picture, const GraphPlacement& placement);
+// mostPixels, when less than kMostPicturePixels, makes a smaller picture (a preview): the
+// drawing and its nodes scaled down to fit it a side, fewer labels, the legend as it is (so
+// taller than mostPixels where the legend is).
+TPictureScene SceneOf(const ViewGraph& picture, const GraphPlacement& placement,
+                      double mostPixels = kMostPicturePixels);
 
 // n with a comma between thousands: "1,234,567".
 std::string WithThousands(std::size_t n);

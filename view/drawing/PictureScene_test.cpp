@@ -103,18 +103,27 @@ TEST(PictureScene, TheLegendCountsEachColouredGroupTheSmallerOnesAndTheNodesInNo
 }
 
 // The whole picture stays within its most a side, the legend included, whatever the placement's
-// shape; a small placement is drawn at 96 dpi.
+// shape and the most asked for (a smaller one for a preview); a small placement is drawn at
+// 96 dpi.
 TEST(PictureScene, StaysWithinItsMostPixelsASide) {
     static const struct {
-        double Width, Height;
-    } cases[] = {{100000, 100000}, {100000, 10}, {10, 100000}, {2591.25, 2591.25}, {300, 200}};
+        double Width, Height, Most;
+    } cases[] = {{100000, 100000, kMostPicturePixels},
+                 {100000, 10, kMostPicturePixels},
+                 {10, 100000, kMostPicturePixels},
+                 {2591.25, 2591.25, kMostPicturePixels},
+                 {300, 200, kMostPicturePixels},
+                 {100000, 100000, 800},
+                 {10, 100000, 800},
+                 {2591.25, 2591.25, 1000},
+                 {300, 200, 1000}};
     for (const auto& c : cases) {
         ViewGraph graph;
         graph.Nodes = {{.Kind = NodeKind::User}};
         const TPictureScene scene =
-            SceneOf(graph, {.Width = c.Width, .Height = c.Height, .Boxes = {{}}});
-        EXPECT_LE(scene.Width, kMostPicturePixels) << c.Width << " x " << c.Height;
-        EXPECT_LE(scene.Height, kMostPicturePixels) << c.Width << " x " << c.Height;
+            SceneOf(graph, {.Width = c.Width, .Height = c.Height, .Boxes = {{}}}, c.Most);
+        EXPECT_LE(scene.Width, c.Most) << c.Width << " x " << c.Height << " in " << c.Most;
+        EXPECT_LE(scene.Height, c.Most) << c.Width << " x " << c.Height << " in " << c.Most;
         if (c.Width == 300) {
             EXPECT_EQ(scene.LegendX, 400 + 2 * kPictureMargin);
         }

@@ -246,8 +246,8 @@ cairo_status_t Append(void* output, const unsigned char* data, unsigned int leng
 }  // namespace
 
 std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement,
-                      const std::function<void()>& stopIfAsked) {
-    const TPictureScene scene = SceneOf(graph, placement);
+                      const std::function<void()>& stopIfAsked, double mostPixels) {
+    const TPictureScene scene = SceneOf(graph, placement, mostPixels);
     const std::unique_ptr<cairo_surface_t, TSurfaceDeleter> surface(
         cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(std::ceil(scene.Width)),
                                    static_cast<int>(std::ceil(scene.Height))));

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 
+#include "view/drawing/PictureScene.h"
 #include "view/layout/GraphPlacement.h"
 #include "view/reading/ViewGraph.h"
 
@@ -14,8 +15,11 @@ namespace orbitrelle {
 // Costs time linear in the nodes and edges and the pixels. REQUIRES: placement.Boxes holds a box
 // for every node. Raises std::bad_alloc when cairo has no memory for the picture.
 // stopIfAsked, when given, is called every few thousand lines and pixel rows drawn or written
-// and may raise to end the drawing, which then raises what it raised.
+// and may raise to end the drawing, which then raises what it raised. mostPixels, when less
+// than kMostPicturePixels, draws a smaller picture, and so fewer bytes, a preview's
+// (SceneOf).
 std::string RenderPng(const ViewGraph& graph, const GraphPlacement& placement,
-                      const std::function<void()>& stopIfAsked = {});
+                      const std::function<void()>& stopIfAsked = {},
+                      double mostPixels = kMostPicturePixels);
 
 }  // namespace orbitrelle
