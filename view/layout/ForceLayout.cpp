@@ -35,8 +35,12 @@ constexpr int kFallsToGrow = 5;
 constexpr double kTheta = 1.2;
 // Gravity to the centre for each unit of mass, for each unit of the square root of all mass.
 constexpr double kGravity = 0.05;
-// Nodes forced a step for every this many of them share a thread.
+// A thread takes the forces of at least this many nodes a step, fewer where each node has many
+// edges (a coarse level of a graph linked across its groups is nearly complete): at least
+// kEdgesPerThread of their edges, counted as the cells of the quadtree a node meets.
 constexpr std::size_t kNodesPerThread = 2048;
+constexpr std::size_t kEdgesPerThread = 2048 * 64;
+constexpr std::size_t kCellsMetPerNode = 64;
 
 // A number in [-0.5, 0.5) fixed by key, for the starting places.
 double Jitter(std::uint64_t key) {
@@ -65,10 +69,14 @@ void Relax(const LayoutLevel& level, std::vector<LayoutPoint>& places, int steps
     double step = firstStep * spacing;
     double lastEnergy = std::numeric_limits<double>::infinity();
     int falls = 0;
+    const std::size_t perNode =
+        kCellsMetPerNode + level.Neighbour.size() / std::max<std::size_t>(n, 1);
+    const std::size_t nodesPerThread =
+        std::clamp<std::size_t>(kEdgesPerThread / perNode, 16, kNodesPerThread);
     for (int s = 0; s < steps && step > kFinalStep * spacing; ++s) {
         tree.Build(places, level.Mass);
         const std::vector<int>& order = tree.LeafOrder();
-        ParallelFor(n, kNodesPerThread, [&](std::size_t begin, std::size_t end) {
+        ParallelFor(n, nodesPerThread, [&](std::size_t begin, std::size_t end) {
             for (std::size_t k = begin; k < end; ++k) {
                 const auto i = static_cast<std::size_t>(order[k]);
                 const double x = places[i].X;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <vector>
 
 #include "platform/ParallelFor.h"
@@ -43,6 +44,11 @@ std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds) {
     std::vector<double> moveX(n);
     std::vector<double> moveY(n);
     std::vector<std::uint32_t> tooClose(n);
+    // Only a box that moved or was too close in the round before can be too close now, and only
+    // to a box in a cell it shares with one of those: the rest are passed over, so that the last
+    // rounds, about a few crowds, cost little beyond the grid.
+    std::vector<std::uint8_t> active(n, 1);
+    std::vector<std::uint8_t> dirty;
     std::vector<std::size_t> leftBefore(kStallRounds, 0);
     std::size_t stalledSince = 0;
     for (int round = 0;; ++round) {
@@ -87,11 +93,35 @@ std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds) {
             }
         }
 
+        dirty.assign(cellStart.size() - 1, 0);
+        for (std::size_t i = 0; i < n; ++i) {
+            if (!active[i]) continue;
+            const TCellRange& r = covers[i];
+            for (std::int64_t y = r.Y0; y <= r.Y1; ++y) {
+                for (std::int64_t x = r.X0; x <= r.X1; ++x)
+                    dirty[static_cast<std::size_t>(y * columns + x)] = 1;
+            }
+        }
+        const auto nearActive = [&](const TCellRange& r) {
+            for (std::int64_t y = r.Y0; y <= r.Y1; ++y) {
+                for (std::int64_t x = r.X0; x <= r.X1; ++x) {
+                    if (dirty[static_cast<std::size_t>(y * columns + x)]) return true;
+                }
+            }
+            return false;
+        };
+
         // Every box moves by the sum of its pushes, all at once: a crowd spreads from within.
         ParallelFor(n, kBoxesPerThread, [&](std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 const NodeBox& a = boxes[i];
                 const TCellRange& ra = covers[i];
+                if (!nearActive(ra)) {
+                    moveX[i] = 0;
+                    moveY[i] = 0;
+                    tooClose[i] = 0;
+                    continue;
+                }
                 double mx = 0;
                 double my = 0;
                 std::uint32_t count = 0;
@@ -144,12 +174,14 @@ std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds) {
                 box.X = middleX + (box.X - middleX) * kWidening;
                 box.Y = middleY + (box.Y - middleY) * kWidening;
             }
+            std::fill(active.begin(), active.end(), 1);
             stalledSince = static_cast<std::size_t>(round);
             continue;
         }
         for (std::size_t i = 0; i < n; ++i) {
             boxes[i].X += moveX[i];
             boxes[i].Y += moveY[i];
+            active[i] = moveX[i] != 0 || moveY[i] != 0 || tooClose[i] > 0;
         }
     }
 }

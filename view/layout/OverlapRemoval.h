@@ -13,7 +13,8 @@ namespace orbitrelle {
 // half of what leaves a gap and a half between them, and every box moves by the sum of its pushes
 // at once (boxes on one spot part by their order). Returns the pairs still too close. Neighbours
 // are found in a grid of cells about two boxes wide, so a round costs O(n + pairs near each other),
-// side by side, the same on any number of processors.
+// side by side, the same on any number of processors; a box is looked at again only near one that
+// moved or was too close in the round before.
 std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds);
 
 }  // namespace orbitrelle
