@@ -1,7 +1,8 @@
 // The least a reader of a rating list must do, as the yardstick of its loading: read the file,
 // and on every processor, a piece of whole lines each, find the three fields of every line and
 // convert the value, storing nothing. With "--store" it also keeps every line's fields as they
-// come (the ids as views, the values as numbers), the reader that stores every value. Prints the
+// come (the ids as views, the values as numbers), the reader that stores every value. With
+// "--reader" it times the product's rating list reader on the same bytes instead. Prints the
 // seconds of the reading and of the parse, and the lines.
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lists/TRatingList.h"
 #include "platform/Conversions.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
@@ -42,16 +44,27 @@ std::size_t SeparatorLength(std::string_view line, std::size_t pos) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3 || (argc == 3 && std::strcmp(argv[2], "--store") != 0)) {
-        std::fprintf(stderr, "parse_lists RATINGLIST [--store]\n");
+    const std::string mode = argc == 3 ? argv[2] : "";
+    if (argc < 2 || argc > 3 || (argc == 3 && mode != "--store" && mode != "--reader")) {
+        std::fprintf(stderr, "parse_lists RATINGLIST [--store|--reader]\n");
         return 1;
     }
     try {
-        const bool store = argc == 3;
+        const bool store = mode == "--store";
         Clock::time_point start = Clock::now();
         const orbitrelle::TByteBuffer bytes = orbitrelle::ReadWholeFile(argv[1]);
         const double readSeconds = SecondsSince(start);
         const std::string_view text = bytes.View();
+        if (mode == "--reader") {
+            start = Clock::now();
+            const orbitrelle::TRatingList list(text, argv[1]);
+            std::printf(
+                "processors %u  reading %.3f s  rating list reader %.3f s  %zu ratings, "
+                "%d users, %d items\n",
+                orbitrelle::AvailableProcessors(), readSeconds, SecondsSince(start),
+                list.RatingCount(), list.Users().Count(), list.Items().Count());
+            return 0;
+        }
         const char decimal = orbitrelle::DecimalSeparator();
 
         start = Clock::now();
