@@ -27,10 +27,16 @@ class TIdList {
     int Find(std::string_view id) const noexcept;
     // The number of id, added at the end when the list does not hold it yet.
     int Add(std::string_view id);
+    // Room for ids more ids of bytes more bytes, so that adding them moves nothing.
+    void Reserve(std::size_t ids, std::size_t bytes);
+    // Adds id, which the list does not hold, at the end, its TextHash already known: for
+    // readers that tell their ids apart on their own, side by side. Returns its number.
+    // REQUIRES: hash == TextHash(id); Find(id) == -1.
+    int AddNew(std::string_view id, std::uint64_t hash);
 
   private:
     std::size_t Slot(std::string_view id, std::size_t hash) const noexcept;
-    void Grow();
+    void Grow(std::size_t slots);
 
     std::vector<char> FBytes;
     std::vector<std::size_t> FEnds;    // id k is FBytes[FEnds[k - 1] .. FEnds[k])

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 
@@ -108,8 +109,8 @@ bool IsHeader(std::string_view first, TListSeparator separator) {
 }
 
 // The value of id when it is a whole number below limit written the one way such a number is
-// (digits, no leading zero), else -1: each such text stands for one value and each value for one
-// text, so a table by value tells ids apart as exactly as one by text.
+// (digits, no leading zero), else -1: each such text stands for one value and each value for
+// one text, so a table by value tells ids apart as exactly as one by text.
 long SmallDecimal(std::string_view id, long limit) {
     if (id.empty() || id.size() > 9 || (id[0] == '0' && id.size() > 1)) return -1;
     long value = 0;
@@ -159,9 +160,11 @@ struct TChunk {
     std::size_t Begin = 0, End = 0;  // bytes of the text
     std::size_t Lines = 0;           // lines read (up to the bad one)
     std::size_t ErrorLine = 0;       // 0-based in the chunk, when the chunk has the error
-    std::vector<int> Users, Items;
-    std::vector<double> Values;
-    std::vector<std::uint32_t> LineOf;  // 0-based in the chunk
+    TLargeVector<int> Users, Items;
+    TLargeVector<double> Values;
+    // The ratings that blank lines stand before, one for each blank line, so that rating k
+    // stands on line k + (the blank lines before it) of the chunk.
+    std::vector<std::uint32_t> BlanksBefore;
     TLocalIds UserIds, ItemIds;
 };
 
@@ -172,9 +175,18 @@ void ParseChunk(std::string_view text, TListSeparator separator, char decimal, T
     std::string_view lastUser;
     int lastUserNumber = -1;
     const std::string_view body = text.substr(0, chunk.End);
+    // A rating a line break, or more (lines that a lone CR breaks) as they come.
+    const auto breaks = static_cast<std::size_t>(
+        std::count(body.begin() + static_cast<std::ptrdiff_t>(chunk.Begin), body.end(), '\n'));
+    chunk.Users.reserve(breaks + 1);
+    chunk.Items.reserve(breaks + 1);
+    chunk.Values.reserve(breaks + 1);
     for (std::size_t pos = chunk.Begin; pos < chunk.End; ++chunk.Lines) {
         const std::string_view line = NextLine(body, pos);
-        if (line.empty()) continue;
+        if (line.empty()) {
+            chunk.BlanksBefore.push_back(static_cast<std::uint32_t>(chunk.Users.size()));
+            continue;
+        }
         try {
             SplitRating(line, splitter, fields, userBuffer, itemBuffer);
             const double value = ReadValue(fields.Value, decimal);
@@ -188,7 +200,6 @@ void ParseChunk(std::string_view text, TListSeparator separator, char decimal, T
             chunk.Users.push_back(user);
             chunk.Items.push_back(chunk.ItemIds.Number(fields.Item, fields.ItemQuoted));
             chunk.Values.push_back(value);
-            chunk.LineOf.push_back(static_cast<std::uint32_t>(chunk.Lines));
         } catch (...) {
             chunk.ErrorLine = chunk.Lines;
             throw;
@@ -196,10 +207,11 @@ void ParseChunk(std::string_view text, TListSeparator separator, char decimal, T
     }
 }
 
-// Cuts body [begin, text.size()) into chunks of whole lines, a few for each processor.
+// Cuts body [begin, text.size()) into chunks of whole lines, one for each processor
+// (ParallelFor shares them out in fixed ranges, and each chunk adds its ids to the merge).
 std::vector<TChunk> Chunks(std::string_view text, std::size_t begin) {
     const std::size_t size = text.size() - begin;
-    const std::size_t wanted = 4 * static_cast<std::size_t>(AvailableProcessors());
+    const std::size_t wanted = AvailableProcessors();
     const std::size_t bytes = std::max(kLeastChunkBytes, size / wanted + 1);
     std::vector<TChunk> chunks;
     while (begin < text.size()) {
@@ -221,11 +233,169 @@ std::vector<TChunk> Chunks(std::string_view text, std::size_t begin) {
     return chunks;
 }
 
+// Frees a container's memory (assigning {} would keep it).
+template <typename Container>
+void Release(Container& container) {
+    Container().swap(container);
+}
+
 struct TEntry {
     int Item;
     std::uint32_t Line;  // 1-based
     double Value;
 };
+
+// Raises the error of text's first NUL byte, if any: looked for side by side, and the line
+// found by the serial pass only when there is one.
+void RefuseNulBytesSideBySide(std::string_view text, const std::string& fileName) {
+    const std::size_t pieces = (text.size() + kLeastChunkBytes - 1) / kLeastChunkBytes;
+    std::vector<char> found(pieces, 0);
+    ParallelFor(pieces, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t p = begin; p < end; ++p) {
+            const std::string_view piece = text.substr(p * kLeastChunkBytes, kLeastChunkBytes);
+            found[p] = std::memchr(piece.data(), '\0', piece.size()) != nullptr;
+        }
+    });
+    if (std::find(found.begin(), found.end(), 1) != found.end()) RefuseNulBytes(text, fileName);
+}
+
+// The ids of every chunk in turn (chunk 0's in their order, then chunk 1's, ..) numbered in the
+// order of their first appearance over all chunks, and added to list in that order. The ids are
+// shared out by hash among tables side by side, each meeting its ids in the chunks' order, so
+// that each table finds where each of its ids first stands; the first appearances are then
+// numbered chunk by chunk. Ids that are small decimals are told apart by value, which spares
+// the tables a look at the text. Returns the number of each id of chunk c at offsets[c] + its
+// number in the chunk.
+std::vector<int> MergeIds(const std::vector<const std::vector<std::string_view>*>& chunkIds,
+                          const std::vector<std::size_t>& offsets, TIdList& list) {
+    const std::size_t chunks = chunkIds.size();
+    const std::size_t total = offsets[chunks];
+    const auto idAt = [&](std::size_t flat) {
+        const auto c = static_cast<std::size_t>(
+            std::upper_bound(offsets.begin(), offsets.end(), flat) - offsets.begin() - 1);
+        return (*chunkIds[c])[flat - offsets[c]];
+    };
+    std::vector<std::uint64_t> hashes(total);
+    std::vector<int> values(total);  // the value of a small decimal, else -1
+    ParallelFor(chunks, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t c = begin; c < end; ++c) {
+            for (std::size_t k = 0; k < chunkIds[c]->size(); ++k) {
+                const std::string_view id = (*chunkIds[c])[k];
+                hashes[offsets[c] + k] = TextHash(id);
+                values[offsets[c] + k] = static_cast<int>(SmallDecimal(id, 1000000000));
+            }
+        }
+    });
+    // The high half of a hash picks the table, the low half the slot in it.
+    const std::size_t tables =
+        std::clamp<std::size_t>(total / (kStepsPerThread / 4), 1, AvailableProcessors());
+    const auto tableOf = [&](std::uint64_t hash) {
+        return static_cast<std::size_t>(((hash >> 32) * tables) >> 32);
+    };
+    std::vector<std::size_t> first(total);  // where the id at each place first stands
+    ParallelFor(tables, 1, [&](std::size_t begin, std::size_t end) {
+        struct TSlot {
+            std::uint64_t Hash = 0;
+            std::size_t Flat = std::numeric_limits<std::size_t>::max();  // none: a free slot
+            int Value = -1;
+        };
+        for (std::size_t t = begin; t < end; ++t) {
+            std::size_t count = 0;
+            for (const std::uint64_t hash : hashes) count += tableOf(hash) == t;
+            std::size_t size = 64;
+            while (size < 2 * count) size *= 2;
+            std::vector<TSlot> slots(size);
+            for (std::size_t flat = 0; flat < total; ++flat) {
+                const std::uint64_t hash = hashes[flat];
+                if (tableOf(hash) != t) continue;
+                const int value = values[flat];
+                for (std::size_t s = hash & (size - 1);; s = (s + 1) & (size - 1)) {
+                    TSlot& slot = slots[s];
+                    if (slot.Flat == std::numeric_limits<std::size_t>::max()) {
+                        slot = {hash, flat, value};
+                        first[flat] = flat;
+                        break;
+                    }
+                    if (slot.Hash == hash &&
+                        (value >= 0 || slot.Value >= 0 ? value == slot.Value
+                                                       : idAt(slot.Flat) == idAt(flat))) {
+                        first[flat] = slot.Flat;
+                        break;
+                    }
+                }
+            }
+        }
+    });
+    Release(values);
+    // The numbers of the first appearances, then of the others, chunks side by side.
+    std::vector<int> numbers(total);
+    std::vector<std::size_t> news(chunks + 1, 0);  // first appearances before each chunk
+    std::vector<std::size_t> newBytes(chunks, 0);
+    ParallelFor(chunks, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t c = begin; c < end; ++c) {
+            for (std::size_t k = 0; k < chunkIds[c]->size(); ++k) {
+                if (first[offsets[c] + k] != offsets[c] + k) continue;
+                ++news[c + 1];
+                newBytes[c] += (*chunkIds[c])[k].size();
+            }
+        }
+    });
+    std::size_t bytes = 0;
+    for (std::size_t c = 0; c < chunks; ++c) {
+        news[c + 1] += news[c];
+        bytes += newBytes[c];
+    }
+    const auto base = static_cast<std::size_t>(list.Count());
+    ParallelFor(chunks, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t c = begin; c < end; ++c) {
+            auto next = static_cast<int>(base + news[c]);
+            for (std::size_t flat = offsets[c]; flat < offsets[c + 1]; ++flat)
+                if (first[flat] == flat) numbers[flat] = next++;
+        }
+    });
+    ParallelFor(total, kStepsPerThread, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t flat = begin; flat < end; ++flat)
+            if (first[flat] != flat) numbers[flat] = numbers[first[flat]];
+    });
+    list.Reserve(news[chunks], bytes);
+    for (std::size_t c = 0; c < chunks; ++c) {
+        for (std::size_t k = 0; k < chunkIds[c]->size(); ++k) {
+            const std::size_t flat = offsets[c] + k;
+            if (first[flat] == flat) list.AddNew((*chunkIds[c])[k], hashes[flat]);
+        }
+    }
+    return numbers;
+}
+
+// The row starts of keys rows filled from parts side by side: count(part, counts) adds each
+// entry of the part to counts[its key], then place(part, next) puts each at next[its key]++.
+// A key's entries keep the parts' order and their order within a part. Takes a number for each
+// key of each part: callers keep parts * keys within the entries.
+template <typename Count, typename Place>
+std::vector<int> PlaceByKey(std::size_t parts, std::size_t keys, const Count& count,
+                            const Place& place) {
+    std::vector<std::vector<int>> counts(parts);
+    ParallelFor(parts, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            counts[r].assign(keys, 0);
+            count(r, counts[r]);
+        }
+    });
+    std::vector<int> starts(keys + 1, 0);
+    for (std::size_t i = 0; i < keys; ++i) {
+        int at = starts[i];
+        for (std::size_t r = 0; r < parts; ++r) {
+            const int n = counts[r][i];
+            counts[r][i] = at;  // from here on: where part r's next entry of key i goes
+            at += n;
+        }
+        starts[i + 1] = at;
+    }
+    ParallelFor(parts, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) place(r, counts[r]);
+    });
+    return starts;
+}
 
 }  // namespace
 
@@ -241,7 +411,7 @@ std::span<const double> TCompressedRows::ValuesOf(int row) const noexcept {
 
 TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
     text = SkipByteOrderMark(text);
-    RefuseNulBytes(text, fileName);
+    RefuseNulBytesSideBySide(text, fileName);
     const char decimal = DecimalSeparator();
 
     // The first line that is not blank says the separator, and whether it is a header.
@@ -258,7 +428,6 @@ TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
     const std::size_t bodyBegin =
         FHasHeader ? pos : static_cast<std::size_t>(first.data() - text.data());
     if (!FHasHeader) --firstLines;
-
     std::vector<TChunk> chunks = Chunks(text, bodyBegin);
     TFirstError firstError;
     ParallelFor(chunks.size(), 1, [&](std::size_t begin, std::size_t end) {
@@ -281,69 +450,106 @@ TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
     }
 
     // Global numbers in the order of first appearance: chunk after chunk, each in its order.
-    std::vector<std::vector<int>> userNumbers(used), itemNumbers(used);
-    for (std::size_t c = 0; c < used; ++c) {
-        for (const std::string_view id : chunks[c].UserIds.Ids)
-            userNumbers[c].push_back(FUsers.Add(id));
-        for (const std::string_view id : chunks[c].ItemIds.Ids)
-            itemNumbers[c].push_back(FItems.Add(id));
-    }
+    std::vector<std::size_t> userOffsets(used + 1, 0), itemOffsets(used + 1, 0);
+    std::vector<const std::vector<std::string_view>*> userIds(used), itemIds(used);
     std::size_t ratings = 0;
-    for (std::size_t c = 0; c < used; ++c) ratings += chunks[c].Users.size();
+    for (std::size_t c = 0; c < used; ++c) {
+        userIds[c] = &chunks[c].UserIds.Ids;
+        itemIds[c] = &chunks[c].ItemIds.Ids;
+        userOffsets[c + 1] = userOffsets[c] + userIds[c]->size();
+        itemOffsets[c + 1] = itemOffsets[c] + itemIds[c]->size();
+        ratings += chunks[c].Users.size();
+    }
     if (ratings > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         throw LineError("The file holds more than 2147483647 ratings.", fileName, 0);
-
-    const auto users = static_cast<std::size_t>(FUsers.Count());
-    FByUser.Starts.assign(users + 1, 0);
+    const std::vector<int> userNumbers = MergeIds(userIds, userOffsets, FUsers);
+    const std::vector<int> itemNumbers = MergeIds(itemIds, itemOffsets, FItems);
     for (std::size_t c = 0; c < used; ++c) {
-        std::vector<int>& numbers = userNumbers[c];
-        for (int& user : chunks[c].Users) {
-            user = numbers[static_cast<std::size_t>(user)];
-            ++FByUser.Starts[static_cast<std::size_t>(user) + 1];
-        }
+        Release(chunks[c].UserIds.Numbers);
+        Release(chunks[c].UserIds.ByValue);
+        Release(chunks[c].ItemIds.Numbers);
+        Release(chunks[c].ItemIds.ByValue);
     }
-    for (std::size_t u = 0; u < users; ++u) FByUser.Starts[u + 1] += FByUser.Starts[u];
 
-    // Each user's ratings in line order, then sorted by item: a repeated pair stands next to its
-    // first appearance.
-    std::vector<TEntry> entries(ratings);
-    {
-        std::vector<int> next(FByUser.Starts.begin(), FByUser.Starts.end() - 1);
-        for (std::size_t c = 0; c < used; ++c) {
-            TChunk& chunk = chunks[c];
-            const std::vector<int>& numbers = itemNumbers[c];
-            for (std::size_t k = 0; k < chunk.Users.size(); ++k) {
-                const auto at =
-                    static_cast<std::size_t>(next[static_cast<std::size_t>(chunk.Users[k])]++);
-                entries[at] = {numbers[static_cast<std::size_t>(chunk.Items[k])],
-                               static_cast<std::uint32_t>(firstLine[c] + chunk.LineOf[k]),
-                               chunk.Values[k]};
+    // Each user's ratings in line order, then sorted by item: a repeated pair stands next to
+    // its first appearance. Runs of chunks side by side, as many as keep their counts within
+    // the ratings.
+    const auto users = static_cast<std::size_t>(FUsers.Count());
+    const std::size_t ranges = AvailableProcessors() + 1;
+    const std::size_t runs =
+        std::clamp<std::size_t>(ratings / std::max<std::size_t>(users, 1), 1,
+                                std::max<std::size_t>(std::min(used, ranges), 1));
+    const auto chunksOf = [&](std::size_t run) {
+        return std::pair{used * run / runs, used * (run + 1) / runs};
+    };
+    TLargeVector<TEntry> entries;
+    entries.resize(ratings);
+    FByUser.Starts = PlaceByKey(
+        runs, users,
+        [&](std::size_t run, std::vector<int>& counts) {
+            for (auto [c, last] = chunksOf(run); c < last; ++c) {
+                const int* const numbers = userNumbers.data() + userOffsets[c];
+                for (int& user : chunks[c].Users) {
+                    user = numbers[user];
+                    ++counts[static_cast<std::size_t>(user)];
+                }
             }
-            chunk.Users = {};
-            chunk.Items = {};
-            chunk.Values = {};
-            chunk.LineOf = {};
-        }
-    }
+        },
+        [&](std::size_t run, std::vector<int>& next) {
+            for (auto [c, last] = chunksOf(run); c < last; ++c) {
+                TChunk& chunk = chunks[c];
+                const int* const numbers = itemNumbers.data() + itemOffsets[c];
+                std::size_t line = firstLine[c];
+                auto blank = chunk.BlanksBefore.begin();
+                for (std::size_t k = 0; k < chunk.Users.size(); ++k, ++line) {
+                    for (; blank != chunk.BlanksBefore.end() && *blank == k; ++blank) ++line;
+                    const auto at =
+                        static_cast<std::size_t>(next[static_cast<std::size_t>(chunk.Users[k])]++);
+                    entries[at] = {numbers[chunk.Items[k]], static_cast<std::uint32_t>(line),
+                                   chunk.Values[k]};
+                }
+                Release(chunk.Users);
+                Release(chunk.Items);
+                Release(chunk.Values);
+                Release(chunk.BlanksBefore);
+            }
+        });
     struct TRepeat {
         std::uint32_t Line = std::numeric_limits<std::uint32_t>::max();
         std::uint32_t Earlier = 0;
         int User = 0, Item = 0;
     };
-    std::vector<TRepeat> repeats(AvailableProcessors() + 1);
-    const std::size_t ranges = repeats.size();
+    // Range r of n: users with about as many ratings as each other range.
+    const auto usersOf = [&](std::size_t r, std::size_t n) {
+        const auto firstOf = [&](std::size_t k) {
+            const auto at = static_cast<int>(ratings * k / n);
+            return static_cast<std::size_t>(
+                std::lower_bound(FByUser.Starts.begin(), FByUser.Starts.end() - 1, at) -
+                FByUser.Starts.begin());
+        };
+        return std::pair{firstOf(r), r + 1 == n ? users : firstOf(r + 1)};
+    };
+    // Sorted, each user's ratings go to the rows.
+    FByUser.Indices.resize(ratings);
+    FByUser.Values.resize(ratings);
+    std::vector<TRepeat> repeats(ranges);
     ParallelFor(ranges, 1, [&](std::size_t begin, std::size_t end) {
         for (std::size_t r = begin; r < end; ++r) {
             TRepeat& repeat = repeats[r];
-            for (std::size_t u = users * r / ranges; u < users * (r + 1) / ranges; ++u) {
-                const auto from = entries.begin() + FByUser.Starts[u];
-                const auto to = entries.begin() + FByUser.Starts[u + 1];
+            for (auto [u, last] = usersOf(r, ranges); u < last; ++u) {
+                TEntry* const from = entries.data() + FByUser.Starts[u];
+                TEntry* const to = entries.data() + FByUser.Starts[u + 1];
                 std::sort(from, to, [](const TEntry& a, const TEntry& b) {
                     return a.Item != b.Item ? a.Item < b.Item : a.Line < b.Line;
                 });
-                for (auto it = from; it + 1 < to; ++it) {
+                for (const TEntry* it = from; it + 1 < to; ++it) {
                     if (it[1].Item == it->Item && it[1].Line < repeat.Line)
                         repeat = {it[1].Line, it->Line, static_cast<int>(u), it->Item};
+                }
+                for (auto k = static_cast<std::size_t>(FByUser.Starts[u]);
+                     const TEntry& e : std::span<const TEntry>(from, to)) {
+                    FByUser.Indices[k] = e.Item;
+                    FByUser.Values[k++] = e.Value;
                 }
             }
         }
@@ -378,45 +584,23 @@ TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
     // The transpose on every processor, each a range of users: it counts the ratings of every
     // item in its range, and the counts of the ranges before it say where its ratings of an
     // item go, so each item's users stay in their order.
-    FByUser.Indices.resize(ratings);
-    FByUser.Values.resize(ratings);
     const auto items = static_cast<std::size_t>(FItems.Count());
     // The counts of the ranges take at most a number a rating.
     const std::size_t parts =
         std::clamp<std::size_t>(ratings / std::max<std::size_t>(items, 1), 1, ranges);
-    const auto userRange = [&](std::size_t r) {
-        return std::pair{static_cast<std::size_t>(FByUser.Starts[users * r / parts]),
-                         static_cast<std::size_t>(FByUser.Starts[users * (r + 1) / parts])};
-    };
-    std::vector<std::vector<int>> counts(parts);
-    ParallelFor(parts, 1, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t r = begin; r < end; ++r) {
-            counts[r].assign(items, 0);
-            const auto [first, last] = userRange(r);
-            for (std::size_t k = first; k < last; ++k) {
-                FByUser.Indices[k] = entries[k].Item;
-                FByUser.Values[k] = entries[k].Value;
-                ++counts[r][static_cast<std::size_t>(entries[k].Item)];
-            }
-        }
-    });
-    entries = {};
-    FByItem.Starts.assign(items + 1, 0);
-    for (std::size_t i = 0; i < items; ++i) {
-        int at = FByItem.Starts[i];
-        for (std::size_t r = 0; r < parts; ++r) {
-            const int count = counts[r][i];
-            counts[r][i] = at;  // from here on: where range r's next rating of item i goes
-            at += count;
-        }
-        FByItem.Starts[i + 1] = at;
-    }
+    Release(entries);
     FByItem.Indices.resize(ratings);
     FByItem.Values.resize(ratings);
-    ParallelFor(parts, 1, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t r = begin; r < end; ++r) {
-            std::vector<int>& next = counts[r];
-            for (std::size_t u = users * r / parts; u < users * (r + 1) / parts; ++u) {
+    FByItem.Starts = PlaceByKey(
+        parts, items,
+        [&](std::size_t r, std::vector<int>& counts) {
+            const auto [first, last] = usersOf(r, parts);
+            for (auto k = static_cast<std::size_t>(FByUser.Starts[first]);
+                 k < static_cast<std::size_t>(FByUser.Starts[last]); ++k)
+                ++counts[static_cast<std::size_t>(FByUser.Indices[k])];
+        },
+        [&](std::size_t r, std::vector<int>& next) {
+            for (auto [u, last] = usersOf(r, parts); u < last; ++u) {
                 for (auto k = static_cast<std::size_t>(FByUser.Starts[u]);
                      k < static_cast<std::size_t>(FByUser.Starts[u + 1]); ++k) {
                     const auto at = static_cast<std::size_t>(
@@ -425,8 +609,7 @@ TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
                     FByItem.Values[at] = FByUser.Values[k];
                 }
             }
-        }
-    });
+        });
 }
 
 std::unique_ptr<TInputCheck> TRatingList::InputCheck() {

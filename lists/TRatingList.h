@@ -10,6 +10,7 @@
 #include "lists/ListFields.h"
 #include "lists/TIdList.h"
 #include "platform/TInputCheck.h"
+#include "platform/TLargeAllocator.h"
 
 namespace orbitrelle {
 
@@ -17,8 +18,8 @@ namespace orbitrelle {
 // ascending order, with Values alongside.
 struct TCompressedRows {
     std::vector<int> Starts;  // rows + 1 offsets
-    std::vector<int> Indices;
-    std::vector<double> Values;
+    TLargeVector<int> Indices;
+    TLargeVector<double> Values;
 
     int Rows() const noexcept { return Starts.empty() ? 0 : static_cast<int>(Starts.size()) - 1; }
     std::span<const int> IndicesOf(int row) const noexcept;
@@ -34,9 +35,12 @@ struct TCompressedRows {
 // order of their first appearance, ids compared exactly as written, so the same text always gives
 // the same numbering.
 //
-// Memory grows with the ratings (24 bytes a rating once read, about 40 while reading) and
-// never with users x items; the lines are parsed side by side in chunks, so time is a pass
-// over the text on every processor plus a sort of each user's ratings.
+// Memory grows with the ratings (24 bytes a rating once read, at most 32 while reading) and
+// never with users x items. Every step runs side by side: the lines are parsed in chunks, one a
+// processor, each numbering its own ids; the chunks' ids are merged by hash into the order of
+// first appearance; then the ratings are placed by user, each user's sorted by item, and
+// transposed. Time is a pass over the text on every processor plus a sort of each user's
+// ratings.
 //
 // Raises Exception with the file and, where it is about a line, the 1-based line in its
 // context; of several bad lines, the first:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <random>
@@ -120,7 +121,8 @@ TEST(TRatingListTest, NumberLikeIdsAreTheirText) {
 }
 
 // Read in chunks side by side, a list of some megabytes gives what one pass over it gives:
-// users by first appearance, each user's items (one a line here) in line order.
+// users by first appearance, each user's items (one a line here) in line order, and line
+// numbers that count the blank lines of the chunks before.
 TEST(TRatingListTest, ChunksGiveWhatOnePassGives) {
     std::mt19937 random(5);
     std::string text = "user,item,rating\n";
@@ -131,6 +133,7 @@ TEST(TRatingListTest, ChunksGiveWhatOnePassGives) {
         const unsigned value = 1 + random() % 5;
         const std::string id = "u" + std::to_string(user);
         text += id + "," + std::to_string(line) + "," + std::to_string(value) + "\n";
+        if (line % 70000 == 1) text += line % 140000 == 1 ? "\n" : "\r\n\n";
         const auto [at, added] = numbers.emplace(user, expected.size());
         if (added) expected.emplace_back();
         expected[at->second] +=
@@ -146,12 +149,14 @@ TEST(TRatingListTest, ChunksGiveWhatOnePassGives) {
     const auto repeat =
         Catch<Exception>([&] { TRatingList(text + line2 + "u1,x,bad\n", "r.csv"); });
     ASSERT_TRUE(repeat);
-    EXPECT_EQ(300002, repeat->Context().Line);
+    const auto lastLine = static_cast<int>(std::count(text.begin(), text.end(), '\n')) + 1;
+    EXPECT_EQ(300002 + 7, lastLine);
+    EXPECT_EQ(lastLine, repeat->Context().Line);
     EXPECT_NE(std::string::npos, std::string(repeat->what()).find("stands on line 2 already."));
     const auto bad = Catch<Exception>([&] { TRatingList(text + "u1,x,bad\n" + line2, "r.csv"); });
     ASSERT_TRUE(bad);
     EXPECT_STREQ("Field 3 (the value) \"bad\" is not a number.", bad->what());
-    EXPECT_EQ(300002, bad->Context().Line);
+    EXPECT_EQ(lastLine, bad->Context().Line);
 }
 
 TEST(TRatingListTest, RefusesWhatIsNoRatingList) {
@@ -192,6 +197,8 @@ TEST(TRatingListTest, RefusesWhatIsNoRatingList) {
         {"BeyondRange", "1,2,3\n1,3,1e400\n", 2, "Field 3 (the value) \"1e400\" is not a number."},
         {"RepeatedPair", "u,i,v\n1,2,3\n2,2,3\n1,5,3\n1,2,4\n1,2,4\n", 5,
          "The pair of user \"1\" and item \"2\" stands on line 2 already."},
+        {"RepeatAfterBlankLines", "u,i,v\n\n1,2,3\n\r\n2,2,3\n\n\n1,2,4\n", 8,
+         "The pair of user \"1\" and item \"2\" stands on line 3 already."},
         {"RepeatBeforeABadLine", "1,2,3\n1,2,3\n1,2\n", 2,
          "The pair of user \"1\" and item \"2\" stands on line 1 already."},
         // A users x items matrix: its header reads as one, its first empty cell does not.

@@ -34,8 +34,8 @@ namespace {
 using TDoubles = py::array_t<double, py::array::c_style | py::array::forcecast>;
 using TInts = py::array_t<std::int32_t, py::array::c_style | py::array::forcecast>;
 
-template <typename T>
-py::array_t<T> ArrayOf(const std::vector<T>& values) {
+template <typename T, typename Allocator>
+py::array_t<T> ArrayOf(const std::vector<T, Allocator>& values) {
     py::array_t<T> array(static_cast<py::ssize_t>(values.size()));
     std::copy(values.begin(), values.end(), array.mutable_data());
     return array;
