@@ -3,13 +3,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <string>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/Console.h"
@@ -17,6 +15,7 @@
 #include "platform/TFirstError.h"
 #include "platform/TLineSink.h"
 #include "platform/TStringList.h"
+#include "platform/TWorkAside.h"
 
 namespace orbitrelle {
 
@@ -76,21 +75,12 @@ void WriteRowsInOrder(TLineSink& document, int rows, std::size_t cellsPerRow, TC
     for (int first = 0; first < rows; first += batch) {
         const int next = first + batch;
         std::unique_ptr<TBatch> following;
-        std::exception_ptr followingError;
-        std::optional<std::jthread> maker;  // joined before following goes, whatever happens
+        const auto makeNext = [&] { following = make(next); };
+        // Ended before following goes, whatever happens. With no thread to spare, the next batch
+        // is made after this one is appended.
+        std::optional<TWorkAside> maker;
         if (next < rows && current->FirstError.Index() == TFirstError::kNone) {
-            try {
-                maker.emplace([&] {
-                    try {
-                        following = make(next);
-                    } catch (...) {
-                        followingError = std::current_exception();
-                    }
-                });
-            } catch (const std::system_error&) {
-                // No thread to spare: the next batch is made after this one is appended.
-            } catch (const std::bad_alloc&) {
-            }
+            maker.emplace(std::ref(makeNext), TWorkAside::TFallback::AtWait);
         }
         // The parts up to the first failed row, and its error.
         const std::size_t failed = current->FirstError.Index();
@@ -107,8 +97,7 @@ void WriteRowsInOrder(TLineSink& document, int rows, std::size_t cellsPerRow, TC
         current->FirstError.Raise();
         if (next >= rows) break;
         if (maker) {
-            maker->join();
-            if (followingError) std::rethrow_exception(followingError);
+            maker->Wait();
         } else {
             following = make(next);
         }

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <future>
 #include <optional>
 #include <string_view>
 #include <system_error>
@@ -18,6 +17,7 @@
 #include "platform/Paths.h"
 #include "platform/TByteBuffer.h"
 #include "platform/TStringList.h"
+#include "platform/TWorkAside.h"
 #include "program/ProgramRun.h"
 #include "sims/TRatings.h"
 #include "sims/TSimilarityRows.h"
@@ -198,15 +198,6 @@ bool SamePath(const std::string& a, const std::string& b) {
     return !error && first == second;
 }
 
-// Finishes the file on a thread of its own when one can be had, else when waited for.
-std::future<void> FinishAside(TFileWriter& file) {
-    try {
-        return std::async(std::launch::async, [&file] { file.Finish(); });
-    } catch (const std::system_error&) {
-        return std::async(std::launch::deferred, [&file] { file.Finish(); });
-    }
-}
-
 // The fewest bytes a similarity matrix of n names can take: every row its name, a separator
 // and at least one digit for each of its n cells, and its line break.
 std::uint64_t LeastMatrixBytes(std::uint64_t n) { return n * (2 * n + 2); }
@@ -285,7 +276,8 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
     TFileWriter itemsFile(itemsPath);
     ComputeStep("(2/4)", "users", measure, undefined, top, ratings.ByItem(), ratings.ByUser(),
                 ratings.Users(), {"users", "user", sourceData}, digits, usersFile, console);
-    std::future<void> usersFinished = FinishAside(usersFile);
+    // On a thread of its own when one can be had, else when waited for.
+    TWorkAside usersFinished([&usersFile] { usersFile.Finish(); }, TWorkAside::TFallback::AtWait);
     ComputeStep("(3/4)", "items", measure, undefined, top, ratings.ByUser(), ratings.ByItem(),
                 ratings.Items(), {"items", "item", sourceData}, digits, itemsFile, console);
     console.Write("\n");
@@ -294,7 +286,7 @@ void RunSteps(const TArguments& arguments, TConsole& console) {
         console.Write("(4/4) Saving the following files.\n");
         WriteNameLine(console, usersPath);
         WriteNameLine(console, itemsPath);
-        usersFinished.get();
+        usersFinished.Wait();
         itemsFile.Finish();
         // Both new or both as they were, whether the naming fails or a signal comes.
         CommitBoth(usersFile, itemsFile);

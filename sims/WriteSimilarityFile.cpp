@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <future>
 #include <memory>
-#include <system_error>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "platform/ParallelFor.h"
+#include "platform/TWorkAside.h"
 #include "sims/FieldText.h"
 
 namespace orbitrelle {
@@ -90,9 +90,10 @@ void WriteSimilarityFile(TFileWriter& writer, const TSimilarityRows& rows,
     // A thread is worth its start for some kStepsPerThread cells.
     const std::size_t blocksPerThread = std::max<std::size_t>(
         1, kStepsPerThread / (static_cast<std::size_t>(count) * kBlockRows + 1));
-    std::future<void> writing;
+    std::optional<TWorkAside> writing;
     const auto waitForWriting = [&] {
-        if (writing.valid()) writing.get();
+        if (writing) writing->Wait();
+        writing.reset();
     };
     for (int begin = 0; begin < count; begin += slabRows) {
         const int end = std::min(count, begin + slabRows);
@@ -106,14 +107,12 @@ void WriteSimilarityFile(TFileWriter& writer, const TSimilarityRows& rows,
             (*pieces)[first] = RowLines(rows, names, from, to, digits, separator, scratch, block);
         });
         waitForWriting();
-        const auto write = [&writer, pieces] {
-            for (const std::string& piece : *pieces) writer.Write(piece);
-        };
-        try {
-            writing = std::async(std::launch::async, write);
-        } catch (const std::system_error&) {
-            write();  // no thread to spare: the slab is written before the next one is made
-        }
+        // No thread to spare: the slab is written before the next one is made.
+        writing.emplace(
+            [&writer, pieces] {
+                for (const std::string& piece : *pieces) writer.Write(piece);
+            },
+            TWorkAside::TFallback::Now);
         if (end < count) console.Progress(100.0 * end / count);
     }
     waitForWriting();

@@ -1,7 +1,5 @@
 #include "view/reading/GraphLineReader.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -22,6 +20,7 @@
 #include <vector>
 
 #include "graph/DocumentFormat.h"
+#include "platform/ParallelFor.h"
 #include "platform/TextHash.h"
 #include "view/reading/EdgeWeight.h"
 
@@ -572,16 +571,6 @@ void TReader::Merge(TPiece&& piece) {
     piece = TPiece();
 }
 
-// The processors this thread may run on.
-unsigned Processors() {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (sched_getaffinity(0, sizeof set, &set) == 0) {
-        return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
-    }
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 bool TReader::ReadEdges() {
     if (FEdgesFrom >= FEdgesTo) return true;
     const std::uint64_t bytes = FEdgesTo - FEdgesFrom;
@@ -591,7 +580,7 @@ bool TReader::ReadEdges() {
     FGraph.Edges.reserve(static_cast<std::size_t>(bytes / kShortestEdgeLine.size() + 1));
 
     // Workers parse the pieces a few ahead of the merge, which takes them in order.
-    const std::size_t window = 2 * std::size_t{Processors()};
+    const std::size_t window = 2 * std::size_t{AvailableProcessors()};
     struct TSlot {
         TPiece Piece;
         std::exception_ptr Error;
@@ -656,7 +645,8 @@ bool TReader::ReadEdges() {
     } join{workers, mutex, stop, changed};
     // Under a tight address-space limit fewer threads start, or none: then this one reads.
     // A piece a thread at most; a document of one piece is read here.
-    const std::size_t threads = pieces > 1 ? std::min<std::size_t>(Processors(), pieces) : 0;
+    const std::size_t threads =
+        pieces > 1 ? std::min<std::size_t>(AvailableProcessors(), pieces) : 0;
     for (std::size_t t = 0; t < threads; ++t) {
         try {
             workers.emplace_back(work);
