@@ -28,6 +28,7 @@
 #include "platform/TLinesToFile.h"
 #include "platform/TStringList.h"
 #include "program/ProgramRun.h"
+#include "program/TCommandLine.h"
 #include "similarity/LimitListedNeighbours.h"
 #include "similarity/TSimilarityLists.h"
 #include "sims/TRatings.h"
@@ -64,24 +65,15 @@ struct TListsArguments {
 // The arguments, or nothing when they do not make a run.
 std::optional<TListsArguments> ParseArguments(const std::vector<std::string>& arguments) {
     TListsArguments parsed;
-    for (std::size_t k = 0; k < arguments.size(); ++k) {
-        const std::string& argument = arguments[k];
-        if (argument == "--user-labels" || argument == "--item-labels") {
-            std::optional<std::string>& file =
-                argument == "--user-labels" ? parsed.UserLabels : parsed.ItemLabels;
-            if (file || k + 1 == arguments.size()) return std::nullopt;
-            file = arguments[++k];
-        } else if (argument == "--accept-cut-lists") {
-            parsed.AcceptCutLists = true;
-        } else if (argument == "--exact") {
-            parsed.Exact = true;
-        } else if (argument.starts_with("--")) {
-            return std::nullopt;
-        } else {
-            parsed.Positional.push_back(argument);
-        }
-    }
-    if (parsed.Positional.size() != 6) return std::nullopt;
+    TCommandLine::TRead read =
+        TCommandLine()
+            .Value("--user-labels", parsed.UserLabels)
+            .Value("--item-labels", parsed.ItemLabels)
+            .Flag("--accept-cut-lists", parsed.AcceptCutLists, TCommandLine::TRepeat::Any)
+            .Flag("--exact", parsed.Exact, TCommandLine::TRepeat::Any)
+            .Read(arguments);
+    if (!read.Fits || read.Positional.size() != 6) return std::nullopt;
+    parsed.Positional = std::move(read.Positional);
     return parsed;
 }
 

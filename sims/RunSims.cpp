@@ -19,6 +19,7 @@
 #include "platform/TStringList.h"
 #include "platform/TWorkAside.h"
 #include "program/ProgramRun.h"
+#include "program/TCommandLine.h"
 #include "sims/TRatings.h"
 #include "sims/TSimilarityRows.h"
 #include "sims/WriteSimilarityFile.h"
@@ -81,43 +82,24 @@ enum class TCommand { Run, Usage, Help, Version };
 // option given twice or without its value, --min without --top or --undefined with it. --help and
 // --version are answered wherever an option may stand, whatever follows them.
 TCommand ParseArguments(const std::vector<std::string>& arguments, TArguments& parsed) {
-    bool haveSource = false;
-    for (std::size_t k = 0; k < arguments.size(); ++k) {
-        const std::string& argument = arguments[k];
-        if (argument == "--help") return TCommand::Help;
-        if (argument == "--version") return TCommand::Version;
-        std::optional<std::string>* option = nullptr;
-        if (argument == "--lists") {
-            if (parsed.Lists) return TCommand::Usage;
-            parsed.Lists = true;
-            continue;
-        }
-        if (argument == "--measure")
-            option = &parsed.Measure;
-        else if (argument == "--users")
-            option = &parsed.Users;
-        else if (argument == "--items")
-            option = &parsed.Items;
-        else if (argument == "--digits")
-            option = &parsed.Digits;
-        else if (argument == "--undefined")
-            option = &parsed.Undefined;
-        else if (argument == "--top")
-            option = &parsed.Top;
-        else if (argument == "--min")
-            option = &parsed.Min;
-        else if (argument.starts_with("--") || haveSource)
-            return TCommand::Usage;
-        if (option == nullptr) {
-            parsed.SourceData = argument;
-            haveSource = true;
-            continue;
-        }
-        if (option->has_value() || k + 1 == arguments.size()) return TCommand::Usage;
-        *option = arguments[++k];
-    }
+    const TCommandLine::TRead read = TCommandLine()
+                                         .Answer("--help")
+                                         .Answer("--version")
+                                         .Flag("--lists", parsed.Lists, TCommandLine::TRepeat::Once)
+                                         .Value("--measure", parsed.Measure)
+                                         .Value("--users", parsed.Users)
+                                         .Value("--items", parsed.Items)
+                                         .Value("--digits", parsed.Digits)
+                                         .Value("--undefined", parsed.Undefined)
+                                         .Value("--top", parsed.Top)
+                                         .Value("--min", parsed.Min)
+                                         .MostPositional(1)
+                                         .Read(arguments);
+    if (read.Answered) return *read.Answered == "--help" ? TCommand::Help : TCommand::Version;
+    if (!read.Fits || read.Positional.empty()) return TCommand::Usage;
     if ((parsed.Min && !parsed.Top) || (parsed.Undefined && parsed.Top)) return TCommand::Usage;
-    return haveSource ? TCommand::Run : TCommand::Usage;
+    parsed.SourceData = read.Positional[0];
+    return TCommand::Run;
 }
 
 TMeasure ConvertMeasure(const std::optional<std::string>& text) {

@@ -12,6 +12,7 @@
 #include "platform/Files.h"
 #include "platform/Paths.h"
 #include "program/ProgramRun.h"
+#include "program/TCommandLine.h"
 #include "view/drawing/GraphMlWriter.h"
 #include "view/drawing/PictureGraph.h"
 #include "view/drawing/PngWriter.h"
@@ -226,24 +227,19 @@ int RunView(const std::vector<std::string>& arguments, TConsole& console, TConso
             const ViewLimits& limits) {
     return RunReportingErrors(console, [&] {
         Options options;
-        std::vector<std::string> files;
-        for (const std::string& argument : arguments) {
-            if (argument == "--help") return Answer(console, output, Usage());
-            if (argument == "--version")
-                return Answer(console, output,
-                              "Orbitrelle-view " + ReadFileVersion(ProgramFilePath()) + "\n");
-            if (argument == "--user-item-edges") {
-                options.UserItemEdges = true;
-            } else if (argument == "--all-edges") {
-                options.AllEdges = true;
-            } else if (argument.starts_with("--")) {
-                console.Write(Usage());
-                return 1;
-            } else {
-                files.push_back(argument);
-            }
-        }
-        if (files.empty()) {
+        TCommandLine::TRead read =
+            TCommandLine()
+                .Answer("--help")
+                .Answer("--version")
+                .Flag("--user-item-edges", options.UserItemEdges, TCommandLine::TRepeat::Any)
+                .Flag("--all-edges", options.AllEdges, TCommandLine::TRepeat::Any)
+                .Read(arguments);
+        if (read.Answered == "--help") return Answer(console, output, Usage());
+        if (read.Answered == "--version")
+            return Answer(console, output,
+                          "Orbitrelle-view " + ReadFileVersion(ProgramFilePath()) + "\n");
+        std::vector<std::string> files = std::move(read.Positional);
+        if (!read.Fits || files.empty()) {
             console.Write(Usage());
             return 1;
         }
