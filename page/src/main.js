@@ -15,6 +15,8 @@ import {
 } from './panel.js';
 import { insidePolygon, selectionCsv, summarise, withNeighbours } from './selection.js';
 import { NodeGrid } from './picking.js';
+import { PaintLoop } from './paintLoop.js';
+import { PointerGestures, capturePointer } from './pointer.js';
 import { readPayload } from './payload.js';
 import { Renderer } from './renderer.js';
 
@@ -136,15 +138,11 @@ const updateLayers = () => {
 };
 
 // Repaint on demand: at most once a frame, the WebGL layer only when what it shows changed.
-let glDirty = true;
-let overlayDirty = true;
-let scheduled = false;
 let frames = 0;
-const paint = () => {
-  scheduled = false;
+const paint = (changed) => {
   const dpr = window.devicePixelRatio || 1;
   let complete = true;
-  const drew = glDirty && renderer;
+  const drew = changed.gl && renderer;
   if (drew) {
     const frame = renderer.draw(camera, dpr, EDGES_A_FRAME);
     complete = frame.complete;
@@ -153,7 +151,7 @@ const paint = () => {
     stage.dataset.frames = String(frames);
     stage.dataset.complete = String(complete);
   }
-  if (overlayDirty) {
+  if (changed.labels) {
     overlay.draw(camera, dpr, {
       radii: view.radii,
       grow: camera.nodeScale(),
@@ -170,8 +168,6 @@ const paint = () => {
       looks: view.looks,
     });
   }
-  glDirty = false;
-  overlayDirty = false;
   // Only a frame drawn in this task is still there to copy.
   if (saveWanted && complete && (drew || !renderer)) {
     saveWanted = false;
@@ -183,14 +179,8 @@ const paint = () => {
   // The heavy layers go on drawing, a part a frame.
   if (!complete) invalidate(true, false);
 };
-const invalidate = (gl = true, labels = true) => {
-  glDirty ||= gl;
-  overlayDirty ||= labels;
-  if (!scheduled) {
-    scheduled = true;
-    requestAnimationFrame(paint);
-  }
-};
+const loop = new PaintLoop(paint, (callback) => requestAnimationFrame(callback));
+const invalidate = (gl = true, labels = true) => loop.invalidate(gl, labels);
 
 const resize = () => {
   const dpr = window.devicePixelRatio || 1;
@@ -249,11 +239,6 @@ const setHover = (v, sx, sy) => {
 };
 
 // Pointer: drag pans, a click (a press that hardly moved) picks, hovering lights up.
-let drag = null;
-const local = (event) => {
-  const box = stage.getBoundingClientRect();
-  return [event.clientX - box.left, event.clientY - box.top];
-};
 const updateSelection = () => {
   showSelection(graph, view.selection, summarise(graph, view.selection, view.mode), view.mode);
   stage.dataset.selection = String(view.selection.length);
@@ -272,77 +257,53 @@ const unpick = (v) => {
   updateSelection();
 };
 
-labelCanvas.addEventListener('pointerdown', (event) => {
-  if (event.button !== 0) return;
-  const [sx, sy] = local(event);
+const gestures = new PointerGestures({
+  hover: (sx, sy) => setHover(nodeAt(sx, sy), sx, sy),
+  leave: () => setHover(-1, 0, 0),
   // Shift and a drag draws a lasso instead of panning; shift and a click picks one node.
-  const lasso = event.shiftKey ? [[sx, sy]] : null;
-  drag = { sx, sy, lastX: sx, lastY: sy, moved: false, shift: event.shiftKey, lasso };
-  labelCanvas.setPointerCapture(event.pointerId);
-});
-labelCanvas.addEventListener('pointermove', (event) => {
-  const [sx, sy] = local(event);
-  if (!drag) {
-    setHover(nodeAt(sx, sy), sx, sy);
-    return;
-  }
-  if (!drag.moved && Math.hypot(sx - drag.sx, sy - drag.sy) < 4) return;
-  if (drag.lasso) {
-    drag.moved = true;
-    drag.lasso.push([sx, sy]);
-    view.lasso = drag.lasso;
+  lasso: (points) => {
+    view.lasso = points;
     invalidate(false);
-    return;
-  }
-  if (!drag.moved) {
-    drag.moved = true;
-    labelCanvas.classList.add('panning');
-    setHover(-1, sx, sy);
-  }
-  camera.pan(sx - drag.lastX, sy - drag.lastY);
-  drag.lastX = sx;
-  drag.lastY = sy;
-  invalidate();
-});
-const endDrag = (event) => {
-  if (!drag) return;
-  const [sx, sy] = local(event);
-  if (drag.lasso && drag.moved && event.type === 'pointerup') {
+  },
+  lassoEnd: (points) => {
     const inside = [];
     for (let v = 0; v < n; v += 1) {
       const x = camera.toScreenX(graph.positions[2 * v]);
       const y = camera.toScreenY(graph.positions[2 * v + 1]);
-      if (insidePolygon(drag.lasso, x, y)) inside.push(v);
+      if (insidePolygon(points, x, y)) inside.push(v);
     }
     view.lasso = null;
     pick(inside);
-  } else if (!drag.moved && event.type === 'pointerup') {
+  },
+  panStart: (sx, sy) => {
+    labelCanvas.classList.add('panning');
+    setHover(-1, sx, sy);
+  },
+  pan: (dx, dy) => {
+    camera.pan(dx, dy);
+    invalidate();
+  },
+  click: (sx, sy, shift) => {
     const v = nodeAt(sx, sy);
-    if (drag.shift && v >= 0) {
+    if (shift && v >= 0) {
       if (view.picked[v]) unpick(v);
       else pick([v]);
     } else {
       view.found = -1;
       select(v);
     }
-  }
-  view.lasso = null;
-  drag = null;
-  labelCanvas.classList.remove('panning');
-};
-labelCanvas.addEventListener('pointerup', endDrag);
-labelCanvas.addEventListener('pointercancel', endDrag);
-labelCanvas.addEventListener('pointerleave', () => {
-  if (!drag) setHover(-1, 0, 0);
+  },
+  end: () => {
+    view.lasso = null;
+    labelCanvas.classList.remove('panning');
+  },
+  zoom: (sx, sy, factor) => {
+    camera.zoomAt(sx, sy, factor);
+    setHover(-1, sx, sy);
+    invalidate();
+  },
 });
-labelCanvas.addEventListener('wheel', (event) => {
-  event.preventDefault();
-  const [sx, sy] = local(event);
-  const delta = event.deltaMode === 1 ? event.deltaY * 33 : event.deltaY;
-  camera.zoomAt(sx, sy, Math.exp(-Math.max(-400, Math.min(400, delta)) * 0.0025));
-  setHover(-1, sx, sy);
-  invalidate();
-}, { passive: false });
+capturePointer(labelCanvas, gestures);
 
 const zoomCentre = (factor) => {
   camera.zoomAt(camera.width / 2, camera.height / 2, factor);
@@ -466,4 +427,4 @@ new ResizeObserver(() => {
   resize();
   invalidate();
 }).observe(stage);
-paint();
+loop.frame();
