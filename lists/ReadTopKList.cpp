@@ -1,6 +1,7 @@
 #include "lists/ReadTopKList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <numeric>
@@ -108,50 +109,21 @@ void CheckHeader(std::string_view line, std::string_view kind) {
     }
 }
 
-}  // namespace
-
-std::optional<TTopListMaking> TopKListMaking(std::string_view text) {
-    std::size_t pos = 0;
-    const THeader header = ReadHeader(NextLine(text, pos));
-    if (header.Fields != 3) return std::nullopt;
-    return TopListMakingOf(header.Third);
-}
-
-std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList& nodes,
-                                            std::string_view kind, const std::string& fileName) {
-    text = SkipByteOrderMark(text);
-    RefuseNulBytes(text, fileName);
-    if (text.empty())
-        throw LineError(
-            "The file is empty, but a similarity list starts with a header of three "
-            "fields: a, b and similarity.",
-            fileName, 0);
-    std::size_t pos = 0;
+// CheckHeader with the file and line 1 in the error's context.
+void CheckHeaderLine(std::string_view line, std::string_view kind, const std::string& fileName) {
     try {
-        CheckHeader(NextLine(text, pos), kind);
+        CheckHeader(line, kind);
     } catch (Exception& error) {
         error.Context().File = fileName;
         error.Context().Line = 1;
         throw;
     }
+}
 
-    std::vector<TListedSimilarity> listed;
-    std::vector<std::uint32_t> lines;
-    TRowReader reader(nodes, kind);
-    for (std::size_t line = 2; pos < text.size(); ++line) {
-        const std::string_view row = NextLine(text, pos);
-        if (row.empty()) continue;
-        try {
-            listed.push_back(reader.Read(row));
-        } catch (Exception& error) {
-            error.Context().File = fileName;
-            error.Context().Line = static_cast<int>(line);
-            throw;
-        }
-        lines.push_back(static_cast<std::uint32_t>(line));
-    }
-
-    // A pair listed twice: the first second line.
+// Raises the error of a pair listed twice, at the first second line; lines[k] is row k's.
+void RefuseRepeatedPairs(const std::vector<TListedSimilarity>& listed,
+                         const std::vector<std::uint32_t>& lines, const TIdList& nodes,
+                         std::string_view kind, const std::string& fileName) {
     std::vector<std::uint32_t> order(listed.size());
     std::iota(order.begin(), order.end(), std::uint32_t{0});
     std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
@@ -182,6 +154,102 @@ std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList
                             " stands on line " + std::to_string(lines[first]) + " already.",
                         fileName, lines[repeat]);
     }
+}
+
+}  // namespace
+
+std::optional<TTopListMaking> TopKListMaking(std::string_view text) {
+    std::size_t pos = 0;
+    const THeader header = ReadHeader(NextLine(text, pos));
+    if (header.Fields != 3) return std::nullopt;
+    return TopListMakingOf(header.Third);
+}
+
+std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList& nodes,
+                                            std::string_view kind, const std::string& fileName) {
+    text = SkipByteOrderMark(text);
+    RefuseNulBytes(text, fileName);
+    if (text.empty())
+        throw LineError(
+            "The file is empty, but a similarity list starts with a header of three "
+            "fields: a, b and similarity.",
+            fileName, 0);
+    std::size_t pos = 0;
+    CheckHeaderLine(NextLine(text, pos), kind, fileName);
+
+    std::vector<TListedSimilarity> listed;
+    std::vector<std::uint32_t> lines;
+    TRowReader reader(nodes, kind);
+    for (std::size_t line = 2; pos < text.size(); ++line) {
+        const std::string_view row = NextLine(text, pos);
+        if (row.empty()) continue;
+        try {
+            listed.push_back(reader.Read(row));
+        } catch (Exception& error) {
+            error.Context().File = fileName;
+            error.Context().Line = static_cast<int>(line);
+            throw;
+        }
+        lines.push_back(static_cast<std::uint32_t>(line));
+    }
+
+    RefuseRepeatedPairs(listed, lines, nodes, kind, fileName);
+    return listed;
+}
+
+std::vector<TListedSimilarity> ReadTopKList(std::string_view header, const TListColumns& columns,
+                                            const TIdList& nodes, std::string_view kind,
+                                            const std::string& fileName) {
+    CheckHeaderLine(header, kind, fileName);
+    const std::string names[] = {"the " + std::string(kind), "the other " + std::string(kind),
+                                 "the similarity"};
+    const std::span<const std::string> ids[] = {columns.From, columns.To};
+    // The node of each name, looked up once: -2 not yet, -1 none.
+    std::vector<int> nodeOf[] = {std::vector<int>(columns.From.size(), -2),
+                                 std::vector<int>(columns.To.size(), -2)};
+    const std::size_t rows = columns.Values.size();
+    std::vector<TListedSimilarity> listed;
+    std::vector<std::uint32_t> lines;
+    listed.reserve(rows);
+    lines.reserve(rows);
+    for (std::size_t k = 0; k < rows; ++k) {
+        const auto line = static_cast<std::uint32_t>(k + 2);
+        const int codes[] = {columns.FromOf[k], columns.ToOf[k]};
+        const double value = columns.Values[k];
+        try {
+            for (int f = 0; f < 3; ++f) {
+                if (f < 2 ? codes[f] < 0 : std::isnan(value))
+                    throw Exception("Field " + std::to_string(f + 1) + " (" + names[f] +
+                                    ") is empty.");
+            }
+            int ends[2];
+            for (int f = 0; f < 2; ++f) {
+                const auto code = static_cast<std::size_t>(codes[f]);
+                int& node = nodeOf[f][code];
+                if (node == -2) node = nodes.Find(ids[f][code]);
+                if (node < 0)
+                    throw Exception("Field " + std::to_string(f + 1) + " (" + names[f] + ") " +
+                                    Quoted(ids[f][code]) + " is not among the " +
+                                    std::string(kind) + "s of the ratings.");
+                ends[f] = node;
+            }
+            if (std::isinf(value))
+                throw Exception("Field 3 (the similarity) " + Quoted(value > 0 ? "inf" : "-inf") +
+                                " is not a number.");
+            if (ends[0] == ends[1])
+                throw Exception("The line pairs the " + std::string(kind) + " " +
+                                Quoted(ids[0][static_cast<std::size_t>(codes[0])]) +
+                                " with itself.");
+            listed.push_back(
+                {static_cast<std::uint32_t>(ends[0]), static_cast<std::uint32_t>(ends[1]), value});
+        } catch (Exception& error) {
+            error.Context().File = fileName;
+            error.Context().Line = static_cast<int>(line);
+            throw;
+        }
+        lines.push_back(line);
+    }
+    RefuseRepeatedPairs(listed, lines, nodes, kind, fileName);
     return listed;
 }
 

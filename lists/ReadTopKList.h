@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,6 +42,24 @@ namespace orbitrelle {
 // Memory and time grow with the rows (a sort of them for the repeated pairs).
 std::vector<TListedSimilarity> ReadTopKList(std::string_view text, const TIdList& nodes,
                                             std::string_view kind, const std::string& fileName);
+
+// Similarity rows as a host holds them, in columns: row k gives the similarity Values[k] of
+// From[FromOf[k]] to To[ToOf[k]]; a code below 0 is a missing id, a NaN value a missing value.
+// REQUIRES: the three columns of one length, every code below its names.
+struct TListColumns {
+    std::span<const std::string> From;
+    std::span<const std::string> To;
+    std::span<const int> FromOf;
+    std::span<const int> ToOf;
+    std::span<const double> Values;
+};
+
+// The rows of the list that the header line and then the rows, one a line (row k on line
+// k + 2), make: the same rows and, of the errors above, the same, a missing field or a value
+// that is no number (an infinity) being what its empty or "inf" field is. Nothing is parsed.
+std::vector<TListedSimilarity> ReadTopKList(std::string_view header, const TListColumns& columns,
+                                            const TIdList& nodes, std::string_view kind,
+                                            const std::string& fileName);
 
 // How the list was made, as the third field of its header says (TopListMakingOf); nothing for
 // a list that another tool wrote, or text that is no list.

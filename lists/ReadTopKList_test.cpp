@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,75 @@ TEST(ReadTopKListTest, RefusesWhatIsNoList) {
             EXPECT_EQ(error.Context().File, "users.csv");
             EXPECT_EQ(error.Context().Line, c.line) << c.error;
         }
+    }
+}
+
+// Rows given as columns read as the text of their CSV is: the same rows, or the same error.
+TEST(ReadTopKListTest, ColumnsGiveWhatTheirListGives) {
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    struct TRow {
+        const char* From;  // nullptr: missing
+        const char* To;
+        double Value;
+    };
+    static const struct {
+        const char* Header;
+        std::vector<TRow> Rows;
+    } cases[] = {
+        {"user,neighbour,similarity", {{"U1", "U2", 0.5}, {"U,3", "U1", -0.25}}},
+        {"user,neighbour,similarity", {}},
+        {"item,neighbour,similarity", {{"U1", "U2", 0.5}}},
+        {"a,b,s", {{"U1", "U2", 0.5}, {nullptr, "U1", 0.5}}},
+        {"a,b,s", {{"U1", nullptr, kNan}}},
+        {"a,b,s", {{"U1", "U2", kNan}}},
+        {"a,b,s", {{"U1", "U4", 0.5}}},
+        {"a,b,s", {{"U4", "U1", std::numeric_limits<double>::infinity()}}},
+        {"a,b,s", {{"U1", "U2", -std::numeric_limits<double>::infinity()}}},
+        {"a,b,s", {{"U2", "U2", 1}}},
+        {"a,b,s", {{"U1", "U2", 0.5}, {"U2", "U1", 0.5}, {"U1", "U2", 0.5}}},
+    };
+    ASSERT_TRUE(kPointSeparator);
+    for (const auto& c : cases) {
+        std::vector<std::string> from, to;
+        std::vector<int> fromOf, toOf;
+        std::vector<double> values;
+        std::string text = std::string(c.Header) + "\n";
+        const auto field = [](const char* id) {
+            const std::string plain = id == nullptr ? "" : id;
+            return plain.find(',') == std::string::npos ? plain : "\"" + plain + "\"";
+        };
+        for (const TRow& row : c.Rows) {
+            // Equal ids under codes of their own: the list, not the host, finds the nodes.
+            fromOf.push_back(row.From == nullptr ? -1 : static_cast<int>(from.size()));
+            toOf.push_back(row.To == nullptr ? -1 : static_cast<int>(to.size()));
+            if (row.From != nullptr) from.emplace_back(row.From);
+            if (row.To != nullptr) to.emplace_back(row.To);
+            values.push_back(row.Value);
+            const std::string value = std::isnan(row.Value)    ? ""
+                                      : !std::isinf(row.Value) ? std::to_string(row.Value)
+                                      : row.Value > 0          ? "inf"
+                                                               : "-inf";
+            text += field(row.From) + "," + field(row.To) + "," + value + "\n";
+        }
+        SCOPED_TRACE(text);
+        const TIdList users = Users();
+        const TListColumns columns{from, to, fromOf, toOf, values};
+        std::string fromText, fromColumns;
+        const auto outcome = [&](const auto& read) {
+            try {
+                std::string rows;
+                for (const TListedSimilarity& s : read())
+                    rows += std::to_string(s.From) + ">" + std::to_string(s.To) + "=" +
+                            std::to_string(s.Value) + " ";
+                return rows;
+            } catch (const Exception& error) {
+                return error.Context().File + ":" + std::to_string(error.Context().Line) + ": " +
+                       error.what();
+            }
+        };
+        EXPECT_EQ(
+            outcome([&] { return ReadTopKList(text, users, "user", "users.csv"); }),
+            outcome([&] { return ReadTopKList(c.Header, columns, users, "user", "users.csv"); }));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "lists/TRatingList.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <deque>
@@ -397,6 +398,104 @@ std::vector<int> PlaceByKey(std::size_t parts, std::size_t keys, const Count& co
     return starts;
 }
 
+struct TRepeat {
+    std::uint32_t Line = std::numeric_limits<std::uint32_t>::max();
+    std::uint32_t Earlier = 0;
+    int User = 0, Item = 0;
+};
+
+// Range r of n of rows' users: users with about as many ratings as each other range.
+std::pair<std::size_t, std::size_t> UsersOf(const TCompressedRows& byUser, std::size_t r,
+                                            std::size_t n) {
+    const std::size_t users = byUser.Starts.size() - 1;
+    const auto ratings = static_cast<std::size_t>(byUser.Starts.back());
+    const auto firstOf = [&](std::size_t k) {
+        const auto at = static_cast<int>(ratings * k / n);
+        return static_cast<std::size_t>(
+            std::lower_bound(byUser.Starts.begin(), byUser.Starts.end() - 1, at) -
+            byUser.Starts.begin());
+    };
+    return {firstOf(r), r + 1 == n ? users : firstOf(r + 1)};
+}
+
+// A few ranges of users for each processor.
+std::size_t UserRanges() { return AvailableProcessors() + 1; }
+
+// Sorts each user's entries (user u's at byUser.Starts[u] ..) by item, a repeated pair's lines
+// in their order, and puts them in byUser's rows, side by side; returns the repeated pair whose
+// later line comes first (Line the largest value: none).
+TRepeat SortEachUser(TLargeVector<TEntry>& entries, TCompressedRows& byUser) {
+    const std::size_t ratings = entries.size();
+    const std::size_t ranges = UserRanges();
+    byUser.Indices.resize(ratings);
+    byUser.Values.resize(ratings);
+    std::vector<TRepeat> repeats(ranges);
+    ParallelFor(ranges, 1, [&](std::size_t begin, std::size_t end) {
+        for (std::size_t r = begin; r < end; ++r) {
+            TRepeat& repeat = repeats[r];
+            for (auto [u, last] = UsersOf(byUser, r, ranges); u < last; ++u) {
+                TEntry* const from = entries.data() + byUser.Starts[u];
+                TEntry* const to = entries.data() + byUser.Starts[u + 1];
+                std::sort(from, to, [](const TEntry& a, const TEntry& b) {
+                    return a.Item != b.Item ? a.Item < b.Item : a.Line < b.Line;
+                });
+                for (const TEntry* it = from; it + 1 < to; ++it) {
+                    if (it[1].Item == it->Item && it[1].Line < repeat.Line)
+                        repeat = {it[1].Line, it->Line, static_cast<int>(u), it->Item};
+                }
+                for (auto k = static_cast<std::size_t>(byUser.Starts[u]);
+                     const TEntry& e : std::span<const TEntry>(from, to)) {
+                    byUser.Indices[k] = e.Item;
+                    byUser.Values[k++] = e.Value;
+                }
+            }
+        }
+    });
+    return *std::min_element(repeats.begin(), repeats.end(),
+                             [](const TRepeat& a, const TRepeat& b) { return a.Line < b.Line; });
+}
+
+// Raises the repeated pair's error when there is one and it comes before errorLine.
+void RefuseRepeat(const TRepeat& repeat, std::size_t errorLine, const TIdList& users,
+                  const TIdList& items, const std::string& fileName) {
+    if (repeat.Line != std::numeric_limits<std::uint32_t>::max() && repeat.Line < errorLine)
+        throw LineError("The pair of user " + Quoted(users[repeat.User]) + " and item " +
+                            Quoted(items[repeat.Item]) + " stands on line " +
+                            std::to_string(repeat.Earlier) + " already.",
+                        fileName, repeat.Line);
+}
+
+// byItem as the transpose of byUser, on every processor, each a range of users: it counts the
+// ratings of every item in its range, and the counts of the ranges before it say where its
+// ratings of an item go, so each item's users stay in their order.
+void Transpose(const TCompressedRows& byUser, std::size_t items, TCompressedRows& byItem) {
+    const auto ratings = static_cast<std::size_t>(byUser.Starts.back());
+    // The counts of the ranges take at most a number a rating.
+    const std::size_t parts =
+        std::clamp<std::size_t>(ratings / std::max<std::size_t>(items, 1), 1, UserRanges());
+    byItem.Indices.resize(ratings);
+    byItem.Values.resize(ratings);
+    byItem.Starts = PlaceByKey(
+        parts, items,
+        [&](std::size_t r, std::vector<int>& counts) {
+            const auto [first, last] = UsersOf(byUser, r, parts);
+            for (auto k = static_cast<std::size_t>(byUser.Starts[first]);
+                 k < static_cast<std::size_t>(byUser.Starts[last]); ++k)
+                ++counts[static_cast<std::size_t>(byUser.Indices[k])];
+        },
+        [&](std::size_t r, std::vector<int>& next) {
+            for (auto [u, last] = UsersOf(byUser, r, parts); u < last; ++u) {
+                for (auto k = static_cast<std::size_t>(byUser.Starts[u]);
+                     k < static_cast<std::size_t>(byUser.Starts[u + 1]); ++k) {
+                    const auto at = static_cast<std::size_t>(
+                        next[static_cast<std::size_t>(byUser.Indices[k])]++);
+                    byItem.Indices[at] = static_cast<int>(u);
+                    byItem.Values[at] = byUser.Values[k];
+                }
+            }
+        });
+}
+
 }  // namespace
 
 std::span<const int> TCompressedRows::IndicesOf(int row) const noexcept {
@@ -475,7 +574,7 @@ TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
     // its first appearance. Runs of chunks side by side, as many as keep their counts within
     // the ratings.
     const auto users = static_cast<std::size_t>(FUsers.Count());
-    const std::size_t ranges = AvailableProcessors() + 1;
+    const std::size_t ranges = UserRanges();
     const std::size_t runs =
         std::clamp<std::size_t>(ratings / std::max<std::size_t>(users, 1), 1,
                                 std::max<std::size_t>(std::min(used, ranges), 1));
@@ -514,57 +613,11 @@ TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
                 Release(chunk.BlanksBefore);
             }
         });
-    struct TRepeat {
-        std::uint32_t Line = std::numeric_limits<std::uint32_t>::max();
-        std::uint32_t Earlier = 0;
-        int User = 0, Item = 0;
-    };
-    // Range r of n: users with about as many ratings as each other range.
-    const auto usersOf = [&](std::size_t r, std::size_t n) {
-        const auto firstOf = [&](std::size_t k) {
-            const auto at = static_cast<int>(ratings * k / n);
-            return static_cast<std::size_t>(
-                std::lower_bound(FByUser.Starts.begin(), FByUser.Starts.end() - 1, at) -
-                FByUser.Starts.begin());
-        };
-        return std::pair{firstOf(r), r + 1 == n ? users : firstOf(r + 1)};
-    };
-    // Sorted, each user's ratings go to the rows.
-    FByUser.Indices.resize(ratings);
-    FByUser.Values.resize(ratings);
-    std::vector<TRepeat> repeats(ranges);
-    ParallelFor(ranges, 1, [&](std::size_t begin, std::size_t end) {
-        for (std::size_t r = begin; r < end; ++r) {
-            TRepeat& repeat = repeats[r];
-            for (auto [u, last] = usersOf(r, ranges); u < last; ++u) {
-                TEntry* const from = entries.data() + FByUser.Starts[u];
-                TEntry* const to = entries.data() + FByUser.Starts[u + 1];
-                std::sort(from, to, [](const TEntry& a, const TEntry& b) {
-                    return a.Item != b.Item ? a.Item < b.Item : a.Line < b.Line;
-                });
-                for (const TEntry* it = from; it + 1 < to; ++it) {
-                    if (it[1].Item == it->Item && it[1].Line < repeat.Line)
-                        repeat = {it[1].Line, it->Line, static_cast<int>(u), it->Item};
-                }
-                for (auto k = static_cast<std::size_t>(FByUser.Starts[u]);
-                     const TEntry& e : std::span<const TEntry>(from, to)) {
-                    FByUser.Indices[k] = e.Item;
-                    FByUser.Values[k++] = e.Value;
-                }
-            }
-        }
-    });
-    const TRepeat repeat =
-        *std::min_element(repeats.begin(), repeats.end(),
-                          [](const TRepeat& a, const TRepeat& b) { return a.Line < b.Line; });
+    const TRepeat repeat = SortEachUser(entries, FByUser);
     const std::size_t errorLine = firstError.Index() == TFirstError::kNone
                                       ? std::numeric_limits<std::size_t>::max()
                                       : firstLine[used - 1] + chunks[used - 1].ErrorLine;
-    if (repeat.Line != std::numeric_limits<std::uint32_t>::max() && repeat.Line < errorLine)
-        throw LineError("The pair of user " + Quoted(FUsers[repeat.User]) + " and item " +
-                            Quoted(FItems[repeat.Item]) + " stands on line " +
-                            std::to_string(repeat.Earlier) + " already.",
-                        fileName, repeat.Line);
+    RefuseRepeat(repeat, errorLine, FUsers, FItems, fileName);
     try {
         firstError.Raise();
     } catch (Exception& error) {
@@ -581,35 +634,71 @@ TRatingList::TRatingList(std::string_view text, const std::string& fileName) {
     }
     if (ratings == 0) throw LineError("The file holds no rating.", fileName, 0);
 
-    // The transpose on every processor, each a range of users: it counts the ratings of every
-    // item in its range, and the counts of the ranges before it say where its ratings of an
-    // item go, so each item's users stay in their order.
-    const auto items = static_cast<std::size_t>(FItems.Count());
-    // The counts of the ranges take at most a number a rating.
-    const std::size_t parts =
-        std::clamp<std::size_t>(ratings / std::max<std::size_t>(items, 1), 1, ranges);
     Release(entries);
-    FByItem.Indices.resize(ratings);
-    FByItem.Values.resize(ratings);
-    FByItem.Starts = PlaceByKey(
-        parts, items,
-        [&](std::size_t r, std::vector<int>& counts) {
-            const auto [first, last] = usersOf(r, parts);
-            for (auto k = static_cast<std::size_t>(FByUser.Starts[first]);
-                 k < static_cast<std::size_t>(FByUser.Starts[last]); ++k)
-                ++counts[static_cast<std::size_t>(FByUser.Indices[k])];
-        },
-        [&](std::size_t r, std::vector<int>& next) {
-            for (auto [u, last] = usersOf(r, parts); u < last; ++u) {
-                for (auto k = static_cast<std::size_t>(FByUser.Starts[u]);
-                     k < static_cast<std::size_t>(FByUser.Starts[u + 1]); ++k) {
-                    const auto at = static_cast<std::size_t>(
-                        next[static_cast<std::size_t>(FByUser.Indices[k])]++);
-                    FByItem.Indices[at] = static_cast<int>(u);
-                    FByItem.Values[at] = FByUser.Values[k];
-                }
-            }
-        });
+    Transpose(FByUser, static_cast<std::size_t>(FItems.Count()), FByItem);
+}
+
+TRatingList::TRatingList(const TRatingColumns& columns, const std::string& fileName)
+    : FHasHeader(true) {
+    const std::size_t rows = columns.Values.size();
+    if (rows > static_cast<std::size_t>(std::numeric_limits<int>::max()))
+        throw LineError("The file holds more than 2147483647 ratings.", fileName, 0);
+    // The header stands on line 1.
+    const auto lineOf = [](std::size_t row) { return static_cast<std::uint32_t>(row + 2); };
+
+    // Ids numbered as they first appear, each code once; the rows up to the first that errs.
+    std::vector<int> userNumber(columns.Users.size(), -1);
+    std::vector<int> itemNumber(columns.Items.size(), -1);
+    std::vector<int> starts(1, 0);
+    std::size_t used = 0;
+    std::string error;
+    for (; used < rows; ++used) {
+        const int user = columns.UserOf[used];
+        const int item = columns.ItemOf[used];
+        const double value = columns.Values[used];
+        const int empty = user < 0 ? 1 : item < 0 ? 2 : std::isnan(value) ? 3 : 0;
+        if (empty != 0) {
+            error = "Field " + std::to_string(empty) + " (" + kFieldNames[empty - 1] +
+                    ") is empty: a rating list names a user, an item and a value on every line.";
+            break;
+        }
+        if (std::isinf(value)) {
+            error =
+                "Field 3 (the value) " + Quoted(value > 0 ? "inf" : "-inf") + " is not a number.";
+            break;
+        }
+        int& u = userNumber[static_cast<std::size_t>(user)];
+        if (u < 0) u = FUsers.Add(columns.Users[static_cast<std::size_t>(user)]);
+        int& i = itemNumber[static_cast<std::size_t>(item)];
+        if (i < 0) i = FItems.Add(columns.Items[static_cast<std::size_t>(item)]);
+        if (static_cast<std::size_t>(u) + 1 == starts.size()) starts.push_back(0);
+        ++starts[static_cast<std::size_t>(u) + 1];
+    }
+    const std::size_t users = starts.size() - 1;
+    for (std::size_t u = 0; u < users; ++u) starts[u + 1] += starts[u];
+    FByUser.Starts = std::move(starts);
+
+    TLargeVector<TEntry> entries;
+    entries.resize(used);
+    {
+        std::vector<int> next(FByUser.Starts.begin(), FByUser.Starts.end() - 1);
+        for (std::size_t k = 0; k < used; ++k) {
+            const int u = userNumber[static_cast<std::size_t>(columns.UserOf[k])];
+            const auto at = static_cast<std::size_t>(next[static_cast<std::size_t>(u)]++);
+            entries[at] = {itemNumber[static_cast<std::size_t>(columns.ItemOf[k])], lineOf(k),
+                           columns.Values[k]};
+        }
+    }
+    const TRepeat repeat = SortEachUser(entries, FByUser);
+    const std::size_t errorLine =
+        error.empty() ? std::numeric_limits<std::size_t>::max() : lineOf(used);
+    RefuseRepeat(repeat, errorLine, FUsers, FItems, fileName);
+    if (!error.empty()) throw LineError(error, fileName, errorLine);
+    if (used == 0)
+        throw LineError("The file holds a header and no rating (its fields are names, not values).",
+                        fileName, 1);
+    Release(entries);
+    Transpose(FByUser, static_cast<std::size_t>(FItems.Count()), FByItem);
 }
 
 std::unique_ptr<TInputCheck> TRatingList::InputCheck() {

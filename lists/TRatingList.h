@@ -26,6 +26,17 @@ struct TCompressedRows {
     std::span<const double> ValuesOf(int row) const noexcept;
 };
 
+// Rating rows as a host holds them, in columns: row k names the user Users[UserOf[k]] and the
+// item Items[ItemOf[k]] and gives the value Values[k]; a code below 0 is a missing id, a NaN
+// value a missing value. REQUIRES: the three columns of one length, every code below its names.
+struct TRatingColumns {
+    std::span<const std::string> Users;
+    std::span<const std::string> Items;
+    std::span<const int> UserOf;
+    std::span<const int> ItemOf;
+    std::span<const double> Values;
+};
+
 // A rating list: one rating a line, user, item, value, any further fields ignored. The fields
 // are apart by commas, tabs or "::", whichever DetectSeparator finds in the first line (comma
 // fields may be quoted); the first line is a header when its first three fields are names
@@ -59,6 +70,11 @@ class TRatingList {
   public:
     // text: the bytes of the list; fileName names it in errors.
     TRatingList(std::string_view text, const std::string& fileName);
+    // The ratings of the list that holds a header and then the rows, one a line (row k on line
+    // k + 2): the same numbering, and of the errors above the same, a missing field or a value
+    // that is no number (an infinity) being what its empty or "inf" field is. Nothing is parsed:
+    // time is a pass over the rows plus the sort of each user's ratings.
+    TRatingList(const TRatingColumns& columns, const std::string& fileName);
     TRatingList(TRatingList&&) noexcept = default;
     TRatingList& operator=(TRatingList&&) noexcept = default;
     TRatingList(const TRatingList&) = delete;

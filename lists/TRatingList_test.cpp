@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <random>
 #include <string>
@@ -214,6 +216,101 @@ TEST(TRatingListTest, RefusesWhatIsNoRatingList) {
         EXPECT_EQ(c.Message, std::string(error->what()));
         EXPECT_EQ("r.csv", error->Context().File);
         EXPECT_EQ(c.Line, error->Context().Line);
+    }
+}
+
+// Rows as a host holds them: a user and an item (nullptr: missing) and a value.
+struct TRow {
+    const char* User;
+    const char* Item;
+    double Value;
+};
+
+// The list of the rows given as columns, and as the text of their CSV under a header; a
+// missing field is empty there, an infinity "inf".
+struct TRowsBothWays {
+    explicit TRowsBothWays(const std::vector<TRow>& rows) {
+        Text = "user,item,value\n";
+        const auto code = [](std::vector<std::string>& names, const char* id) {
+            if (id == nullptr) return -1;
+            // Each appearance a name of its own: the list, not the host, tells equal ids apart.
+            names.emplace_back(id);
+            return static_cast<int>(names.size()) - 1;
+        };
+        for (const TRow& row : rows) {
+            UserOf.push_back(code(Users, row.User));
+            ItemOf.push_back(code(Items, row.Item));
+            Values.push_back(row.Value);
+            const std::string value = std::isinf(row.Value)   ? (row.Value > 0 ? "inf" : "-inf")
+                                      : std::isnan(row.Value) ? ""
+                                                              : std::to_string(row.Value);
+            Text += std::string(row.User ? row.User : "") + "," + (row.Item ? row.Item : "") + "," +
+                    value + "\n";
+        }
+    }
+    TRatingColumns Columns() const { return {Users, Items, UserOf, ItemOf, Values}; }
+
+    std::vector<std::string> Users, Items;
+    std::vector<int> UserOf, ItemOf;
+    std::vector<double> Values;
+    std::string Text;
+};
+
+TEST(TRatingListTest, ColumnsGiveWhatTheirListGives) {
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    static const struct {
+        const char* Name;
+        std::vector<TRow> Rows;
+        const char* Message;  // nullptr: read
+    } cases[] = {
+        {"Read", {{"b", "x", 1}, {"a", "y", 2}, {"b", "y", 0}, {"c", "x", 5}}, nullptr},
+        {"NoRow", {}, "The file holds a header and no rating (its fields are names, not values)."},
+        {"MissingUser",
+         {{"a", "x", 1}, {nullptr, "x", 1}},
+         "Field 1 (the user) is empty: a rating list names a user, an item and a value on every "
+         "line."},
+        {"MissingItemAndValue",
+         {{"a", nullptr, kNan}},
+         "Field 2 (the item) is empty: a rating list names a user, an item and a value on every "
+         "line."},
+        {"MissingValue",
+         {{"a", "x", kNan}},
+         "Field 3 (the value) is empty: a rating list names a user, an item and a value on every "
+         "line."},
+        {"Infinite",
+         {{"a", "x", 1}, {"a", "y", -kInf}},
+         "Field 3 (the value) \"-inf\" is not a number."},
+        {"RepeatedPair",
+         {{"a", "x", 1}, {"b", "x", 1}, {"a", "x", 2}},
+         "The pair of user \"a\" and item \"x\" stands on line 2 already."},
+        {"RepeatBeforeABadRow",
+         {{"a", "x", 1}, {"a", "x", 2}, {"a", "y", kInf}},
+         "The pair of user \"a\" and item \"x\" stands on line 2 already."},
+        {"BadRowBeforeARepeat",
+         {{"a", "x", 1}, {"a", "y", kNan}, {"a", "x", 2}},
+         "Field 3 (the value) is empty: a rating list names a user, an item and a value on every "
+         "line."},
+    };
+    ASSERT_TRUE(kPointSeparator);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TRowsBothWays rows(c.Rows);
+        if (c.Message == nullptr) {
+            const TRatingList columns(rows.Columns(), "r.csv");
+            const TRatingList text(rows.Text, "r.csv");
+            EXPECT_EQ(Summary(text), Summary(columns));
+            EXPECT_EQ(text.Items().Count(), columns.Items().Count());
+            EXPECT_EQ(text.ByItem().Indices, columns.ByItem().Indices);
+            continue;
+        }
+        const auto fromColumns = Catch<Exception>([&] { TRatingList(rows.Columns(), "r.csv"); });
+        const auto fromText = Catch<Exception>([&] { TRatingList(rows.Text, "r.csv"); });
+        ASSERT_TRUE(fromColumns && fromText);
+        EXPECT_EQ(c.Message, std::string(fromColumns->what()));
+        EXPECT_EQ(std::string(fromText->what()), std::string(fromColumns->what()));
+        EXPECT_EQ(fromText->Context().Line, fromColumns->Context().Line);
+        EXPECT_EQ("r.csv", fromColumns->Context().File);
     }
 }
 
