@@ -87,15 +87,26 @@ std::string Describe(std::string_view kind, std::string_view id) {
     return "the " + std::string(kind) + " " + Quoted(id);
 }
 
-// Calls its last argument with the bytes of the input named by the first; an input that may
-// not end is read up to where the check rules it out.
-using TTextOf = std::function<void(const std::string& name, TInputCheck& check,
-                                   const std::function<void(std::string_view)>&)>;
-
-void ReadFileText(const std::string& file, TInputCheck& check,
-                  const std::function<void(std::string_view)>& use) {
-    const TByteBuffer text = ReadWholeFile(file, &check);
-    use(text.View());
+// The inputs read from their files; an input that may not end is read up to where its check
+// rules it out.
+TListsSources FileSources(const TListsArguments& a) {
+    const std::vector<std::string>& p = a.Positional;
+    const auto topList = [](const std::string& file) {
+        return [file](const TIdList& nodes, std::string_view kind) {
+            const TByteBuffer text = ReadWholeFile(file, TopKListInputCheck(nodes, kind).get());
+            return TopListOfText(text.View(), nodes, kind, file);
+        };
+    };
+    return {.RatingsName = p[0],
+            .UsersName = p[1],
+            .ItemsName = p[2],
+            .Ratings =
+                [file = p[0]] {
+                    const TByteBuffer text = ReadWholeFile(file, TRatingList::InputCheck().get());
+                    return TRatingList(text.View(), file);
+                },
+            .Users = topList(p[1]),
+            .Items = topList(p[2])};
 }
 
 // The ratings as the similarity kernel takes them, made once, when a row is first computed.
@@ -130,17 +141,17 @@ struct TLoadedKind {
 
 // One kind's similarities above the threshold after the neighbour limit, from its list; rows
 // the list cannot settle are computed from the ratings as the list says it was made.
-TLoadedKind LoadKind(const TTextOf& textOf, const std::string& file, std::string_view kind,
-                     const TIdList& nodes, int limit, double threshold,
+TLoadedKind LoadKind(const TListsSources::TTopList& read, const std::string& file,
+                     std::string_view kind, const TIdList& nodes, int limit, double threshold,
                      const TListsArguments& arguments, TLazyRatings& ratings) {
     return InStep(file, "out of memory while loading " + Quoted(file), [&] {
         std::optional<TSimilarityLists> lists;
         std::optional<TTopListMaking> making;
-        textOf(file, *TopKListInputCheck(nodes, kind), [&](std::string_view text) {
-            const std::vector<TListedSimilarity> listed = ReadTopKList(text, nodes, kind, file);
-            making = TopKListMaking(text);
-            lists.emplace(nodes.Count(), listed);
-        });
+        {
+            const TTopListRows listed = read(nodes, kind);
+            making = listed.Making;
+            lists.emplace(nodes.Count(), listed.Rows);
+        }
         const std::optional<TMeasure> measure =
             making ? MeasureOfHeader(making->Measure) : std::nullopt;
         TUnsettledRows unsettled = TUnsettledRows::Compute;
@@ -205,26 +216,26 @@ void WriteHowRowsWereDecided(const TListsInput& input, TConsole& console) {
 
 // Step 1's loading: the ratings, then both lists, their limits and the label files side by
 // side; a failure is the one that doing them one after another meets first.
-TListsInput LoadInput(const TListsArguments& a, int limit, double threshold, const TTextOf& textOf,
-                      TConsole& console) {
+TListsInput LoadInput(const TListsArguments& a, const TListsSources& sources, int limit,
+                      double threshold, TConsole& console) {
     TListsInput input;
-    const std::string& ratings = a.Positional[0];
-    InStep(ratings, "out of memory while loading " + Quoted(ratings), [&] {
-        textOf(ratings, *TRatingList::InputCheck(),
-               [&](std::string_view text) { input.Ratings.emplace(text, ratings); });
-    });
+    const std::string& ratings = sources.RatingsName;
+    InStep(ratings, "out of memory while loading " + Quoted(ratings),
+           [&] { input.Ratings.emplace(sources.Ratings()); });
     TLazyRatings ratingsForRows(*input.Ratings);
     const std::function<void()> loads[] = {
         [&] {
-            TLoadedKind users = LoadKind(textOf, a.Positional[1], "user", input.Ratings->Users(),
-                                         limit, threshold, a, ratingsForRows);
+            TLoadedKind users =
+                LoadKind(sources.Users, sources.UsersName, "user", input.Ratings->Users(), limit,
+                         threshold, a, ratingsForRows);
             input.Users = std::move(users.Rows);
             input.ComputedUsers = users.Computed;
             input.UsersByLists = users.ByLists;
         },
         [&] {
-            TLoadedKind items = LoadKind(textOf, a.Positional[2], "item", input.Ratings->Items(),
-                                         limit, threshold, a, ratingsForRows);
+            TLoadedKind items =
+                LoadKind(sources.Items, sources.ItemsName, "item", input.Ratings->Items(), limit,
+                         threshold, a, ratingsForRows);
             input.Items = std::move(items.Rows);
             input.ComputedItems = items.Computed;
             input.ItemsByLists = items.ByLists;
@@ -312,20 +323,34 @@ void WriteListsGraph(TListsInput& input, bool showIsolated, TLineSink& document,
 
 }  // namespace
 
-std::string ListsGraphDocument(const TListsInMemory& lists, double threshold, int neighbourLimit,
+TTopListRows TopListOfText(std::string_view text, const TIdList& nodes, std::string_view kind,
+                           const std::string& name) {
+    return {.Rows = ReadTopKList(text, nodes, kind, name), .Making = TopKListMaking(text)};
+}
+
+TListsSources ListsOfBytes(const TListsInMemory& lists) {
+    const auto topList = [](std::string_view text, const std::string& name) {
+        return [text, name](const TIdList& nodes, std::string_view kind) {
+            return TopListOfText(text, nodes, kind, name);
+        };
+    };
+    return {.RatingsName = lists.RatingsName,
+            .UsersName = lists.UsersName,
+            .ItemsName = lists.ItemsName,
+            .Ratings = [text = lists.Ratings,
+                        name = lists.RatingsName] { return TRatingList(text, name); },
+            .Users = topList(lists.Users, lists.UsersName),
+            .Items = topList(lists.Items, lists.ItemsName)};
+}
+
+std::string ListsGraphDocument(const TListsSources& sources, double threshold, int neighbourLimit,
                                bool showIsolated, bool acceptCutLists, const std::string& graphId,
                                TConsole& console) {
     TListsArguments arguments;
-    arguments.Positional = {lists.RatingsName, lists.UsersName, lists.ItemsName};
     arguments.AcceptCutLists = acceptCutLists;
-    const TTextOf textOf = [&](const std::string& name, TInputCheck&, const auto& use) {
-        use(name == lists.RatingsName ? lists.Ratings
-            : name == lists.UsersName ? lists.Users
-                                      : lists.Items);
-    };
     TStringList document;
     WriteDocumentHead(document, graphId);
-    TListsInput input = LoadInput(arguments, neighbourLimit, threshold, textOf, console);
+    TListsInput input = LoadInput(arguments, sources, neighbourLimit, threshold, console);
     return InStep("", "out of memory while writing the graph", [&] {
         WriteListsGraph(input, showIsolated, document, console);
         return document.Text();
@@ -358,7 +383,8 @@ int RunLists(const std::vector<std::string>& arguments, TConsole& console) {
 
     console.Write("(1/7) Loading the following files.\n");
     for (const std::string& input : inputs) WriteNameLine(console, input);
-    TListsInput input = LoadInput(*parsed, neighbourLimit, threshold, ReadFileText, console);
+    TListsInput input =
+        LoadInput(*parsed, FileSources(*parsed), neighbourLimit, threshold, console);
     NoteLabelsOfNoNode(parsed->UserLabels, input.UserLabels, input.Ratings->Users(), "user",
                        console);
     NoteLabelsOfNoNode(parsed->ItemLabels, input.ItemLabels, input.Ratings->Items(), "item",

@@ -1,9 +1,15 @@
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "lists/ReadTopKList.h"
+#include "lists/TIdList.h"
+#include "lists/TRatingList.h"
+#include "lists/TopListHeader.h"
 #include "platform/Console.h"
 
 namespace orbitrelle {
@@ -20,6 +26,29 @@ inline constexpr std::string_view kListsOption = "--lists";
 // that end the run.
 int RunLists(const std::vector<std::string>& arguments, TConsole& console);
 
+// One kind's top list as read: its rows, and how it was made where its header says so.
+struct TTopListRows {
+    std::vector<TListedSimilarity> Rows;
+    std::optional<TTopListMaking> Making;
+};
+
+// Where the inputs of a lists run come from (files, bytes in memory, a host's columns): the
+// rating list, then each kind's top list read against the ids of that kind ("user", "item").
+// Each is named in messages by its name (three different names).
+struct TListsSources {
+    using TTopList = std::function<TTopListRows(const TIdList& nodes, std::string_view kind)>;
+    std::string RatingsName;
+    std::string UsersName;
+    std::string ItemsName;
+    std::function<TRatingList()> Ratings;
+    TTopList Users;
+    TTopList Items;
+};
+
+// The top list that text holds, as its file is read.
+TTopListRows TopListOfText(std::string_view text, const TIdList& nodes, std::string_view kind,
+                           const std::string& name);
+
 // A rating list and two similarity lists in memory, as their files would hold them, with the
 // names that messages give them in place of file names (three different names).
 struct TListsInMemory {
@@ -31,10 +60,13 @@ struct TListsInMemory {
     std::string ItemsName;
 };
 
-// The graph document that RunLists saves from files of those bytes (no label files), steps 1
-// (its end) to 6 written to console; the loading and writing steps' errors as RunLists raises
+// The sources of those bytes, which must outlive them.
+TListsSources ListsOfBytes(const TListsInMemory& lists);
+
+// The graph document that RunLists saves from inputs of those sources (no label files), steps
+// 1 (its end) to 6 written to console; the loading and writing steps' errors as RunLists raises
 // them. Memory as RunLists, plus the document's text.
-std::string ListsGraphDocument(const TListsInMemory& lists, double threshold, int neighbourLimit,
+std::string ListsGraphDocument(const TListsSources& sources, double threshold, int neighbourLimit,
                                bool showIsolated, bool acceptCutLists, const std::string& graphId,
                                TConsole& console);
 

@@ -5,13 +5,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <variant>
 #include <vector>
 
 #include "driver/RunLists.h"
 #include "driver/WriteGraphDocument.h"
 #include "graph/DocumentFrame.h"
+#include "lists/ReadTopKList.h"
+#include "lists/TRatingList.h"
 #include "platform/Exceptions.h"
 #include "platform/ParallelFor.h"
 #include "program/ProgramRun.h"
@@ -128,23 +134,106 @@ py::bytes GraphDocument(const TPyRatings& ratings, const TSimilarityInput& users
     return py::bytes(text);
 }
 
-// The graph document of `orbitrelle --lists` on files of these bytes.
-py::bytes ListsDocument(const std::string& ratings, const std::string& users,
-                        const std::string& items, double threshold, int neighbourLimit,
-                        bool showIsolated, bool acceptCutLists, const std::string& graphId,
-                        py::object progress) {
+// Rows of a table as columns: (from names, from codes, to names, to codes, values[, header]),
+// a code below 0 a missing id. The users and items of rating rows, the ends of similarity
+// rows.
+struct TColumnsInput {
+    std::vector<std::string> From;
+    std::vector<std::string> To;
+    TIndices FromOf;
+    TIndices ToOf;
+    TDoubles Values;
+    std::string Header;
+};
+
+// A list's bytes, or its rows as columns.
+using TListInput = std::variant<std::string, TColumnsInput>;
+
+TListInput ListInput(const py::object& given, const std::string& name) {
+    if (py::isinstance<py::bytes>(given)) return given.cast<std::string>();
+    const auto parts = given.cast<py::tuple>();
+    if (parts.size() != 6) throw py::value_error(name + ": the columns of a list are 6 parts");
+    TColumnsInput columns{.From = parts[0].cast<std::vector<std::string>>(),
+                          .To = parts[2].cast<std::vector<std::string>>(),
+                          .FromOf = parts[1].cast<TIndices>(),
+                          .ToOf = parts[3].cast<TIndices>(),
+                          .Values = parts[4].cast<TDoubles>(),
+                          .Header = parts[5].cast<std::string>()};
+    const auto rows = static_cast<std::size_t>(columns.Values.size());
+    const auto within = [rows](const TIndices& codes, std::size_t names) {
+        if (codes.ndim() != 1 || static_cast<std::size_t>(codes.size()) != rows) return false;
+        const int* code = codes.data();
+        return std::all_of(code, code + rows,
+                           [names](int c) { return c < 0 || static_cast<std::size_t>(c) < names; });
+    };
+    if (columns.Values.ndim() != 1 || !within(columns.FromOf, columns.From.size()) ||
+        !within(columns.ToOf, columns.To.size()))
+        throw py::value_error(name +
+                              ": the columns differ in length or a code lies outside the "
+                              "names");
+    return columns;
+}
+
+std::span<const int> CodesOf(const TIndices& codes) {
+    return {codes.data(), static_cast<std::size_t>(codes.size())};
+}
+
+std::span<const double> ValuesOf(const TDoubles& values) {
+    return {values.data(), static_cast<std::size_t>(values.size())};
+}
+
+std::function<TRatingList()> RatingsSource(const TListInput& input, const std::string& name) {
+    if (const auto* text = std::get_if<std::string>(&input))
+        return [text, name] { return TRatingList(*text, name); };
+    const auto& c = std::get<TColumnsInput>(input);
+    return [&c, name] {
+        return TRatingList(TRatingColumns{.Users = c.From,
+                                          .Items = c.To,
+                                          .UserOf = CodesOf(c.FromOf),
+                                          .ItemOf = CodesOf(c.ToOf),
+                                          .Values = ValuesOf(c.Values)},
+                           name);
+    };
+}
+
+TListsSources::TTopList TopListSource(const TListInput& input, const std::string& name) {
+    if (const auto* text = std::get_if<std::string>(&input)) {
+        return [text, name](const TIdList& nodes, std::string_view kind) {
+            return TopListOfText(*text, nodes, kind, name);
+        };
+    }
+    const auto& c = std::get<TColumnsInput>(input);
+    return [&c, name](const TIdList& nodes, std::string_view kind) {
+        const TListColumns columns{.From = c.From,
+                                   .To = c.To,
+                                   .FromOf = CodesOf(c.FromOf),
+                                   .ToOf = CodesOf(c.ToOf),
+                                   .Values = ValuesOf(c.Values)};
+        return TTopListRows{.Rows = ReadTopKList(c.Header, columns, nodes, kind, name),
+                            .Making = TopKListMaking(c.Header)};
+    };
+}
+
+// The graph document of `orbitrelle --lists` on files of these bytes, or of lists of these
+// columns, which reach the lists' readers as they are: no text is written to be parsed again.
+py::bytes ListsDocument(const py::object& ratings, const py::object& users, const py::object& items,
+                        double threshold, int neighbourLimit, bool showIsolated,
+                        bool acceptCutLists, const std::string& graphId, py::object progress) {
+    // Named in messages after the module's arguments.
+    const TListInput ratingsInput = ListInput(ratings, "data");
+    const TListInput usersInput = ListInput(users, "users_top");
+    const TListInput itemsInput = ListInput(items, "items_top");
+    const TListsSources sources{.RatingsName = "data",
+                                .UsersName = "users_top",
+                                .ItemsName = "items_top",
+                                .Ratings = RatingsSource(ratingsInput, "data"),
+                                .Users = TopListSource(usersInput, "users_top"),
+                                .Items = TopListSource(itemsInput, "items_top")};
     std::string text;
     TReleasedRun run(std::move(progress));
     run.Run([&] {
-        // Named in messages after the module's arguments.
-        text = ListsGraphDocument({.Ratings = ratings,
-                                   .Users = users,
-                                   .Items = items,
-                                   .RatingsName = "data",
-                                   .UsersName = "users_top",
-                                   .ItemsName = "items_top"},
-                                  threshold, neighbourLimit, showIsolated, acceptCutLists, graphId,
-                                  run.Console());
+        text = ListsGraphDocument(sources, threshold, neighbourLimit, showIsolated, acceptCutLists,
+                                  graphId, run.Console());
     });
     return py::bytes(text);
 }

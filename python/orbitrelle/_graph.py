@@ -3,6 +3,7 @@
 import base64
 import csv
 import html
+import io
 import os
 import struct
 import zlib
@@ -122,8 +123,25 @@ def graph(data, users_sims=None, items_sims=None, *, threshold=0.5, neighbours=1
     return made
 
 
-def _list_text(name, given, columns=None):
-    """The bytes of a list file: the file's own at a path, else the table's rows as CSV."""
+def _codes(column):
+    """The codes of a column's values in the order of their first appearance (-1 for a missing
+    one), as int32, and the text of each value, as the module names ids."""
+    codes, uniques = pd.factorize(column, sort=False)
+    return _names(uniques), codes.astype(np.int32, copy=False)
+
+
+def _header(names):
+    """The header line that a list file of these columns starts with."""
+    line = io.StringIO()
+    csv.writer(line, quoting=csv.QUOTE_NONNUMERIC, lineterminator="").writerow(
+        [str(name) for name in names])
+    return line.getvalue()
+
+
+def _list_input(name, given, columns=None):
+    """A list for the lists' readers: a file's own bytes at a path, else the table's rows as
+    columns (ids, values), read as its CSV would be without writing it; the bytes of its CSV
+    only for values that are text, whose words a number's error quotes."""
     refuse_dask(name, given)
     if is_path(given):
         with open(given, "rb") as file:
@@ -131,7 +149,15 @@ def _list_text(name, given, columns=None):
     if not isinstance(given, pd.DataFrame):
         raise TypeError(f"{name}: expected a DataFrame or a path, got {type(given).__name__}")
     table = given if columns is None else given[list(columns)]
-    return table.to_csv(index=False, quoting=csv.QUOTE_NONNUMERIC).encode("utf-8")
+    if table.shape[1] < 3 or not _numeric(table.iloc[:, 2].dtype):
+        return table.to_csv(index=False, quoting=csv.QUOTE_NONNUMERIC).encode("utf-8")
+    values = np.ascontiguousarray(table.iloc[:, 2].to_numpy(dtype=np.float64, na_value=np.nan))
+    return (*_codes(table.iloc[:, 0]), *_codes(table.iloc[:, 1]), values,
+            _header(table.columns[:3]))
+
+
+def _numeric(dtype):
+    return pd.api.types.is_numeric_dtype(dtype) and not pd.api.types.is_bool_dtype(dtype)
 
 
 def graph_from_lists(data, users_top, items_top, *, threshold=0.5, neighbours=10, show=True,
@@ -153,18 +179,18 @@ def graph_from_lists(data, users_top, items_top, *, threshold=0.5, neighbours=10
     all_edges = flag("all_edges", all_edges)
     ids = None
     if is_path(data):
-        ratings = _list_text("data", data)
+        ratings = _list_input("data", data)
     else:
         refuse_dask("data", data)
         if not isinstance(data, pd.DataFrame):
             raise TypeError(f"data: expected a DataFrame or a path, got {type(data).__name__}")
         columns = [_column(data, role, given) for role, given in
                    (("user", user), ("item", item), ("value", value))]
-        ratings = _list_text("data", data, columns)
+        ratings = _list_input("data", data, columns)
         ids = [pd.Index(pd.unique(data[column])) for column in columns[:2]]
     with Progress(progress) as shown:
-        document = _orbitrelle.lists_document(ratings, _list_text("users_top", users_top),
-                                              _list_text("items_top", items_top), *options[:3],
+        document = _orbitrelle.lists_document(ratings, _list_input("users_top", users_top),
+                                              _list_input("items_top", items_top), *options[:3],
                                               accept_cut_lists, options[3], shown.callback())
     made = Graph(document, all_edges=all_edges, progress=progress)
     if ids is not None:

@@ -1,5 +1,5 @@
 # The binding's types, for type checkers: the package's Python files wrap it.
-from typing import Any, Callable, Optional, Sequence
+from typing import Any, Callable, Optional, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -34,7 +34,12 @@ def graph_document(ratings: Ratings, user_rows: Sequence[str], user_columns: Seq
                    users: npt.ArrayLike, item_rows: Sequence[str], item_columns: Sequence[str],
                    items: npt.ArrayLike, threshold: float, neighbour_limit: int, show: bool,
                    graph_id: str, progress: _Progress = None) -> bytes: ...
-def lists_document(ratings: bytes, users: bytes, items: bytes, threshold: float,
+# A list's file bytes, or its rows as columns: (from names, from codes, to names, to codes,
+# values, header line), a code below 0 a missing id.
+_ListInput = Union[bytes, tuple[Sequence[str], np.ndarray, Sequence[str], np.ndarray,
+                                np.ndarray, str]]
+
+def lists_document(ratings: _ListInput, users: _ListInput, items: _ListInput, threshold: float,
                    neighbour_limit: int, show: bool, accept_cut_lists: bool, graph_id: str,
                    progress: _Progress = None) -> bytes: ...
 

@@ -185,21 +185,37 @@ def test_bad_similarities_raise_the_programs_message(users_sims, change, folder)
     assert str(raised.value) == expected.replace("ratings.users_sims.csv", "users_sims")
 
 
-@pytest.mark.parametrize("users_top", [
-    pd.DataFrame({"user": ["a"], "neighbour": ["c"], "similarity": [0.9]}),  # no such user
-    pd.DataFrame({"user": ["a"], "neighbour": ["a"], "similarity": [0.9]}),  # itself
-    pd.DataFrame({"user": ["a"], "neighbour": ["b"], "similarity": ["high"]}),  # no number
+GOOD_TOP = pd.DataFrame({"user": ["a"], "neighbour": ["b"], "similarity": [0.9]})
+
+
+# Tables whose CSV the program refuses, and the module refuses as the program does: from their
+# columns, which no CSV carries in between.
+@pytest.mark.parametrize("ratings, users_top", [
+    (GOOD, pd.DataFrame({"user": ["a"], "neighbour": ["c"], "similarity": [0.9]})),  # no such
+    (GOOD, pd.DataFrame({"user": ["a"], "neighbour": ["a"], "similarity": [0.9]})),  # itself
+    (GOOD, pd.DataFrame({"user": ["a"], "neighbour": ["b"], "similarity": ["high"]})),  # text
+    (GOOD, pd.DataFrame({"user": ["a", None], "neighbour": ["b", "a"],
+                         "similarity": [0.9, 0.1]})),  # a missing id
+    (GOOD, pd.DataFrame({"user": ["a", "b", "a"], "neighbour": ["b", "a", "b"],
+                         "similarity": [0.9, 0.9, 0.9]})),  # a pair twice
+    (GOOD, pd.DataFrame({"item": ["a"], "neighbour": ["b"], "similarity": [0.9]})),  # the items'
+    (pd.concat([GOOD, GOOD.iloc[:1]]), GOOD_TOP),  # a rating twice
+    (GOOD.assign(value=[1.0, NAN, float("inf")]), GOOD_TOP),  # a value missing
+    (GOOD.assign(value=[1.0, 2.0, float("inf")]), GOOD_TOP),  # an infinity
+    (GOOD.assign(item=["x", None, "x"]), GOOD_TOP),  # an item missing
+    (GOOD.iloc[:0], GOOD_TOP),  # no rating
 ])
-def test_bad_lists_raise_the_programs_message(users_top, tmp_path):
-    GOOD.to_csv(tmp_path / "list.csv", index=False)
+def test_bad_lists_raise_the_programs_message(ratings, users_top, tmp_path):
+    ratings.to_csv(tmp_path / "list.csv", index=False)
     users_top.to_csv(tmp_path / "users.csv", index=False)
     (tmp_path / "items.csv").write_text("item,neighbour,similarity\n")
     expected = program_error("orbitrelle", "--lists", "list.csv", "users.csv", "items.csv", "0.5",
                              "1", "show", cwd=tmp_path)
     with pytest.raises(ValueError) as raised:
-        orbitrelle.graph_from_lists(GOOD, users_top, tmp_path / "items.csv", threshold=0.5,
+        orbitrelle.graph_from_lists(ratings, users_top, tmp_path / "items.csv", threshold=0.5,
                                     neighbours=1, progress=False)
-    assert str(raised.value) == expected.replace("users.csv", "users_top")
+    assert str(raised.value) == expected.replace("users.csv", "users_top").replace(
+        "list.csv", "data")
 
 
 DOCUMENT = (b'<?xml version="1.0"?>\n<GraphXML>\n<graph>\n<node name="a"/>\n<node name="b"/>\n'
