@@ -14,15 +14,15 @@ void WriteGraphSteps(const TGraphWriters& writers, TLineSink& document, TConsole
     console.Write("    ..... completed.\n");
     console.Write("\n");
 
-    console.Write("(2/7) Adding users' nodes:  0.00%");
+    console.PhaseStarted("(2/7)", "Adding users' nodes");
     writers.UsersNodes();
-    console.Write("(3/7) Adding items' nodes:  0.00%");
+    console.PhaseStarted("(3/7)", "Adding items' nodes");
     writers.ItemsNodes();
-    console.Write("(4/7) Adding edges among users:  0.00%");
+    console.PhaseStarted("(4/7)", "Adding edges among users");
     writers.EdgesAmongUsers();
-    console.Write("(5/7) Adding edges among items:  0.00%");
+    console.PhaseStarted("(5/7)", "Adding edges among items");
     writers.EdgesAmongItems();
-    console.Write("(6/7) Adding edges between users and items:  0.00%");
+    console.PhaseStarted("(6/7)", "Adding edges between users and items");
     writers.EdgesBetween();
     WriteDocumentTail(document);
 }

@@ -46,7 +46,7 @@ void WriteEdgesBetween(TLineSink& document, const TZytoPrimitiveTable& sourceDat
                              lines.Add(line);
                          }
                      });
-    console.FinalProgress();
+    console.PhaseEnded();
     document.AddLine("");
     console.Write("\n");
 }
@@ -72,7 +72,7 @@ void WriteEdgesBetween(TLineSink& document, int users,
                              lines.Add(line);
                          }
                      });
-    console.FinalProgress();
+    console.PhaseEnded();
     document.AddLine("");
     console.Write("\n");
 }

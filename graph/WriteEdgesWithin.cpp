@@ -137,7 +137,7 @@ void WriteEdgesWithin(TLineSink& document, const TZytoPrimitiveTable& table, dou
     CheckSquare(table);
     WriteSimilarityEdges(document, table, n, threshold, prefix, colour, lineStyle, console);
     WriteJoiningEdges(document, table, n, threshold, prefix, showIsolated);
-    console.FinalProgress();
+    console.PhaseEnded();
     document.AddLine("");
     console.Write("\n");
 }
@@ -166,7 +166,7 @@ void WriteEdgesWithin(TLineSink& document, const TSparseRows& above, std::string
     AppendJoiningEdges(document, n, isolated, prefix, [&](int c, auto&& visit) {
         for (const TSparseCell& cell : above.Row(c)) visit(static_cast<int>(cell.Column));
     });
-    console.FinalProgress();
+    console.PhaseEnded();
     document.AddLine("");
     console.Write("\n");
 }

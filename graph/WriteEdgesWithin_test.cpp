@@ -294,7 +294,7 @@ void WriteRowByRow(TStringList& document, const TZytoPrimitiveTable& table, doub
             std::snprintf(label, sizeof label, "%.2f", value(i, j));
             if (value(i, j) > threshold) document.Add(SimilarityEdge(i, j, label));
         }
-        console.Progress(static_cast<double>(100 * i) / n);
+        console.PhaseProgress(static_cast<double>(100 * i) / n);
     }
     const std::size_t count = static_cast<std::size_t>(n);
     std::vector<bool> isolated(count, false), reached(count, false);
@@ -332,7 +332,7 @@ void WriteRowByRow(TStringList& document, const TZytoPrimitiveTable& table, doub
         queue.push_back(k);
         reached[k] = true;
     }
-    console.FinalProgress();
+    console.PhaseEnded();
     document.Add("");
     console.Write("\n");
 }

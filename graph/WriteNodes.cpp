@@ -1,6 +1,7 @@
 #include "graph/WriteNodes.h"
 
 #include <string>
+#include <vector>
 
 #include "graph/AppendDecimal.h"
 #include "graph/DocumentFormat.h"
@@ -9,8 +10,8 @@
 namespace orbitrelle {
 
 namespace {
-// The figures of many nodes go out in one write of about this size.
-constexpr std::size_t kProgressBytes = 64 << 10;
+// The figures of many nodes go out in one write of about 64 kB (12 bytes a figure).
+constexpr std::size_t kProgressFigures = (64 << 10) / 12;
 }  // namespace
 
 void WriteNodes(TLineSink& document, const TZytoPrimitiveTable& table, std::string_view prefix,
@@ -27,7 +28,8 @@ void WriteNodes(TLineSink& document, int count, const std::function<std::string_
                 std::string_view image, std::string_view dataReferenceBase, TConsole& console) {
     std::string line;
     line.reserve(256);
-    std::string progress;
+    std::vector<double> progress;
+    progress.reserve(kProgressFigures);
     for (int i = 0; i < count; ++i) {
         const std::string_view name = label(i);
         line.clear();
@@ -64,14 +66,14 @@ void WriteNodes(TLineSink& document, int count, const std::function<std::string_
         }
         line += kNodeClose;
         document.AddLine(line);
-        TConsole::AppendProgress(progress, static_cast<double>(i) / count * 100);
-        if (progress.size() >= kProgressBytes) {
-            console.Write(progress);
+        progress.push_back(static_cast<double>(i) / count * 100);
+        if (progress.size() >= kProgressFigures) {
+            console.PhaseProgress(progress);
             progress.clear();
         }
     }
-    console.Write(progress);
-    console.FinalProgress();
+    if (!progress.empty()) console.PhaseProgress(progress);
+    console.PhaseEnded();
     document.AddLine("");
     console.Write("\n");
 }

@@ -21,7 +21,7 @@ namespace orbitrelle {
 
 // Appends the lines that writeRow(row, lines) appends to lines for the rows 0 .. rows - 1 to
 // document, in row order, and shows the progress after each row as
-// console.Progress(100 * row / rows) would (the figures of the rows one thread wrote in one
+// console.PhaseProgress(100 * row / rows) would (the figures of the rows one thread wrote in one
 // write, once their lines are in the document). The rows are written side by side, each thread into
 // a list of its own, a batch at a time so the lists held at once stay small (two batches: the next
 // one is made while one goes to the document, so a document written to a file as it comes is being
@@ -84,14 +84,14 @@ void WriteRowsInOrder(TLineSink& document, int rows, std::size_t cellsPerRow, TC
         }
         // The parts up to the first failed row, and its error.
         const std::size_t failed = current->FirstError.Index();
-        std::string progress;
+        std::vector<double> progress;
         for (std::unique_ptr<TPart>& part : current->Parts) {
             if (static_cast<std::size_t>(part->Begin) > failed) break;
             document.AddLines(part->Lines);
             progress.clear();
             for (int row = part->Begin; row < part->End; ++row)
-                TConsole::AppendProgress(progress, static_cast<double>(100 * row) / rows);
-            console.Write(progress);
+                progress.push_back(static_cast<double>(100 * row) / rows);
+            if (!progress.empty()) console.PhaseProgress(progress);
             part.reset();
         }
         current->FirstError.Raise();

@@ -52,7 +52,7 @@ TRun WriteRowAfterRow(int rows, const std::vector<int>& failing) {
             run.Error = "row " + std::to_string(row);
             break;
         }
-        console.Progress(static_cast<double>(100 * row) / rows);
+        console.PhaseProgress(static_cast<double>(100 * row) / rows);
     }
     return run;
 }

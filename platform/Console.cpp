@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 
 #include "platform/Interruption.h"
 
@@ -35,19 +36,25 @@ void TConsole::Write(std::string_view text) {
     if (isStderr) NoteStderrLineEnded(FAtLineStart);
 }
 
-void TConsole::Progress(double percent) {
-    std::string text;
-    AppendProgress(text, percent);
+void TConsole::PhaseStarted(std::string_view step, std::string_view name) {
+    std::string text(step);
+    if (!step.empty()) text += ' ';
+    text += name;
+    text += ":  0.00%";
     Write(text);
 }
 
-void TConsole::AppendProgress(std::string& text, double percent) {
+void TConsole::PhaseProgress(std::span<const double> percents) {
+    std::string text;
     char figure[64];
-    const int length = std::snprintf(figure, sizeof figure, "\b\b\b\b\b\b%5.2f%%", percent);
-    text.append(figure, static_cast<std::size_t>(length));
+    for (const double percent : percents) {
+        const int length = std::snprintf(figure, sizeof figure, "\b\b\b\b\b\b%5.2f%%", percent);
+        text.append(figure, static_cast<std::size_t>(length));
+    }
+    Write(text);
 }
 
-void TConsole::FinalProgress() {
+void TConsole::PhaseEnded() {
     char figure[64];
     const int length = std::snprintf(figure, sizeof figure, "\b\b\b\b\b\b%5.2f%%\n", 100.0);
     Write(std::string_view(figure, static_cast<std::size_t>(length)));

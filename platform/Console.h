@@ -1,9 +1,12 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
+
+#include "platform/Progress.h"
 
 namespace orbitrelle {
 
@@ -11,8 +14,8 @@ namespace orbitrelle {
 // help, the standard output), unbuffered, each Write one write call so a progress figure shows
 // at once. Constructed with a capture string, it appends there instead (tests); constructed with
 // a sink, it hands every text to it, whose exceptions pass through Write (a host that shows the
-// progress its own way, and stops a run by raising from the sink).
-class TConsole {
+// text its own way). A host that shows the progress its own way overrides TProgress's calls.
+class TConsole : public TProgress {
   public:
     enum class TStream { Error, Output };
     using TSink = std::function<void(std::string_view text)>;
@@ -21,18 +24,18 @@ class TConsole {
     explicit TConsole(TStream stream) : FFd(stream == TStream::Output ? 1 : 2) {}
     explicit TConsole(std::string* capture) : FCapture(capture) {}
     explicit TConsole(TSink sink) : FSink(std::move(sink)) {}
-    TConsole(const TConsole&) = delete;
-    TConsole& operator=(const TConsole&) = delete;
 
     void Write(std::string_view text);
 
-    // "\b\b\b\b\b\b%5.2f%": six backspaces, the value as %5.2f writes it, a percent sign.
-    void Progress(double percent);
-    // Appends Progress's text to text: many figures made at once go out in one Write, a
-    // console in a pipe or a terminal being far slower at a write a figure.
-    static void AppendProgress(std::string& text, double percent);
-    // The same with 100 and a newline after the percent sign.
-    void FinalProgress();
+    // "step name:  0.00%" ("name:  0.00%" without a step).
+    void PhaseStarted(std::string_view step, std::string_view name) override;
+    // For each percent "\b\b\b\b\b\b%5.2f%": six backspaces, the value as %5.2f writes it, a
+    // percent sign; all in one Write, a console in a pipe or a terminal being far slower at a
+    // write a figure.
+    void PhaseProgress(std::span<const double> percents) override;
+    using TProgress::PhaseProgress;
+    // The figure of 100 and a newline after the percent sign.
+    void PhaseEnded() override;
 
     // The errno of the first write that failed, 0 when none did.
     int WriteError() const noexcept { return FWriteError; }

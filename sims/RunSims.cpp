@@ -149,7 +149,7 @@ void ComputeStep(std::string_view step, std::string_view kind, TMeasure measure,
                  TFileWriter& writer, TConsole& console) {
     const std::string similarities = "the " + std::string(kind) + "' similarities";
     InStep("", "out of memory while computing " + similarities, [&] {
-        console.Write(std::string(step) + " Computing " + similarities + ":  0.00%");
+        console.PhaseStarted(step, "Computing " + similarities);
         if (top) {
             // Undefined similarities are NaN, which the list leaves out.
             const TSimilarityRows rows(measure, TUndefined::Empty, byFeature, byEntity);

@@ -113,10 +113,10 @@ void WriteSimilarityFile(TFileWriter& writer, const TSimilarityRows& rows,
                 for (const std::string& piece : *pieces) writer.Write(piece);
             },
             TWorkAside::TFallback::Now);
-        if (end < count) console.Progress(100.0 * end / count);
+        if (end < count) console.PhaseProgress(100.0 * end / count);
     }
     waitForWriting();
-    console.FinalProgress();
+    console.PhaseEnded();
     writer.Write(FrameLine("end of the " + std::string(frame.Kind) + "' similarities"));
     writer.Write("\r\n");
 }

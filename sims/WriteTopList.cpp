@@ -48,9 +48,9 @@ void WriteTopList(TFileWriter& writer, const TSimilarityRows& rows, const THashe
                   std::string_view corner, const TTopChoice& choice, int digits, char separator,
                   TConsole& console, int tileRows) {
     const TTopLists lists = TopNeighbours(
-        rows, choice, [&](double percent) { console.Progress(percent); }, tileRows);
+        rows, choice, [&](double percent) { console.PhaseProgress(percent); }, tileRows);
     WriteTopLines(writer, lists, names, corner, rows.Measure(), digits, separator);
-    console.FinalProgress();
+    console.PhaseEnded();
 }
 
 }  // namespace orbitrelle

@@ -16,36 +16,31 @@ constexpr auto kPollInterval = std::chrono::milliseconds(40);
 
 }  // namespace
 
-TReleasedRun::TReleasedRun(py::object progress)
-    : FProgress(std::move(progress)), FConsole([this](std::string_view text) { Note(text); }) {}
+TReleasedRun::TRunConsole::TRunConsole(TReleasedRun& run)
+    : TConsole([&run](std::string_view) { run.StopIfAsked(); }), FRun(run) {}
+
+void TReleasedRun::TRunConsole::PhaseStarted(std::string_view, std::string_view name) {
+    FRun.Note(name, 0);
+}
+
+void TReleasedRun::TRunConsole::PhaseProgress(std::span<const double> percents) {
+    if (!percents.empty()) FRun.Note({}, percents.back());
+}
+
+void TReleasedRun::TRunConsole::PhaseEnded() { FRun.Note({}, 100); }
+
+TReleasedRun::TReleasedRun(py::object progress) : FProgress(std::move(progress)), FConsole(*this) {}
 
 void TReleasedRun::StopIfAsked() const {
     if (FStop.load(std::memory_order_relaxed)) throw TStopped{};
 }
 
-void TReleasedRun::Note(std::string_view text) {
+void TReleasedRun::Note(std::string_view phase, double percent) {
     StopIfAsked();
     if (FProgress.is_none()) return;
     const std::lock_guard lock(FMutex);
-    if (text.starts_with('\b')) {
-        // The last of the figures a text may hold.
-        const std::size_t start = text.find_first_not_of("\b ", text.find_last_of('\b'));
-        if (start == std::string_view::npos) return;
-        FPercent = std::strtod(std::string(text.substr(start)).c_str(), nullptr);
-        FChanged = true;
-        return;
-    }
-    if (!text.ends_with('%')) return;
-    std::size_t colon = text.rfind(':');
-    if (colon == std::string_view::npos) return;
-    std::string_view phase = text.substr(0, colon);
-    // "(2/7) Adding users' nodes" shows as "Adding users' nodes".
-    if (phase.starts_with('(')) {
-        const std::size_t close = phase.find(") ");
-        if (close != std::string_view::npos) phase.remove_prefix(close + 2);
-    }
-    FPhase.assign(phase);
-    FPercent = 0;
+    if (!phase.empty()) FPhase.assign(phase);
+    FPercent = percent;
     FChanged = true;
 }
 

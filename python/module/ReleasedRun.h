@@ -5,6 +5,7 @@
 #include <atomic>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,8 @@ class TReleasedRun {
     TReleasedRun(const TReleasedRun&) = delete;
     TReleasedRun& operator=(const TReleasedRun&) = delete;
 
-    // The console of the work: a step written as "...text:  0.00%" starts a phase, a figure
-    // after backspaces moves it on; every write raises TStopped once a stop was asked.
+    // The console of the work: its phases and figures go to progress, its text nowhere; every
+    // call raises TStopped once a stop was asked.
     TConsole& Console() noexcept { return FConsole; }
     // Raises TStopped once a stop was asked, for loops that write nothing for a while.
     void StopIfAsked() const;
@@ -37,11 +38,24 @@ class TReleasedRun {
     void Run(const std::function<void()>& work);
 
   private:
-    void Note(std::string_view text);
+    class TRunConsole final : public TConsole {
+      public:
+        explicit TRunConsole(TReleasedRun& run);
+        void PhaseStarted(std::string_view step, std::string_view name) override;
+        void PhaseProgress(std::span<const double> percents) override;
+        using TConsole::PhaseProgress;
+        void PhaseEnded() override;
+
+      private:
+        TReleasedRun& FRun;
+    };
+
+    // The phase, or with an empty name the figure of the one under way, to show.
+    void Note(std::string_view phase, double percent);
     void ShowProgress();
 
     pybind11::object FProgress;
-    TConsole FConsole;
+    TRunConsole FConsole;
     std::atomic<bool> FStop{false};
     std::mutex FMutex;  // guards the phase and figure, written by the work
     std::string FPhase;

@@ -48,7 +48,7 @@ void ComputeSimilarities(const TSimilarityRows& rows, double* out, TReleasedRun&
     const int blocks = (count + kBlockRows - 1) / kBlockRows;
     // Slabs of blocks between progress figures, each shared among the processors.
     const int slabBlocks = std::max<int>(static_cast<int>(AvailableProcessors()) * 4, 1);
-    run.Console().Write("Computing the " + std::string(kind) + "' similarities:  0.00%");
+    run.Console().PhaseStarted("", "Computing the " + std::string(kind) + "' similarities");
     for (int first = 0; first < blocks; first += slabBlocks) {
         const int last = std::min(blocks, first + slabBlocks);
         ParallelFor(static_cast<std::size_t>(last - first), 1,
@@ -65,9 +65,9 @@ void ComputeSimilarities(const TSimilarityRows& rows, double* out, TReleasedRun&
                                             out + static_cast<std::size_t>(from + j) * width);
                         }
                     });
-        run.Console().Progress(100.0 * std::min(count, last * kBlockRows) / count);
+        run.Console().PhaseProgress(100.0 * std::min(count, last * kBlockRows) / count);
     }
-    run.Console().FinalProgress();
+    run.Console().PhaseEnded();
 }
 
 TDoubles Similarities(const TPyRatings& ratings, const std::string& side,
@@ -111,10 +111,10 @@ py::dict TopSimilarities(const TPyRatings& ratings, const std::string& side,
             // Undefined similarities as NaN, which a list leaves out.
             const TSimilarityRows rows(measure, TUndefined::Empty, users ? r.ByItem() : r.ByUser(),
                                        users ? r.ByUser() : r.ByItem());
-            run.Console().Write("Computing the " + kind + "' similarities:  0.00%");
+            run.Console().PhaseStarted("", "Computing the " + kind + "' similarities");
             lists = TopNeighbours(rows, TTopChoice{top, above},
-                                  [&](double percent) { run.Console().Progress(percent); });
-            run.Console().FinalProgress();
+                                  [&](double percent) { run.Console().PhaseProgress(percent); });
+            run.Console().PhaseEnded();
         });
     });
     const std::size_t total = lists.Neighbours.size();

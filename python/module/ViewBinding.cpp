@@ -51,7 +51,7 @@ class TPyView {
                 [&](ViewStep step, const LaidOutGraph&, const std::function<void()>& work) {
                     std::string phase = HeadingOf(step);
                     if (step == ViewStep::Reading) phase += " the document";
-                    run.Console().Write(phase + ":  0.00%");
+                    run.Console().PhaseStarted("", phase);
                     try {
                         work();
                     } catch (Exception& error) {
@@ -61,7 +61,7 @@ class TPyView {
                         throw;
                     }
                 });
-            run.Console().FinalProgress();
+            run.Console().PhaseEnded();
         });
     }
 
