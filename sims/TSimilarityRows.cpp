@@ -104,9 +104,6 @@ TSimilarityRows::TSimilarityRows(TMeasure measure, TUndefined undefined,
             if (FDefined[e] && FNorms[e] > kLeastScale && FNorms[e] < kMostScale)
                 FScales[e] = FNorms[e];
         }
-        const double* values = byFeature.valuePtr();
-        FFiniteRatings = std::all_of(values, values + byFeature.nonZeros(),
-                                     [](double v) { return std::isfinite(v); });
         return;
     }
     const auto one = [](int, double) { return 1.0; };
@@ -163,112 +160,32 @@ void TSimilarityRows::SortRatings(int begin, int count, TScratch& scratch) const
               });
 }
 
-void TSimilarityRows::StartSums(int begin, int count, TScratch& scratch) const {
-    // A feature rated by this many of the columns adds a whole row of products at once: the
-    // zeros it adds for the others change no sum (a sum from +0 never becomes -0), and only
-    // finite ratings make them zeros.
-    constexpr int kDenseRun = 8;
-    scratch.Begin = begin;
-    scratch.Count = count;
-    SortRatings(begin, count, scratch);
-    scratch.Runs.clear();
-    scratch.RunColumns.clear();
-    scratch.RunValues.clear();
-    scratch.DenseValues.clear();
-    const int* featureStarts = FByFeature.outerIndexPtr();
-    const double* values = FByEntity.valuePtr();
-    const std::size_t ratings = scratch.Order.size();
-    for (std::size_t first = 0; first < ratings;) {
-        const int feature = scratch.Order[first].Feature;
-        std::size_t last = first;
-        while (last < ratings && scratch.Order[last].Feature == feature) ++last;
-        TScratch::TRun run{featureStarts[feature], featureStarts[feature + 1],
-                           static_cast<int>(scratch.RunColumns.size()), 0, -1};
-        const bool dense = FFiniteRatings && last - first >= kDenseRun;
-        if (dense) {
-            run.Dense = static_cast<int>(scratch.DenseValues.size());
-            scratch.DenseValues.resize(scratch.DenseValues.size() + kSumColumns, 0.0);
-        }
-        for (std::size_t r = first; r < last; ++r) {
-            const TScratch::TRating& rating = scratch.Order[r];
-            const double value = values[rating.Place];
-            if (dense) {
-                scratch.DenseValues[static_cast<std::size_t>(run.Dense + rating.Column)] = value;
-            } else {
-                scratch.RunColumns.push_back(rating.Column);
-                scratch.RunValues.push_back(value);
-            }
-        }
-        run.Last = static_cast<int>(scratch.RunColumns.size());
-        scratch.Runs.push_back(run);
-        first = last;
-    }
-}
-
 namespace {
 
-// Adds x * values[j] to the row of each entity of a run in the tile, for every column j at once.
-[[gnu::always_inline]] inline int AddDenseRunPlain(const int* entities, const double* lhs, int at,
-                                                   int end, int rowBegin, int rowEnd,
-                                                   const double* values, double* tile) {
-    constexpr int width = TSimilarityRows::kSumColumns;
-    for (; at < end && entities[at] < rowEnd; ++at) {
-        double* __restrict row =
-            tile + static_cast<std::ptrdiff_t>(entities[at] - rowBegin) * width;
-        const double x = lhs[at];
-        for (int j = 0; j < width; ++j) row[j] += x * values[j];
+// The first place in entities[from .. stop) (ascending) whose entity is at least limit. Found by
+// galloping from the front before the walk that reads the same places, so that the walk tests
+// only its count and the search touches little past what the walk reads.
+int FirstAtLeast(const int* entities, int from, int stop, int limit) {
+    if (from == stop || entities[from] >= limit) return from;
+    int low = from;  // entities[low] < limit
+    for (int step = 1;; step *= 2) {
+        if (step >= stop - low || entities[low + step] >= limit) {
+            const int high = step >= stop - low ? stop : low + step;
+            return static_cast<int>(std::lower_bound(entities + low + 1, entities + high, limit) -
+                                    entities);
+        }
+        low += step;
     }
-    return at;
 }
-
-// The same in the wider vectors where the processor has them (chosen at run time, not by the
-// loader, which the thread sanitizer's runtime does not bear). Separate products and sums, as
-// above: no fused multiply-add changes a bit.
-#if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) int AddDenseRunAvx2(const int* entities, const double* lhs, int at,
-                                                    int end, int rowBegin, int rowEnd,
-                                                    const double* values, double* tile) {
-    return AddDenseRunPlain(entities, lhs, at, end, rowBegin, rowEnd, values, tile);
-}
-
-int AddDenseRun(const int* entities, const double* lhs, int at, int end, int rowBegin, int rowEnd,
-                const double* values, double* tile) {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 ? AddDenseRunAvx2(entities, lhs, at, end, rowBegin, rowEnd, values, tile)
-                : AddDenseRunPlain(entities, lhs, at, end, rowBegin, rowEnd, values, tile);
-}
-#else
-int AddDenseRun(const int* entities, const double* lhs, int at, int end, int rowBegin, int rowEnd,
-                const double* values, double* tile) {
-    return AddDenseRunPlain(entities, lhs, at, end, rowBegin, rowEnd, values, tile);
-}
-#endif
 
 }  // namespace
 
-void TSimilarityRows::AddSums(int rowBegin, int rowEnd, TScratch& scratch, double* tile) const {
-    // Features in their order, each adding to every cell it reaches: every sum runs over the
-    // features in the order of the formula, as ComputeTile's do. The row of an entity holds
-    // all the columns, so a feature's products go to a few neighbouring cache lines.
-    const int* entities = FByFeature.innerIndexPtr();
-    const double* lhs = FByFeature.valuePtr();
-    for (TScratch::TRun& run : scratch.Runs) {
-        if (run.Dense >= 0) {
-            run.Next = AddDenseRun(entities, lhs, run.Next, run.End, rowBegin, rowEnd,
-                                   scratch.DenseValues.data() + run.Dense, tile);
-            continue;
-        }
-        const int* columns = scratch.RunColumns.data();
-        const double* values = scratch.RunValues.data();
-        int at = run.Next;
-        for (; at < run.End && entities[at] < rowEnd; ++at) {
-            double* const row =
-                tile + static_cast<std::ptrdiff_t>(entities[at] - rowBegin) * kSumColumns;
-            const double x = lhs[at];
-            for (int r = run.First; r < run.Last; ++r) row[columns[r]] += x * values[r];
-        }
-        run.Next = at;
-    }
+void TSimilarityRows::SumTile(int rowBegin, int rowEnd, TScratch& scratch, double* tile) const {
+    const auto cells =
+        static_cast<std::size_t>(rowEnd - rowBegin) * static_cast<std::size_t>(scratch.Count);
+    std::fill_n(tile, cells, 0.0);
+    AddProducts(FByFeature.valuePtr(), FByEntity.valuePtr(), rowBegin, rowEnd, true, scratch, tile);
+    std::copy(scratch.Stops.begin(), scratch.Stops.end(), scratch.Next.begin());
 }
 
 double TSimilarityRows::FromSum(int row, int column, double sum) const noexcept {
@@ -280,25 +197,43 @@ double TSimilarityRows::FromSum(int row, int column, double sum) const noexcept 
 
 void TSimilarityRows::AddProducts(const double* lhs, const double* rhs, int rowBegin, int rowEnd,
                                   bool findStops, TScratch& scratch, double* tile) const {
-    // As a sparse times sparse product into a dense block does: each column's features in
-    // their order, each adding its products to the cells from 0, so every sum runs over the
-    // features in the order of the formula; only the rows of the tile at a time, and the
-    // columns of one feature one after another.
+    // As a sparse times sparse product into a dense block does: features in their order, each
+    // adding its products to the cells from 0, so every sum runs over the features in the order
+    // of the formula; only the rows of the tile at a time. The ratings of one feature are side
+    // by side (in the columns' order), and one walk down the feature's entities in the tile
+    // serves two columns at a time.
     const int* entities = FByFeature.innerIndexPtr();
     const auto rows = static_cast<std::ptrdiff_t>(rowEnd - rowBegin);
-    for (std::size_t r = 0; r < scratch.Next.size(); ++r) {
-        double* const column = tile + scratch.Columns[r] * rows;
-        const double y = rhs[scratch.Places[r]];
-        int at = scratch.Next[r];
-        if (findStops) {
-            const int end = scratch.Ends[r];
-            for (; at < end && entities[at] < rowEnd; ++at)
-                column[entities[at] - rowBegin] += lhs[at] * y;
-            scratch.Stops[r] = at;
-        } else {
-            for (const int stop = scratch.Stops[r]; at < stop; ++at)
-                column[entities[at] - rowBegin] += lhs[at] * y;
+    const std::size_t ratings = scratch.Next.size();
+    for (std::size_t first = 0; first < ratings;) {
+        std::size_t last = first + 1;
+        while (last < ratings && scratch.Ends[last] == scratch.Ends[first]) ++last;
+        const int from = scratch.Next[first];
+        // Where the walk leaves the tile, found before it, so that it tests only its count.
+        const int to = findStops ? FirstAtLeast(entities, from, scratch.Ends[first], rowEnd)
+                                 : scratch.Stops[first];
+        std::size_t r = first;
+        for (; r + 2 <= last; r += 2) {
+            double* const a = tile + scratch.Columns[r] * rows;
+            double* const b = tile + scratch.Columns[r + 1] * rows;
+            const double ya = rhs[scratch.Places[r]];
+            const double yb = rhs[scratch.Places[r + 1]];
+            for (int at = from; at < to; ++at) {
+                const std::ptrdiff_t i = entities[at] - rowBegin;
+                const double x = lhs[at];
+                a[i] += x * ya;
+                b[i] += x * yb;
+            }
         }
+        if (r < last) {
+            double* const a = tile + scratch.Columns[r] * rows;
+            const double ya = rhs[scratch.Places[r]];
+            for (int at = from; at < to; ++at) a[entities[at] - rowBegin] += lhs[at] * ya;
+        }
+        if (findStops)
+            std::fill(scratch.Stops.begin() + static_cast<std::ptrdiff_t>(first),
+                      scratch.Stops.begin() + static_cast<std::ptrdiff_t>(last), to);
+        first = last;
     }
 }
 

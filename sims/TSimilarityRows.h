@@ -49,8 +49,8 @@ class TSimilarityRows {
     TUndefined Undefined() const noexcept { return FUndefined; }
     int Count() const noexcept { return FCount; }
 
-    // Work space of one thread: the columns' ratings, where each stands in the features'
-    // matrix, and the products of a tile.
+    // Work space of one thread for tiles: the columns' ratings, where each stands in the
+    // features' matrix, and the products of a tile.
     struct TScratch {
         struct TRating {
             int Feature, Column, Place;
@@ -63,16 +63,6 @@ class TSimilarityRows {
         std::vector<int> Stops;
         std::vector<int> Ends;
         std::vector<double> LeftSquares, RightSquares, Common;
-        // The sums' walk (StartSums): a run per feature the columns rated, its ratings side by
-        // side, and, when many columns rated it, their values as one row of kSumColumns.
-        struct TRun {
-            int Next, End;    // the feature's entities still to come, in the features' matrix
-            int First, Last;  // its ratings in RunColumns and RunValues
-            int Dense;        // the start of its row in DenseValues, or -1
-        };
-        std::vector<TRun> Runs;
-        std::vector<int> RunColumns;
-        std::vector<double> RunValues, DenseValues;
     };
 
     // Rows begin .. begin + count - 1 of the matrix as the columns of block (Count() x count):
@@ -92,15 +82,11 @@ class TSimilarityRows {
     // quotient is taken. Scales()[e] is entity e's norm, or NaN where a bound from it could be
     // wrong (an entity whose similarities are undefined, or a norm so far from 1 that a bound
     // could leave the normal doubles); empty for the other measures.
-    static constexpr int kSumColumns = 32;
     std::span<const double> Scales() const noexcept { return FScales; }
-    // StartSums for the columns begin .. begin + count - 1 (count <= kSumColumns), then AddSums
-    // for ranges of rows that rise from call to call, each adding the dot product of row entity
-    // i and column entity begin + j to tile[(i - rowBegin) * kSumColumns + j]: the caller
-    // zeroes the tile once and each row after its use. The sums are those ComputeTile divides,
-    // bit for bit. REQUIRES: Scales() is not empty, the rows exist.
-    void StartSums(int begin, int count, TScratch& scratch) const;
-    void AddSums(int rowBegin, int rowEnd, TScratch& scratch, double* tile) const;
+    // The dot products alone, for the columns of StartTiles: SumTile fills the tile as
+    // ComputeTile does, with the sums that ComputeTile divides, bit for bit. The columns that
+    // rated a feature walk its entities once, side by side. REQUIRES: Scales() is not empty.
+    void SumTile(int rowBegin, int rowEnd, TScratch& scratch, double* tile) const;
     // The value ComputeTile gives the pair of row and column entities (row != column) from the
     // pair's sum, bit for bit. REQUIRES: Scales() is not empty.
     double FromSum(int row, int column, double sum) const noexcept;
@@ -123,7 +109,6 @@ class TSimilarityRows {
     std::vector<char> FDefined;  // per entity: its similarities are defined
     std::vector<double> FNorms;  // cosine: sqrt(sum_k u_k^2)
     std::vector<double> FScales;
-    bool FFiniteRatings = true;  // no rating is infinite or NaN
     std::vector<double> FRated;  // jaccard: the number of ratings
     // pearson: the centred ratings, their squares and the pattern of ratings (all 1), each as
     // entities x features and as its transpose.

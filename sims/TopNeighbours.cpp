@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -18,10 +19,9 @@ namespace orbitrelle {
 
 namespace {
 
-// Columns a processor takes at once: with kTopTileRows rows, the tile (a megabyte of doubles)
-// and the pieces of the features' columns it reads stay near the processor, and each piece is
-// read once for all the columns that rated its feature.
-constexpr int kBlockColumns = TSimilarityRows::kSumColumns;
+// Columns a processor takes at once: each piece of a feature's entities in a tile is read once
+// for all the columns that rated the feature.
+constexpr int kBlockColumns = 32;
 // Progress figures in a run at most, each after a slab of the work; a slab gives each
 // processor this many blocks at least, so that they end together.
 constexpr int kMostSlabs = 40;
@@ -29,22 +29,42 @@ constexpr int kBlocksPerProcessor = 8;
 // The lists kept side by side may take this much memory, or else what one set of lists takes.
 constexpr std::size_t kListsBudget = std::size_t{1} << 30;
 
-// The best neighbours met so far of every entity: a heap each, its front the worst kept.
+// A pair can change a list only when its value is not below the lesser of the two entities'
+// cuts, each max(above, the worst of its list). With its scales folded in, an entity's cut is a
+// bound on the pair's sum: cut * scale * the other's scale, which these margins lower far past
+// the rounding of the bound and of the value (relative) and past their underflow (absolute).
+constexpr double kCutMargin = 1e-12;
+constexpr double kCutFloor = 1e-200;
+
+// An entity's cut times its scale, lowered by the relative margin.
+inline double ScaledCut(double cut, double scale) {
+    const double bound = cut * scale;
+    return bound - std::abs(bound) * kCutMargin;
+}
+
+// The best neighbours met so far of every entity: a heap each, its front the worst kept. Given
+// the entities' scales it also keeps each one's scaled cut, fresh after every offer.
 class TBestSoFar {
   public:
-    TBestSoFar(int entities, int top)
+    TBestSoFar(int entities, int top, double above, std::span<const double> scales)
         : FTop(top),
+          FAbove(above),
+          FScales(scales),
           FItems(static_cast<std::size_t>(entities) * static_cast<std::size_t>(top)),
           FSizes(static_cast<std::size_t>(entities), 0),
-          FWorst(static_cast<std::size_t>(entities), -INFINITY) {}
+          FWorst(static_cast<std::size_t>(entities), -INFINITY) {
+        FScaledCuts.reserve(scales.size());
+        for (const double scale : scales) FScaledCuts.push_back(ScaledCut(above, scale));
+    }
 
     void Offer(int entity, TNeighbour neighbour) noexcept {
         // Most offers lose to a full list: its worst value, kept apart, turns them away without
         // touching the list.
-        double& worst = FWorst[static_cast<std::size_t>(entity)];
+        const auto e = static_cast<std::size_t>(entity);
+        double& worst = FWorst[e];
         if (neighbour.Value < worst) return;
         TNeighbour* const heap = Heap(entity);
-        int& size = FSizes[static_cast<std::size_t>(entity)];
+        int& size = FSizes[e];
         if (size < FTop) {
             heap[size++] = neighbour;
             std::push_heap(heap, heap + size, NeighbourBefore);
@@ -53,10 +73,15 @@ class TBestSoFar {
             heap[size - 1] = neighbour;
             std::push_heap(heap, heap + size, NeighbourBefore);
         }
-        if (size == FTop) worst = heap[0].Value;
+        if (size == FTop) {
+            worst = heap[0].Value;
+            if (!FScales.empty()) FScaledCuts[e] = ScaledCut(std::max(FAbove, worst), FScales[e]);
+        }
     }
     // The value an offer must reach to change the list: -infinity until it is full.
     double Worst(int entity) const noexcept { return FWorst[static_cast<std::size_t>(entity)]; }
+    // Per entity max(above, Worst) times its scale, lowered by the margin; NaN where the scale is.
+    const double* ScaledCuts() const noexcept { return FScaledCuts.data(); }
     const TNeighbour* Begin(int entity) const noexcept {
         return FItems.data() + static_cast<std::size_t>(entity) * static_cast<std::size_t>(FTop);
     }
@@ -68,124 +93,140 @@ class TBestSoFar {
     }
 
     int FTop;
+    double FAbove;
+    std::span<const double> FScales;
     std::vector<TNeighbour> FItems;
     std::vector<int> FSizes;
     std::vector<double> FWorst;  // of a full list; -infinity until it is full
+    std::vector<double> FScaledCuts;
 };
 
-// A pair can change a list only when its value is not below the lesser of the two entities'
-// cuts, each max(above, the worst of its list). With its scales folded in, an entity's cut is a
-// bound on the pair's sum: cut * scale * the other's scale, which these margins lower far past
-// the rounding of the bound and of the value (relative) and past their underflow (absolute).
-constexpr double kCutMargin = 1e-12;
-constexpr double kCutFloor = 1e-200;
-constexpr int kColumns = TSimilarityRows::kSumColumns;
+// Rows a scan judges at once: the bits of a mask.
+constexpr int kScanWidth = 64;
 
-// An entity's cut times its scale, lowered by the relative margin.
-inline double ScaledCut(double cut, double scale) {
-    const double bound = cut * scale;
-    return bound - std::abs(bound) * kCutMargin;
-}
-
-// The columns of a row of sums that may change a list (bit j for column j): those not surely
-// below both bounds, rowCut * columnScales[j] and columnCuts[j] * rowScale, less the floor. A
-// NaN anywhere keeps the pair.
-std::uint64_t RowCandidatesPlain(const double* sums, double rowCut, double rowScale,
-                                 const double* columnCuts, const double* columnScales) {
+// The rows among sums[0 .. count) (count <= kScanWidth) of one column that may change a list
+// (bit j for row j): those not surely below both bounds, the column's cut * rowScales[j] and
+// rowCuts[j] * the column's scale, less the floor. A NaN anywhere keeps the pair.
+std::uint64_t CandidatesPlain(const double* sums, int count, double columnCut, double columnScale,
+                              const double* rowCuts, const double* rowScales) {
     std::uint64_t kept = 0;
-    for (int j = 0; j < kColumns; ++j) {
+    for (int j = 0; j < count; ++j) {
         const auto c = static_cast<std::size_t>(j);
-        const bool below = sums[c] < rowCut * columnScales[c] - kCutFloor &&
-                           sums[c] < columnCuts[c] * rowScale - kCutFloor;
+        const bool below = sums[c] < columnCut * rowScales[c] - kCutFloor &&
+                           sums[c] < rowCuts[c] * columnScale - kCutFloor;
         if (!below) kept |= std::uint64_t{1} << j;
     }
     return kept;
 }
 
+// The same four rows at a time where the processor has the wider vectors (chosen at run
+// time, not by the loader, which the thread sanitizer's runtime does not bear).
 #if defined(__x86_64__) && defined(__GNUC__)
-__attribute__((target("avx2"))) std::uint64_t RowCandidatesAvx2(const double* sums, double rowCut,
-                                                                double rowScale,
-                                                                const double* columnCuts,
-                                                                const double* columnScales) {
-    const __m256d cut = _mm256_set1_pd(rowCut);
-    const __m256d scale = _mm256_set1_pd(rowScale);
+__attribute__((target("avx2"))) std::uint64_t CandidatesAvx2(const double* sums, int count,
+                                                             double columnCut, double columnScale,
+                                                             const double* rowCuts,
+                                                             const double* rowScales) {
+    const __m256d cut = _mm256_set1_pd(columnCut);
+    const __m256d scale = _mm256_set1_pd(columnScale);
     const __m256d floor = _mm256_set1_pd(kCutFloor);
     std::uint64_t kept = 0;
-    for (int j = 0; j < kColumns; j += 4) {
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
         const auto c = static_cast<std::size_t>(j);
         const __m256d sum = _mm256_loadu_pd(sums + c);
         const __m256d byRow =
-            _mm256_sub_pd(_mm256_mul_pd(cut, _mm256_loadu_pd(columnScales + c)), floor);
+            _mm256_sub_pd(_mm256_mul_pd(cut, _mm256_loadu_pd(rowScales + c)), floor);
         const __m256d byColumn =
-            _mm256_sub_pd(_mm256_mul_pd(_mm256_loadu_pd(columnCuts + c), scale), floor);
+            _mm256_sub_pd(_mm256_mul_pd(_mm256_loadu_pd(rowCuts + c), scale), floor);
         const __m256d keep = _mm256_or_pd(_mm256_cmp_pd(sum, byRow, _CMP_NLT_UQ),
                                           _mm256_cmp_pd(sum, byColumn, _CMP_NLT_UQ));
         kept |= static_cast<std::uint64_t>(_mm256_movemask_pd(keep)) << j;
     }
+    if (j < count) {
+        const auto c = static_cast<std::size_t>(j);
+        kept |=
+            CandidatesPlain(sums + c, count - j, columnCut, columnScale, rowCuts + c, rowScales + c)
+            << j;
+    }
     return kept;
 }
 
-std::uint64_t RowCandidates(const double* sums, double rowCut, double rowScale,
-                            const double* columnCuts, const double* columnScales) {
+std::uint64_t Candidates(const double* sums, int count, double columnCut, double columnScale,
+                         const double* rowCuts, const double* rowScales) {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 ? RowCandidatesAvx2(sums, rowCut, rowScale, columnCuts, columnScales)
-                : RowCandidatesPlain(sums, rowCut, rowScale, columnCuts, columnScales);
+    return avx2 ? CandidatesAvx2(sums, count, columnCut, columnScale, rowCuts, rowScales)
+                : CandidatesPlain(sums, count, columnCut, columnScale, rowCuts, rowScales);
 }
 #else
-std::uint64_t RowCandidates(const double* sums, double rowCut, double rowScale,
-                            const double* columnCuts, const double* columnScales) {
-    return RowCandidatesPlain(sums, rowCut, rowScale, columnCuts, columnScales);
+std::uint64_t Candidates(const double* sums, int count, double columnCut, double columnScale,
+                         const double* rowCuts, const double* rowScales) {
+    return CandidatesPlain(sums, count, columnCut, columnScale, rowCuts, rowScales);
 }
 #endif
 
-// Offers the pairs of a block of columns and the rows before rowEnd that come before them,
-// judged on their sums.
-void OfferBlockBySums(const TSimilarityRows& rows, const TTopChoice& choice, int from, int columns,
-                      int rowEnd, int tileRows, TSimilarityRows::TScratch& scratch,
-                      std::vector<double>& tile, TBestSoFar& lists) {
-    const std::span<const double> scales = rows.Scales();
-    const double above = choice.Above ? *choice.Above : -INFINITY;
-    const auto cutOf = [&](int entity) { return std::max(above, lists.Worst(entity)); };
-    // The columns' cuts, taken anew every few rows: a list's worst only rises, so an old cut
-    // keeps more pairs than it must, never fewer. Columns past the block keep every pair,
-    // which the offers below leave out.
-    constexpr int kFreshRows = 32;
-    double columnCuts[kColumns], columnScales[kColumns];
-    const auto freshen = [&] {
-        for (int j = 0; j < kColumns; ++j) {
-            const auto c = static_cast<std::size_t>(j);
-            if (j < columns) {
-                const auto e = static_cast<std::size_t>(from + j);
-                columnScales[c] = scales[e];
-                columnCuts[c] = ScaledCut(cutOf(from + j), scales[e]);
-            } else {
-                columnScales[c] = columnCuts[c] = NAN;
-            }
-        }
-    };
-    rows.StartSums(from, columns, scratch);
-    for (int rowBegin = 0; rowBegin < rowEnd; rowBegin += tileRows) {
-        const int stop = std::min(rowEnd, rowBegin + tileRows);
-        rows.AddSums(rowBegin, stop, scratch, tile.data());
-        for (int i = rowBegin; i < stop; ++i) {
-            if ((i - rowBegin) % kFreshRows == 0) freshen();
-            double* const sums = tile.data() + static_cast<std::ptrdiff_t>(i - rowBegin) * kColumns;
-            const double scale = scales[static_cast<std::size_t>(i)];
-            std::uint64_t kept =
-                RowCandidates(sums, ScaledCut(cutOf(i), scale), scale, columnCuts, columnScales);
-            while (kept != 0) {
-                const int j = __builtin_ctzll(kept);
-                kept &= kept - 1;
-                const int entity = from + j;
-                if (j >= columns || i >= entity) continue;
-                const double value = rows.FromSum(i, entity, sums[j]);
-                if (std::isnan(value) || (choice.Above && !(value > *choice.Above))) continue;
-                lists.Offer(entity, {value, i});
-                lists.Offer(i, {value, entity});
-            }
-            std::fill_n(sums, kColumns, 0.0);
+// Offers the pairs of a column entity and the rows begin .. end - 1, judged on their sums
+// (sums[0 .. end - begin), the column of a tile): a few vector compares a pair, and the quotient
+// and the lists only for the pairs that pass.
+void OfferColumnSums(const TSimilarityRows& rows, const TTopChoice& choice, int column, int begin,
+                     int end, const double* sums, TBestSoFar& lists) {
+    const double* scales = rows.Scales().data();
+    const double columnScale = scales[column];
+    const double* cuts = lists.ScaledCuts();
+    double columnCut = cuts[column];
+    for (int at = begin; at < end; at += kScanWidth) {
+        const double* const group = sums + (at - begin);
+        std::uint64_t kept = Candidates(group, std::min(kScanWidth, end - at), columnCut,
+                                        columnScale, cuts + at, scales + at);
+        while (kept != 0) {
+            const int j = __builtin_ctzll(kept);
+            kept &= kept - 1;
+            const int row = at + j;
+            const double value = rows.FromSum(row, column, group[j]);
+            if (std::isnan(value) || (choice.Above && !(value > *choice.Above))) continue;
+            lists.Offer(column, {value, row});
+            lists.Offer(row, {value, column});
+            columnCut = cuts[column];
         }
     }
+}
+
+// The lists of the sets as one, each entity's the best of its lists in every set; the entities
+// side by side on every processor, each writing its own place.
+TTopLists MergedLists(const std::vector<std::optional<TBestSoFar>>& best, int count, int top) {
+    TTopLists lists;
+    lists.Starts.assign(static_cast<std::size_t>(count) + 1, 0);
+    const auto length = [&](int entity) {
+        std::size_t total = 0;
+        for (const std::optional<TBestSoFar>& set : best)
+            if (set) total += static_cast<std::size_t>(set->Size(entity));
+        return std::min(total, static_cast<std::size_t>(top));
+    };
+    for (int entity = 0; entity < count; ++entity) {
+        const auto e = static_cast<std::size_t>(entity);
+        lists.Starts[e + 1] = lists.Starts[e] + length(entity);
+    }
+    lists.Neighbours.resize(lists.Starts.back());
+    constexpr std::size_t kMergeEntities = 1024;
+    ParallelFor(
+        static_cast<std::size_t>(count), kMergeEntities, [&](std::size_t begin, std::size_t end) {
+            std::vector<TNeighbour> merged;
+            for (std::size_t e = begin; e < end; ++e) {
+                const int entity = static_cast<int>(e);
+                merged.clear();
+                for (const std::optional<TBestSoFar>& set : best)
+                    if (set)
+                        merged.insert(merged.end(), set->Begin(entity),
+                                      set->Begin(entity) + set->Size(entity));
+                const auto kept =
+                    static_cast<std::ptrdiff_t>(lists.Starts[e + 1] - lists.Starts[e]);
+                std::partial_sort(merged.begin(), merged.begin() + kept, merged.end(),
+                                  NeighbourBefore);
+                std::copy_n(
+                    merged.begin(), kept,
+                    lists.Neighbours.begin() + static_cast<std::ptrdiff_t>(lists.Starts[e]));
+            }
+        });
+    return lists;
 }
 
 }  // namespace
@@ -195,27 +236,28 @@ TTopLists TopNeighbours(const TSimilarityRows& rows, const TTopChoice& choice,
                         int split) {
     const int count = rows.Count();
     const int top = std::max(1, std::min(choice.Top, count - 1));
+    const double above = choice.Above ? *choice.Above : -INFINITY;
     // The matrix is symmetric to the bit (its sums and quotients take the same numbers either
-    // way round), so only the pairs i < j are computed, each offered to the lists of both: j's
-    // while its column is computed, i's in the lists of the processor that computes it, merged
-    // at the end. The processors are as many as sets of lists fit.
+    // way round), so only the pairs i < j are computed, each offered to the lists of both in
+    // the lists of the processor that computes it, merged at the end. The processors are as
+    // many as sets of lists fit.
     const std::size_t listBytes =
         static_cast<std::size_t>(count) * static_cast<std::size_t>(top) * sizeof(TNeighbour);
     const std::size_t sets = std::clamp<std::size_t>(
         kListsBudget / std::max<std::size_t>(listBytes, 1), 1, AvailableProcessors());
+
     // The columns are the entities from split on; a column's rows are those before it, or with
     // a split those before the split, which makes every block of columns the same work.
     const int blocks = (count - split + kBlockColumns - 1) / kBlockColumns;
     const auto blockWork = [&](int b) { return split > 0 ? 1.0 : b + 1.0; };
-    std::vector<TBestSoFar> best;
-    best.reserve(sets);
-    for (std::size_t s = 0; s < std::min<std::size_t>(sets, static_cast<std::size_t>(blocks)); ++s)
-        best.emplace_back(count, top);
+    // Built by the processors that fill them, so that they are cleared side by side.
+    std::vector<std::optional<TBestSoFar>> best(
+        std::min<std::size_t>(sets, static_cast<std::size_t>(blocks)));
 
     // Where the measure allows, a pair's sum decides first whether its value could enter a
     // list; the quotient and the lists see only the few pairs that could.
-    const bool bySums = !rows.Scales().empty();
-    static_assert(kBlockColumns == kColumns);
+    const std::span<const double> scales = rows.Scales();
+    const bool bySums = !scales.empty();
 
     // Blocks from the last, the largest (its rows are all those before it), so that the small
     // ones even out the ends of the slabs.
@@ -234,25 +276,31 @@ TTopLists TopNeighbours(const TSimilarityRows& rows, const TTopChoice& choice,
         std::atomic<int> next{nextBlock};
         ParallelFor(best.size(), 1, [&](std::size_t begin, std::size_t end) {
             for (std::size_t set = begin; set < end; ++set) {
-                TBestSoFar& lists = best[set];
+                if (!best[set]) best[set].emplace(count, top, above, scales);
+                TBestSoFar& lists = *best[set];
                 TSimilarityRows::TScratch scratch;
                 std::vector<double> tile;
-                // Zeroed once: each row is zeroed again after its use.
-                if (bySums) tile.assign(static_cast<std::size_t>(tileRows) * kColumns, 0.0);
                 for (int b = next--; b >= first; b = next--) {
                     const int from = split + b * kBlockColumns;
                     const int columns = std::min(kBlockColumns, count - from);
                     const int rowEnd = split > 0 ? split : from + columns;
-                    if (bySums) {
-                        OfferBlockBySums(rows, choice, from, columns, rowEnd, tileRows, scratch,
-                                         tile, lists);
-                        continue;
-                    }
                     rows.StartTiles(from, columns, scratch);
                     for (int rowBegin = 0; rowBegin < rowEnd; rowBegin += tileRows) {
                         const int stop = std::min(rowEnd, rowBegin + tileRows);
                         const int height = stop - rowBegin;
                         tile.resize(static_cast<std::size_t>(height * columns));
+                        if (bySums) {
+                            rows.SumTile(rowBegin, stop, scratch, tile.data());
+                            for (int j = 0; j < columns; ++j) {
+                                const int rowStop = std::min(stop, from + j);
+                                if (rowStop > rowBegin)
+                                    OfferColumnSums(
+                                        rows, choice, from + j, rowBegin, rowStop,
+                                        tile.data() + static_cast<std::ptrdiff_t>(j) * height,
+                                        lists);
+                            }
+                            continue;
+                        }
                         rows.ComputeTile(rowBegin, stop, scratch, tile.data());
                         for (int j = 0; j < columns; ++j) {
                             const int entity = from + j;
@@ -274,22 +322,7 @@ TTopLists TopNeighbours(const TSimilarityRows& rows, const TTopChoice& choice,
         nextBlock = last;
         if (nextBlock >= 0 && progress) progress(100.0 * doneWork / totalWork);
     }
-
-    TTopLists lists;
-    lists.Starts.assign(static_cast<std::size_t>(count) + 1, 0);
-    std::vector<TNeighbour> merged;
-    for (int entity = 0; entity < count; ++entity) {
-        merged.clear();
-        for (const TBestSoFar& set : best)
-            merged.insert(merged.end(), set.Begin(entity), set.Begin(entity) + set.Size(entity));
-        const auto kept = std::min(merged.size(), static_cast<std::size_t>(top));
-        std::partial_sort(merged.begin(), merged.begin() + static_cast<std::ptrdiff_t>(kept),
-                          merged.end(), NeighbourBefore);
-        lists.Neighbours.insert(lists.Neighbours.end(), merged.begin(),
-                                merged.begin() + static_cast<std::ptrdiff_t>(kept));
-        lists.Starts[static_cast<std::size_t>(entity) + 1] = lists.Neighbours.size();
-    }
-    return lists;
+    return MergedLists(best, count, top);
 }
 
 }  // namespace orbitrelle

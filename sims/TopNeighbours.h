@@ -38,9 +38,10 @@ struct TTopLists {
     }
 };
 
-// The rows of the matrix computed at once: the tile and the pieces of the features' columns it
-// reads stay near a processor.
-inline constexpr int kTopTileRows = 4096;
+// The rows of the matrix computed at once: a tile of them (32 columns, 4 MB) stays in the
+// processors' shared cache, and fewer rows cost more in finding where each feature's walk leaves
+// the tile than a nearer cache saves.
+inline constexpr int kTopTileRows = 16384;
 
 // For every entity its Top most similar other entities in NeighbourBefore order, their values
 // those of the whole matrix bit for bit; only defined similarities (rows must make undefined
