@@ -2,7 +2,10 @@
 // counts the multiply-adds the similarities need, half the sum over the features of their
 // squared popularity (each pair of entities once), times the lists of the K best, and prints the
 // achieved multiply-adds a second per processor beside a plain dense dot-product loop on the same
-// processors. Run it under taskset to pick the processors.
+// processors, and the processor seconds beside the wall seconds. Run it under taskset to pick the
+// processors.
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +26,16 @@ using Clock = std::chrono::steady_clock;
 
 double SecondsSince(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The processor seconds of the process so far, user and system.
+double ProcessorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 // Half the sum of the squared popularities of the features (the columns of byFeature).
@@ -71,8 +84,10 @@ double DenseRate() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 4) {
-        std::fprintf(stderr, "topk_rate RATINGLIST [TOP] [users|items|both]\n");
+    if (argc < 2 || argc > 5) {
+        std::fprintf(
+            stderr,
+            "topk_rate RATINGLIST [TOP] [users|items|both|none] [cosine|pearson|jaccard]\n");
         return 1;
     }
     try {
@@ -80,6 +95,8 @@ int main(int argc, char** argv) {
         orbitrelle::TTopChoice choice;
         choice.Top = argc > 2 ? std::atoi(argv[2]) : 20;
         const std::string sides = argc > 3 ? argv[3] : "both";
+        const orbitrelle::TMeasure measure =
+            orbitrelle::MeasureNamed(argc > 4 ? argv[4] : "cosine");
         const unsigned processors = orbitrelle::AvailableProcessors();
 
         Clock::time_point start = Clock::now();
@@ -98,19 +115,20 @@ int main(int argc, char** argv) {
                         {"items", ratings.ByUser(), ratings.ByItem()}};
         for (const auto& side : sideList) {
             if (sides != "both" && sides != side.Name) continue;
-            const orbitrelle::TSimilarityRows rows(orbitrelle::TMeasure::Cosine,
-                                                   orbitrelle::TUndefined::Empty, side.ByFeature,
-                                                   side.ByEntity);
+            const orbitrelle::TSimilarityRows rows(measure, orbitrelle::TUndefined::Empty,
+                                                   side.ByFeature, side.ByEntity);
             const double work = MultiplyAdds(side.ByFeature);
             start = Clock::now();
+            const double processorStart = ProcessorSeconds();
             const orbitrelle::TTopLists lists = orbitrelle::TopNeighbours(rows, choice, nullptr);
             const double seconds = SecondsSince(start);
+            const double processorSeconds = ProcessorSeconds() - processorStart;
             const double pairs = 0.5 * rows.Count() * (rows.Count() - 1.0);
             std::printf(
                 "%s  %d entities  %.3f G multiply-adds  %.3f G pairs  %.3f s  %.3f G/s a "
-                "processor  (%zu listed)\n",
+                "processor  (%zu listed)  %.3f processor s\n",
                 side.Name, rows.Count(), work / 1e9, pairs / 1e9, seconds,
-                work / seconds / processors / 1e9, lists.Neighbours.size());
+                work / seconds / processors / 1e9, lists.Neighbours.size(), processorSeconds);
         }
         std::printf("dense dot products  %.3f G/s a processor\n", DenseRate() / processors / 1e9);
     } catch (const orbitrelle::Exception& error) {
