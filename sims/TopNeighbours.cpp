@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <thread>
 #include <vector>
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -22,10 +23,8 @@ namespace {
 // Columns a processor takes at once: each piece of a feature's entities in a tile is read once
 // for all the columns that rated the feature.
 constexpr int kBlockColumns = 32;
-// Progress figures in a run at most, each after a slab of the work; a slab gives each
-// processor this many blocks at least, so that they end together.
-constexpr int kMostSlabs = 40;
-constexpr int kBlocksPerProcessor = 8;
+// Progress figures in a run at most, one at each step of the work passed.
+constexpr std::int64_t kProgressSteps = 40;
 // The lists kept side by side may take this much memory, or else what one set of lists takes.
 constexpr std::size_t kListsBudget = std::size_t{1} << 30;
 
@@ -190,6 +189,45 @@ void OfferColumnSums(const TSimilarityRows& rows, const TTopChoice& choice, int 
     }
 }
 
+// Offers the pairs of the block of columns from .. from + columns - 1 and the rows before
+// rowEnd that come before them, a tile of rows at a time. Where the measure allows, a pair's sum
+// decides first whether its value could enter a list; the quotient and the lists see only the
+// few pairs that could.
+void OfferBlock(const TSimilarityRows& rows, const TTopChoice& choice, int from, int columns,
+                int rowEnd, int tileRows, TSimilarityRows::TScratch& scratch,
+                std::vector<double>& tile, TBestSoFar& lists) {
+    const bool bySums = !rows.Scales().empty();
+    rows.StartTiles(from, columns, scratch);
+    for (int rowBegin = 0; rowBegin < rowEnd; rowBegin += tileRows) {
+        const int stop = std::min(rowEnd, rowBegin + tileRows);
+        const int height = stop - rowBegin;
+        tile.resize(static_cast<std::size_t>(height) * static_cast<std::size_t>(columns));
+        const auto column = [&](int j) {
+            return tile.data() + static_cast<std::ptrdiff_t>(j) * height;
+        };
+        if (bySums) {
+            rows.SumTile(rowBegin, stop, scratch, tile.data());
+            for (int j = 0; j < columns; ++j) {
+                const int rowStop = std::min(stop, from + j);
+                if (rowStop > rowBegin)
+                    OfferColumnSums(rows, choice, from + j, rowBegin, rowStop, column(j), lists);
+            }
+            continue;
+        }
+        rows.ComputeTile(rowBegin, stop, scratch, tile.data());
+        for (int j = 0; j < columns; ++j) {
+            const int entity = from + j;
+            const double* values = column(j);
+            for (int i = rowBegin; i < std::min(stop, entity); ++i) {
+                const double value = values[i - rowBegin];
+                if (std::isnan(value) || (choice.Above && !(value > *choice.Above))) continue;
+                lists.Offer(entity, {value, i});
+                lists.Offer(i, {value, entity});
+            }
+        }
+    }
+}
+
 // The lists of the sets as one, each entity's the best of its lists in every set; the entities
 // side by side on every processor, each writing its own place.
 TTopLists MergedLists(const std::vector<std::optional<TBestSoFar>>& best, int count, int top) {
@@ -249,79 +287,44 @@ TTopLists TopNeighbours(const TSimilarityRows& rows, const TTopChoice& choice,
     // The columns are the entities from split on; a column's rows are those before it, or with
     // a split those before the split, which makes every block of columns the same work.
     const int blocks = (count - split + kBlockColumns - 1) / kBlockColumns;
-    const auto blockWork = [&](int b) { return split > 0 ? 1.0 : b + 1.0; };
     // Built by the processors that fill them, so that they are cleared side by side.
     std::vector<std::optional<TBestSoFar>> best(
         std::min<std::size_t>(sets, static_cast<std::size_t>(blocks)));
-
-    // Where the measure allows, a pair's sum decides first whether its value could enter a
-    // list; the quotient and the lists see only the few pairs that could.
     const std::span<const double> scales = rows.Scales();
-    const bool bySums = !scales.empty();
 
     // Blocks from the last, the largest (its rows are all those before it), so that the small
-    // ones even out the ends of the slabs.
-    const double totalWork = split > 0 ? blocks : 0.5 * static_cast<double>(blocks) * (blocks + 1);
-    double doneWork = 0;
-    int nextBlock = blocks - 1;
-    const int slabs = std::clamp(
-        blocks / (kBlocksPerProcessor * static_cast<int>(std::max<std::size_t>(best.size(), 1))), 1,
-        kMostSlabs);
-    for (int slab = 0; slab < slabs && nextBlock >= 0; ++slab) {
-        int last = nextBlock;
-        double slabWork = 0;
-        const double share = totalWork * (slab + 1) / slabs - doneWork;
-        while (last >= 0 && (slabWork < share || last == nextBlock)) slabWork += blockWork(last--);
-        const int first = last + 1;
-        std::atomic<int> next{nextBlock};
-        ParallelFor(best.size(), 1, [&](std::size_t begin, std::size_t end) {
-            for (std::size_t set = begin; set < end; ++set) {
+    // ones even out the end; each processor takes the next block as it finishes one, with no
+    // wait for the others until the last. The calling thread, one of them, tells of the work
+    // done every time it passes another of a few steps.
+    const auto blockWork = [&](int b) { return split > 0 ? std::int64_t{1} : std::int64_t{b} + 1; };
+    const std::int64_t totalWork =
+        split > 0 ? blocks : std::int64_t{blocks} * (std::int64_t{blocks} + 1) / 2;
+    std::atomic<int> next{blocks - 1};
+    std::atomic<std::int64_t> doneWork{0};
+    const std::thread::id caller = std::this_thread::get_id();
+    std::int64_t toldStep = 0;  // only on the calling thread
+    ParallelFor(best.size(), 1, [&](std::size_t begin, std::size_t end) {
+        TSimilarityRows::TScratch scratch;
+        std::vector<double> tile;
+        for (std::size_t set = begin; set < end; ++set) {
+            for (int b = next--; b >= 0; b = next--) {
                 if (!best[set]) best[set].emplace(count, top, above, scales);
-                TBestSoFar& lists = *best[set];
-                TSimilarityRows::TScratch scratch;
-                std::vector<double> tile;
-                for (int b = next--; b >= first; b = next--) {
-                    const int from = split + b * kBlockColumns;
-                    const int columns = std::min(kBlockColumns, count - from);
-                    const int rowEnd = split > 0 ? split : from + columns;
-                    rows.StartTiles(from, columns, scratch);
-                    for (int rowBegin = 0; rowBegin < rowEnd; rowBegin += tileRows) {
-                        const int stop = std::min(rowEnd, rowBegin + tileRows);
-                        const int height = stop - rowBegin;
-                        tile.resize(static_cast<std::size_t>(height * columns));
-                        if (bySums) {
-                            rows.SumTile(rowBegin, stop, scratch, tile.data());
-                            for (int j = 0; j < columns; ++j) {
-                                const int rowStop = std::min(stop, from + j);
-                                if (rowStop > rowBegin)
-                                    OfferColumnSums(
-                                        rows, choice, from + j, rowBegin, rowStop,
-                                        tile.data() + static_cast<std::ptrdiff_t>(j) * height,
-                                        lists);
-                            }
-                            continue;
-                        }
-                        rows.ComputeTile(rowBegin, stop, scratch, tile.data());
-                        for (int j = 0; j < columns; ++j) {
-                            const int entity = from + j;
-                            const double* column =
-                                tile.data() + static_cast<std::ptrdiff_t>(j) * height;
-                            for (int i = rowBegin; i < std::min(stop, entity); ++i) {
-                                const double value = column[i - rowBegin];
-                                if (std::isnan(value) || (choice.Above && !(value > *choice.Above)))
-                                    continue;
-                                lists.Offer(entity, {value, i});
-                                lists.Offer(i, {value, entity});
-                            }
-                        }
+                const int from = split + b * kBlockColumns;
+                const int columns = std::min(kBlockColumns, count - from);
+                OfferBlock(rows, choice, from, columns, split > 0 ? split : from + columns,
+                           tileRows, scratch, tile, *best[set]);
+                const std::int64_t done = doneWork += blockWork(b);
+                if (progress && std::this_thread::get_id() == caller) {
+                    const std::int64_t step = done * kProgressSteps / totalWork;
+                    if (step > toldStep && step < kProgressSteps) {
+                        toldStep = step;
+                        progress(100.0 * static_cast<double>(done) /
+                                 static_cast<double>(totalWork));
                     }
                 }
             }
-        });
-        doneWork += slabWork;
-        nextBlock = last;
-        if (nextBlock >= 0 && progress) progress(100.0 * doneWork / totalWork);
-    }
+        }
+    });
     return MergedLists(best, count, top);
 }
 
