@@ -83,35 +83,86 @@ struct TUnion {
     TSparseMatrix ByEntity, ByFeature;
 };
 
+// The place of each rated feature among those rated, in their order, for the features of both
+// blocks: by a table over the features' numbers while it is small beside the ratings, else by
+// the sorted features.
+class TFeatureRanks {
+  public:
+    TFeatureRanks(const TBlock& first, const std::optional<TBlock>& second) {
+        std::int32_t most = -1;
+        const auto scan = [&](const TBlock& block) {
+            for (const std::int32_t f : block.Features) {
+                if (f < 0) throw py::value_error("a block's feature is negative");
+                most = std::max(most, f);
+            }
+        };
+        scan(first);
+        if (second) scan(*second);
+        const std::size_t ratings = first.Features.size() + (second ? second->Features.size() : 0);
+        if (static_cast<std::size_t>(most) + 1 <= 4 * ratings + 1024) {
+            FTable.assign(static_cast<std::size_t>(most) + 1, 0);
+            const auto mark = [&](const TBlock& block) {
+                for (const std::int32_t f : block.Features) FTable[static_cast<std::size_t>(f)] = 1;
+            };
+            mark(first);
+            if (second) mark(*second);
+            for (std::int32_t& place : FTable) {
+                const std::int32_t rated = place;
+                place = FRated;
+                FRated += rated;
+            }
+            return;
+        }
+        FSorted.assign(first.Features.begin(), first.Features.end());
+        if (second) FSorted.insert(FSorted.end(), second->Features.begin(), second->Features.end());
+        std::sort(FSorted.begin(), FSorted.end());
+        FSorted.erase(std::unique(FSorted.begin(), FSorted.end()), FSorted.end());
+        FRated = static_cast<std::int32_t>(FSorted.size());
+    }
+
+    int Rated() const noexcept { return FRated; }
+    std::int32_t operator()(std::int32_t feature) const {
+        if (!FTable.empty()) return FTable[static_cast<std::size_t>(feature)];
+        return static_cast<std::int32_t>(std::lower_bound(FSorted.begin(), FSorted.end(), feature) -
+                                         FSorted.begin());
+    }
+
+  private:
+    std::vector<std::int32_t> FTable, FSorted;
+    std::int32_t FRated = 0;
+};
+
+// Written straight into the matrix's own arrays: a task's memory is the blocks and the two
+// matrices, nothing more.
 TUnion UnionOf(const TBlock& first, const std::optional<TBlock>& second) {
-    std::vector<std::int32_t> features(first.Features.begin(), first.Features.end());
-    if (second) features.insert(features.end(), second->Features.begin(), second->Features.end());
-    std::vector<std::int32_t> rated = features;
-    std::sort(rated.begin(), rated.end());
-    rated.erase(std::unique(rated.begin(), rated.end()), rated.end());
-    for (std::int32_t& feature : features)
-        feature = static_cast<std::int32_t>(std::lower_bound(rated.begin(), rated.end(), feature) -
-                                            rated.begin());
-
+    const TFeatureRanks rank(first, second);
     const int entities = first.Count() + (second ? second->Count() : 0);
-    std::vector<int> starts(first.Starts.begin(), first.Starts.end());
-    if (second)
-        for (std::size_t e = 1; e < second->Starts.size(); ++e)
-            starts.push_back(first.Starts.back() + second->Starts[e]);
-    std::vector<double> values(first.Values.begin(), first.Values.end());
-    if (second) values.insert(values.end(), second->Values.begin(), second->Values.end());
-    for (int e = 0; e < entities; ++e)
-        if (!std::is_sorted(features.begin() + starts[static_cast<std::size_t>(e)],
-                            features.begin() + starts[static_cast<std::size_t>(e) + 1]) ||
-            std::adjacent_find(features.begin() + starts[static_cast<std::size_t>(e)],
-                               features.begin() + starts[static_cast<std::size_t>(e) + 1]) !=
-                features.begin() + starts[static_cast<std::size_t>(e) + 1])
-            throw py::value_error("a block's features are not ascending");
-
+    const std::size_t ratings = first.Features.size() + (second ? second->Features.size() : 0);
     TUnion result;
-    result.ByEntity = Eigen::Map<const TSparseMatrix>(
-        static_cast<int>(rated.size()), entities, static_cast<int>(values.size()), starts.data(),
-        features.data(), values.data());
+    result.ByEntity.resize(rank.Rated(), entities);
+    result.ByEntity.resizeNonZeros(static_cast<Eigen::Index>(ratings));
+    int* const starts = result.ByEntity.outerIndexPtr();
+    int* const features = result.ByEntity.innerIndexPtr();
+    double* const values = result.ByEntity.valuePtr();
+    int entity = 0;
+    std::size_t at = 0;
+    const auto add = [&](const TBlock& block) {
+        for (int e = 0; e < block.Count(); ++e, ++entity) {
+            starts[entity] = static_cast<int>(at);
+            const auto begin = static_cast<std::size_t>(block.Starts[static_cast<std::size_t>(e)]);
+            const auto end =
+                static_cast<std::size_t>(block.Starts[static_cast<std::size_t>(e) + 1]);
+            for (std::size_t k = begin; k < end; ++k, ++at) {
+                if (k > begin && block.Features[k] <= block.Features[k - 1])
+                    throw py::value_error("a block's features are not ascending");
+                features[at] = rank(block.Features[k]);
+                values[at] = block.Values[k];
+            }
+        }
+    };
+    add(first);
+    if (second) add(*second);
+    starts[entities] = static_cast<int>(at);
     result.ByFeature = result.ByEntity.transpose();
     return result;
 }
