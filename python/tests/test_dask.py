@@ -69,7 +69,7 @@ def test_parts_on_the_cluster_give_the_programs_files(cluster, rating_list, tmp_
     whole, parts = write_parts(rating_list, tmp_path, 3)
     expected = program_lists(tmp_path, whole, "--measure", measure, *options)
     address = cluster[0].scheduler_address
-    for inputs, more in (([*parts], ["--blocks", "1"]), ([*parts], ["--blocks", "7"]),
+    for inputs, more in (([*parts], ["--blocks", "1"]), ([*parts], ["--blocks", "10"]),
                          ([whole], ["--part-bytes", "150"])):
         status, console = run_command(*inputs, "--measure", measure, *options, *more,
                                       "--scheduler", address, "--users", "d.users.csv",
@@ -180,3 +180,33 @@ def test_a_worker_out_of_memory_is_an_error(rating_list, tmp_path):
     errors = [line for line in console.splitlines() if "Error" in line]
     assert len(errors) == 1 and "memory limit" in errors[0], console
     assert outputs(tmp_path) == [], console
+
+
+def random_block(rng, entities, features):
+    """A block's (starts, features, values): each entity a few of the features, ascending."""
+    rated = [np.sort(rng.choice(features, size=rng.integers(1, 8), replace=False))
+             for _ in range(entities)]
+    starts = np.concatenate([[0], np.cumsum([len(r) for r in rated])]).astype(np.int32)
+    return (starts, np.concatenate(rated).astype(np.int32),
+            rng.integers(1, 6, size=int(starts[-1])).astype(np.float64))
+
+
+# A task's lists follow the order of the features alone, whether their numbers lie close
+# together or far apart (as the features of a very large set do in a small block).
+def test_a_tasks_lists_follow_the_order_of_the_features_alone():
+    rng = np.random.default_rng(7)
+    first, second = random_block(rng, 30, 12), random_block(rng, 25, 12)
+
+    def spread(block):
+        return block[0], block[1] * 40_000_000 + 3, block[2]
+
+    for measure in ("cosine", "pearson", "jaccard"):
+        for blocks in ((first, (None, None, None)), (first, second)):
+            near = orbitrelle._orbitrelle.block_top_lists(*blocks[0], *blocks[1],
+                                                          measure=measure, top=4)
+            far_second = blocks[1] if blocks[1][0] is None else spread(blocks[1])
+            far = orbitrelle._orbitrelle.block_top_lists(*spread(blocks[0]), *far_second,
+                                                         measure=measure, top=4)
+            assert len(near) == len(far) and sum(len(n[0]) for n in near) > 0
+            for n, f in zip(near, far):
+                assert all(a.tobytes() == b.tobytes() for a, b in zip(n, f)), measure
