@@ -45,6 +45,15 @@ _PART_BYTES = 64 << 20
 _BLOCK_RATINGS = 2_000_000
 # What a worker process with the module takes before its first task, and a little more.
 _LEAST_WORKER_MEMORY = 200 * 10**6
+# Under a memory limit: the share of it that a worker's tasks may take together (where the
+# cluster starts to move results to disk), what a task of two blocks takes for each rating of a
+# block (the blocks, their matrices and their making), and for each byte of a part it reads.
+_TASKS_SHARE = 0.6
+_TASK_BYTES_PER_RATING = 100
+_READ_BYTES_PER_BYTE = 6
+# The partial lists a merge takes at once: the lists found by a block's tasks are merged as they
+# come, not all held until the last.
+_MERGE_FAN_IN = 8
 # How long every worker may stay paused at its memory limit before the run gives up.
 _MOST_PAUSED_SECONDS = 30
 # Tasks of two blocks for each thread at least, so that the threads end together.
@@ -121,21 +130,17 @@ def _uniques(part, key):
     return part[key]
 
 
-def _split(part, user_map, item_map, user_bounds, item_bounds):
-    """The part's ratings by the blocks of their users and by those of their items: for each
+def _split(part, entity_map, feature_map, bounds, users):
+    """The part's ratings by the blocks of their users (users true) or of their items: for each
     block (entity, feature, value) by the places in node order."""
-    users = user_map[part["user_of"]]
-    items = item_map[part["item_of"]]
+    entities = entity_map[part["user_of" if users else "item_of"]]
+    features = feature_map[part["item_of" if users else "user_of"]]
     values = part["values"]
-
-    def pieces(entities, features, bounds):
-        block = np.searchsorted(bounds, entities, side="right") - 1
-        order = np.argsort(block, kind="stable")
-        cuts = np.searchsorted(block[order], np.arange(len(bounds)))
-        return [(entities[order[a:b]], features[order[a:b]], values[order[a:b]])
-                for a, b in zip(cuts[:-1], cuts[1:])]
-
-    return pieces(users, items, user_bounds), pieces(items, users, item_bounds)
+    block = np.searchsorted(bounds, entities, side="right") - 1
+    order = np.argsort(block, kind="stable")
+    cuts = np.searchsorted(block[order], np.arange(len(bounds)))
+    return [(entities[order[a:b]], features[order[a:b]], values[order[a:b]])
+            for a, b in zip(cuts[:-1], cuts[1:])]
 
 
 def _block(pieces, start, count, users):
@@ -188,23 +193,43 @@ def _bounds(count, blocks):
     return (np.arange(blocks + 1, dtype=np.int64) * count) // blocks
 
 
-def _threads():
-    """The threads of the cluster the work goes to (this machine's processors without one)."""
+def _workers():
+    """The threads of the cluster the work goes to (this machine's processors without one), and
+    the bytes a task may take: a thread's share of what its worker's tasks may take under its
+    memory limit, the least over the workers (None without a limit)."""
     try:
         from distributed import get_client
-        return max(1, sum(get_client().nthreads().values()))
+        workers = get_client().scheduler_info()["workers"].values()
     except (ImportError, ValueError):
-        return os.cpu_count() or 1
+        return os.cpu_count() or 1, None
+    threads = max(1, sum(w["nthreads"] for w in workers))
+    budgets = [max(0, _TASKS_SHARE * w["memory_limit"] - _LEAST_WORKER_MEMORY) / w["nthreads"]
+               for w in workers if w.get("memory_limit") and w["nthreads"]]
+    return threads, int(min(budgets)) if budgets else None
 
 
-def _block_count(entities, ratings, blocks):
+def _block_count(entities, ratings, blocks, threads, budget):
     if blocks is not None:
         return max(1, min(int(blocks), entities))
-    # Enough tasks for every thread, and no block above its share of the ratings.
-    tasks = _TASKS_PER_THREAD * _threads()
-    wanted = max(math.ceil((math.sqrt(8 * tasks + 1) - 1) / 2),
-                 math.ceil(ratings / _BLOCK_RATINGS))
+    # Enough tasks for every thread, and no block above its share of the ratings nor above what
+    # a task may hold.
+    most = _BLOCK_RATINGS if budget is None else \
+        max(1, min(_BLOCK_RATINGS, budget // _TASK_BYTES_PER_RATING))
+    tasks = _TASKS_PER_THREAD * threads
+    wanted = max(math.ceil((math.sqrt(8 * tasks + 1) - 1) / 2), math.ceil(ratings / most))
     return max(1, min(wanted, entities))
+
+
+def _merged(found, start, count, top, name):
+    """The delayed lists of a block from the delayed lists of its tasks, merged a few at a time
+    so that each task's lists are let go soon after it ends."""
+    level = 0
+    while len(found) > _MERGE_FAN_IN:
+        found = [dask.delayed(_merge)(found[k:k + _MERGE_FAN_IN], start, count, top,
+                                      dask_key_name=f"{name}-{level}-{k}")
+                 for k in range(0, len(found), _MERGE_FAN_IN)]
+        level += 1
+    return dask.delayed(_merge)(found, start, count, top, dask_key_name=name)
 
 
 _START = time.monotonic()
@@ -216,14 +241,16 @@ def _say(progress, text):
         print(f"[{time.monotonic() - _START:7.1f} s] {text}", file=sys.stderr, flush=True)
 
 
-def _lists(parts, sides, measure, top, above, blocks, progress):
+def _lists(make_parts, sides, measure, top, above, blocks, progress):
     """For each side ("users", "items") the delayed lists of its blocks, and the names of the
-    users and of the items in node order."""
+    users and of the items in node order. make_parts(tag) gives the delayed parts of the ratings
+    under keys of that tag."""
     token = uuid.uuid4().hex[:8]
-    # The parts are read twice, once for the names and once for the blocks, rather than held
-    # by the workers in between: a worker holds no more than its blocks.
-    found = _gather([dask.delayed(_uniques)(p, key) for key in ("users", "items") for p in parts]
-                    + [dask.delayed(len)(p["values"]) for p in parts], progress=False)
+    # The parts are read once for the names and once more for each side's blocks, rather than
+    # held by the workers in between: a worker holds no more than one side's blocks.
+    parts = make_parts(f"names-{token}")
+    found = _gather([[dask.delayed(_uniques)(p, key) for key in ("users", "items") for p in parts]
+                     + [dask.delayed(len)(p["values"]) for p in parts]], progress=False)
     users, items, counts = (found[k * len(parts):(k + 1) * len(parts)] for k in range(3))
     # Node order: first appearance, part after part.
     names = {"users": pd.unique(np.concatenate(users)) if users else np.array([], object),
@@ -232,25 +259,27 @@ def _lists(parts, sides, measure, top, above, blocks, progress):
     if ratings == 0:
         raise ValueError("The file holds no rating.")
     index = {side: pd.Index(names[side]) for side in names}
+    maps = {"users": [index["users"].get_indexer(u).astype(np.int32) for u in users],
+            "items": [index["items"].get_indexer(i).astype(np.int32) for i in items]}
+    threads, budget = _workers()
     bounds = {side: _bounds(len(names[side]),
-                            _block_count(len(names[side]), ratings, blocks)) for side in names}
+                            _block_count(len(names[side]), ratings, blocks, threads, budget))
+              for side in names}
     _say(progress, f"Numbered {len(names['users']):,} users and {len(names['items']):,} items "
                    f"of {ratings:,} ratings in {len(parts)} parts.")
 
-    split = []
-    for k, (part, local_users, local_items) in enumerate(zip(parts, users, items)):
-        user_map = index["users"].get_indexer(local_users).astype(np.int32)
-        item_map = index["items"].get_indexer(local_items).astype(np.int32)
-        split.append(dask.delayed(_split, nout=2)(part, user_map, item_map, bounds["users"],
-                                                  bounds["items"],
-                                                  dask_key_name=f"split-{k}-{token}"))
     result = {}
-    for side_number, side in enumerate(("users", "items")):
+    for side in ("users", "items"):
         if side not in sides:
             continue
+        other = "items" if side == "users" else "users"
         edges = bounds[side]
         block_count = len(edges) - 1
-        block = [dask.delayed(_block)([s[side_number][b] for s in split], int(edges[b]),
+        split = [dask.delayed(_split, nout=block_count)(
+                     part, maps[side][k], maps[other][k], edges, side == "users",
+                     dask_key_name=f"{side}-split-{k}-{token}")
+                 for k, part in enumerate(make_parts(f"{side}-{token}"))]
+        block = [dask.delayed(_block)([s[b] for s in split], int(edges[b]),
                                       int(edges[b + 1] - edges[b]), side == "users",
                                       dask_key_name=f"{side}-block-{b}-{token}")
                  for b in range(block_count)]
@@ -263,9 +292,8 @@ def _lists(parts, sides, measure, top, above, blocks, progress):
                 found[a].append(pair[0])
                 if a != b:
                     found[b].append(pair[1])
-        result[side] = [dask.delayed(_merge)(found[b], int(edges[b]),
-                                             int(edges[b + 1] - edges[b]), top,
-                                             dask_key_name=f"{side}-lists-{b}-{token}")
+        result[side] = [_merged(found[b], int(edges[b]), int(edges[b + 1] - edges[b]), top,
+                                f"{side}-lists-{b}-{token}")
                         for b in range(block_count)]
         _say(progress, f"The {side}' lists: {block_count} blocks, "
                        f"{block_count * (block_count + 1) // 2} tasks of two blocks.")
@@ -287,16 +315,18 @@ class WorkersLost(RuntimeError):
     """The workers stopped more often than a run survives."""
 
 
-def _gather(delayed_lists, progress):
-    """The delayed lists computed, on the cluster when there is one, with its progress. Raises
-    WorkersLost when workers stop again and again: a worker beyond its memory limit while it
-    holds results, not while it runs a task, is stopped and started anew without end."""
+def _gather(groups, progress):
+    """The delayed objects of the groups computed, on the cluster when there is one, with its
+    progress: one list of all their results. A group goes to the cluster before the next, whose
+    tasks run where the earlier's leave a thread free. Raises WorkersLost when workers stop again
+    and again: a worker beyond its memory limit while it holds results, not while it runs a
+    task, is stopped and started anew without end."""
     try:
         from distributed import get_client, progress as show, wait
         client = get_client()
     except (ImportError, ValueError):
-        return dask.compute(*delayed_lists)
-    futures = client.compute(delayed_lists)
+        return list(dask.compute(*[d for group in groups for d in group]))
+    futures = [f for group in groups for f in client.compute(group)]
     if progress:
         show(futures)
     seen = set(client.scheduler_info()["workers"])
@@ -324,6 +354,14 @@ def _gather(delayed_lists, progress):
     return client.gather(futures)
 
 
+def _frame_parts(ratings, user, item, value):
+    def parts(tag):
+        return [dask.delayed(_part_of_frame)(p, user, item, value,
+                                             dask_key_name=f"part-{k}-{tag}")
+                for k, p in enumerate(ratings.to_delayed())]
+    return parts
+
+
 def top_lists(ratings, top, *, above=None, measure="cosine", user=None, item=None, value=None,
               blocks=None, compute=False, progress=True):
     """The users' and the items' top lists of a Dask DataFrame of ratings, a rating a row: a pair
@@ -332,8 +370,8 @@ def top_lists(ratings, top, *, above=None, measure="cosine", user=None, item=Non
     if not isinstance(ratings, dd.DataFrame):
         raise TypeError(f"ratings is a Dask DataFrame, not {type(ratings).__name__}")
     user, item, value = _columns(ratings, user, item, value)
-    parts = [dask.delayed(_part_of_frame)(p, user, item, value) for p in ratings.to_delayed()]
-    lists, names = _lists(parts, ("users", "items"), measure, top, above, blocks, progress)
+    lists, names = _lists(_frame_parts(ratings, user, item, value), ("users", "items"), measure,
+                          top, above, blocks, progress)
     return tuple(_tables(lists[side], names, side, ratings[user if side == "users" else item],
                          compute, progress)
                  for side in ("users", "items"))
@@ -349,7 +387,7 @@ def _tables(lists, all_names, side, ids, compute, progress):
     names = all_names[side]
     if compute:
         try:
-            found = _gather(lists, progress)
+            found = _gather([lists], progress)
         except RepeatedRating as repeated:
             raise _repeated(repeated, all_names) from None
         return pd.concat([_frame_of(f, names, side) for f in found], ignore_index=True)
@@ -377,8 +415,8 @@ def similarities(ratings, side="users", *, top, above=None, measure="cosine", us
     if not isinstance(ratings, dd.DataFrame):
         raise TypeError(f"ratings is a Dask DataFrame, not {type(ratings).__name__}")
     user, item, value = _columns(ratings, user, item, value)
-    parts = [dask.delayed(_part_of_frame)(p, user, item, value) for p in ratings.to_delayed()]
-    lists, names = _lists(parts, (side,), measure, top, above, blocks, progress)
+    lists, names = _lists(_frame_parts(ratings, user, item, value), (side,), measure, top, above,
+                          blocks, progress)
     return _tables(lists[side], names, side, ratings[user if side == "users" else item],
                    compute, progress)
 
@@ -491,21 +529,33 @@ def _run(arguments):
 
     client, cluster = _cluster(arguments)
     try:
-        threads = sum(client.nthreads().values())
+        threads, budget = _workers()
         if part_bytes is None:
-            # Parts for every thread to read, a bounded piece each.
+            # Parts for every thread to read, a bounded piece each, within what a task may hold.
             total = sum(os.path.getsize(path) for path in arguments.ratings)
-            part_bytes = max(1 << 20, min(_PART_BYTES, total // (2 * threads) + 1))
-        parts = [dask.delayed(_part_of_file)(os.path.abspath(path), path, start, end,
-                                             dask_key_name=f"read-{k}-{n}-{uuid.uuid4().hex[:8]}")
-                 for k, path in enumerate(arguments.ratings)
-                 for n, (start, end) in enumerate(_file_parts(path, part_bytes))]
-        _say(True, f"Reading {len(arguments.ratings)} files in {len(parts)} parts on "
+            most = _PART_BYTES if budget is None else budget // _READ_BYTES_PER_BYTE
+            part_bytes = max(1 << 20, min(most, total // (2 * threads) + 1))
+        cuts = [(k, n, os.path.abspath(path), path, start, end)
+                for k, path in enumerate(arguments.ratings)
+                for n, (start, end) in enumerate(_file_parts(path, part_bytes))]
+
+        def parts(tag):
+            return [dask.delayed(_part_of_file)(where, path, start, end,
+                                                dask_key_name=f"read-{k}-{n}-{tag}")
+                    for k, n, where, path, start, end in cuts]
+        _say(True, f"Reading {len(arguments.ratings)} files in {len(cuts)} parts on "
                    f"{len(client.nthreads())} workers with {threads} threads.")
         lists, names = _lists(parts, ("users", "items"), arguments.measure, top, above, blocks,
                               True)
         try:
-            found = _gather([*lists["users"], *lists["items"]], progress=sys.stderr.isatty())
+            # The users' lists first, the larger work, and the items' in the threads they leave;
+            # under a memory limit the items' after the users', so that the workers hold the
+            # blocks of one side at a time.
+            show = sys.stderr.isatty()
+            if budget is None:
+                found = _gather([lists["users"], lists["items"]], progress=show)
+            else:
+                found = _gather([lists["users"]], show) + _gather([lists["items"]], show)
         except RepeatedRating as repeated:
             raise _repeated(repeated, names) from None
         found = {"users": found[:len(lists["users"])], "items": found[len(lists["users"]):]}
