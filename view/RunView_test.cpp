@@ -235,7 +235,8 @@ TEST_F(RunViewTest, DrawsTheStrongestSimilarityEdgesUnlessAskedForAll) {
     // of their places, to whole pixels.
     const std::string picture = ReadBytes(svg);
     const auto start = [&](const std::string& node) {
-        const std::size_t at = picture.find("<g id=\"" + node + "\">");
+        // The node's shape, which holds its id after its place.
+        const std::size_t at = picture.rfind("<circle", picture.find(" id=\"" + node + "\">"));
         const auto number = [&](const std::string& name) {
             const std::size_t from = picture.find(name + "=\"", at) + name.size() + 2;
             return std::to_string(std::lround(std::stod(picture.substr(from, 12))));

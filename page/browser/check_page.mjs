@@ -180,7 +180,7 @@ try {
         if (member < 0) continue;
         const colour = palette.groups[kind][0];
         // The fill of the group of its fill that holds the node.
-        const at = svg.indexOf(`<g id="node-${member}">`);
+        const at = svg.indexOf(` id="node-${member}">`);
         const fill = at < 0 ? undefined : /<g fill="([^"]*)">\n(?![\s\S]*<g fill=)/.exec(svg.slice(0, at))?.[1];
         const onPage = await pixelsOf([colour]);
         const inPng = await scratch.evaluate(countPixels, { png, colours: [colour] });

@@ -49,20 +49,27 @@ void AppendNumberAttribute(std::string& out, std::string_view name, double value
 }
 
 // A node or swatch shape, in its fill unless it takes its group's (fill empty).
-void AppendShape(std::string& out, SceneShape shape, double x, double y, double r,
-                 std::string_view fill) {
+// A shape's element up to its end: "<circle cx=.. cy=.. r=.." or "<rect x=.. y=.. width=..
+// height=..". Returns its tag.
+const char* AppendShapeStart(std::string& out, SceneShape shape, double x, double y, double r) {
     if (shape == SceneShape::Square) {
         out += "<rect";
         AppendNumberAttribute(out, "x", x - r);
         AppendNumberAttribute(out, "y", y - r);
         AppendNumberAttribute(out, "width", 2 * r);
         AppendNumberAttribute(out, "height", 2 * r);
-    } else {
-        out += "<circle";
-        AppendNumberAttribute(out, "cx", x);
-        AppendNumberAttribute(out, "cy", y);
-        AppendNumberAttribute(out, "r", r);
+        return "rect";
     }
+    out += "<circle";
+    AppendNumberAttribute(out, "cx", x);
+    AppendNumberAttribute(out, "cy", y);
+    AppendNumberAttribute(out, "r", r);
+    return "circle";
+}
+
+void AppendShape(std::string& out, SceneShape shape, double x, double y, double r,
+                 std::string_view fill) {
+    AppendShapeStart(out, shape, x, y, r);
     if (!fill.empty()) AppendAttribute(out, "fill", fill);
     out += "/>";
 }
@@ -255,8 +262,9 @@ void AppendEdges(std::string& out, const ViewGraph& graph, const TPictureScene& 
     out += "</g>\n";
 }
 
-// A node's group is what a script finds it by (id "node-i"), holding its title and its shape, in a
-// group of its kind.
+// A node is its shape, which a script finds it by (id "node-i"), holding its title, in a group of
+// its fill in a group of its kind: one element a node, not a group of two, since a browser's
+// time to open a picture of a few hundred thousand nodes goes with its elements.
 void AppendNodes(std::string& out, const ViewGraph& graph, const TPictureScene& scene) {
     out += "<g class=\"nodes\" stroke=\"#3b4048\" stroke-opacity=\"0.75\" stroke-width=\"0.8\">\n";
     const std::vector<std::size_t>& order = scene.DrawOrder;
@@ -276,13 +284,15 @@ void AppendNodes(std::string& out, const ViewGraph& graph, const TPictureScene& 
                  ++at) {
                 const std::size_t i = order[at];
                 const TSceneNode& shape = scene.Nodes[i];
-                out += "<g id=\"node-";
+                const char* tag =
+                    AppendShapeStart(out, shape.Shape, shape.X, shape.Y, shape.Radius);
+                out += " id=\"node-";
                 out += std::to_string(i);
                 out += "\"><title>";
                 AppendMarkupEscaped(out, graph.Nodes[i].Label);
-                out += "</title>";
-                AppendShape(out, shape.Shape, shape.X, shape.Y, shape.Radius, {});
-                out += "</g>\n";
+                out += "</title></";
+                out += tag;
+                out += ">\n";
             }
             out += "</g>\n";
         }

@@ -45,13 +45,13 @@ TEST(SvgWriter, DrawsUsersAsCirclesItemsAsSquaresAndEveryEdgeButTheJoiningOnesWi
         "<path data-edges=\"1\" d=\"M56 96l280 40\"/>\n</g>\n");
     has("<g class=\"other\" stroke-opacity=\"0.8\" stroke=\"#00ff00\" stroke-width=\"2.5\" "
         "stroke-dasharray=\"1 3\">\n<path data-edges=\"1\" d=\"M336 136l-280-40\"/>\n</g>\n");
-    has("<g class=\"user\">\n<g fill=\"#ffdddd\">\n<g id=\"node-0\"><title>Tom &amp; "
-        "&quot;J&quot; &lt;TJ&gt;</title><circle cx=\"56\" cy=\"96\" "
-        "r=\"13.2\"/></g>\n</g>\n</g>\n");
-    has("<g class=\"item\">\n<g fill=\"#ffffff\">\n<g id=\"node-1\"><title>Bo</title><rect ");
+    has("<g class=\"user\">\n<g fill=\"#ffdddd\">\n<circle cx=\"56\" cy=\"96\" r=\"13.2\" "
+        "id=\"node-0\"><title>Tom &amp; &quot;J&quot; &lt;TJ&gt;</title></circle>\n</g>\n</g>\n");
+    has("<g class=\"item\">\n<g fill=\"#ffffff\">\n<rect ");
+    has(" id=\"node-1\"><title>Bo</title></rect>\n");
     // The first title after the edges is the first node's.
     EXPECT_EQ(out.find("<title>", out.find("<g class=\"edges\"")),
-              out.find("<title>", out.find("<g id=\"node-0\">")));
+              out.find("<title>", out.find(" id=\"node-0\">")));
     has(">Tom &amp; &quot;J&quot; &lt;TJ&gt;</text>");
     has("<text data-node=\"1\"");
     has("<g class=\"legend\"");

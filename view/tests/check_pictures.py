@@ -74,22 +74,22 @@ def main():
 
     svg = ElementTree.parse(svg_file).getroot()
     node_layer = next(g for g in svg.iter(SVG + "g") if g.get("class") == "nodes")
-    # A node is a group (id node-i) of its title and its shape, in a group of its fill in a group
-    # of its kind, in the order both pictures draw them.
+    # A node is its shape (id node-i) holding its title, in a group of its fill in a group of its
+    # kind, in the order both pictures draw them.
     groups = [(kind.get("class"), fill.get("fill"), node)
               for kind in node_layer for fill in kind for node in fill]
     ids = sorted(int(node.get("id", "node-x")[5:]) if node.get("id", "").startswith("node-") and
                  node.get("id")[5:].isdigit() else -1 for *_, node in groups)
     check(ids == list(range(len(nodes))),
-          f"the SVG has {len(groups)} node groups node-0... for {len(nodes)} nodes")
+          f"the SVG has {len(groups)} nodes node-0... for {len(nodes)} nodes")
     shapes = []
-    for kind, fill, group in groups:
-        v = int(group.get("id")[5:])
-        shape = [e for e in group if e.tag in (SVG + "circle", SVG + "rect")]
-        titled = [t.text or "" for t in group if t.tag == SVG + "title"] == [nodes[v][1]]
-        if len(shape) == 1 and titled:
-            shape[0].set("fill", fill)
-        shapes.append((kind, shape[0] if len(shape) == 1 and titled else None))
+    for kind, fill, shape in groups:
+        v = int(shape.get("id")[5:])
+        titled = [t.text or "" for t in shape if t.tag == SVG + "title"] == [nodes[v][1]]
+        known = shape.tag in (SVG + "circle", SVG + "rect")
+        if known and titled:
+            shape.set("fill", fill)
+        shapes.append((kind, shape if known and titled else None))
     check(all(shape is not None for _, shape in shapes), "every node has one shape and its title")
     check(all(shape.tag == SVG + "circle" for kind, shape in shapes if kind == "user") and
           all(shape.tag == SVG + "rect" and shape.get("width") == shape.get("height")
