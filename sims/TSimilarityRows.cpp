@@ -143,6 +143,14 @@ void TSimilarityRows::StartTiles(int begin, int count, TScratch& scratch) const 
     scratch.Stops.resize(scratch.Next.size());
 }
 
+void TSimilarityRows::SkipRowsBefore(int row, TScratch& scratch) const {
+    const int* entities = FByFeature.innerIndexPtr();
+    for (std::size_t r = 0; r < scratch.Next.size(); ++r)
+        scratch.Next[r] = static_cast<int>(
+            std::lower_bound(entities + scratch.Next[r], entities + scratch.Ends[r], row) -
+            entities);
+}
+
 void TSimilarityRows::SortRatings(int begin, int count, TScratch& scratch) const {
     const int* entityStarts = FByEntity.outerIndexPtr();
     const int* features = FByEntity.innerIndexPtr();

@@ -76,6 +76,9 @@ class TSimilarityRows {
     // the ratings of the columns. REQUIRES: the rows exist.
     void StartTiles(int begin, int count, TScratch& scratch) const;
     void ComputeTile(int rowBegin, int rowEnd, TScratch& scratch, double* tile) const;
+    // After StartTiles: the tiles start at row, the rows before it left out at no cost but a
+    // search in each column rating's feature, for callers that want only part of each column.
+    void SkipRowsBefore(int row, TScratch& scratch) const;
 
     // For callers that want only the pairs above a cut (the top lists), cosine alone: its value
     // grows with one sum, the dot product, so most pairs are judged on that sum before any

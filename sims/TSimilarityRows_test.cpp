@@ -164,6 +164,38 @@ TEST(TSimilarityRowsTest, AgreesWithThePlainFormulas) {
     }
 }
 
+// A column's tile from a row on, the rows before it skipped, holds the whole column's values
+// there, bit for bit.
+TEST(TSimilarityRowsTest, TilesFromARowHoldTheWholeColumnsValues) {
+    for (unsigned seed = 1; seed <= 8; ++seed) {
+        const TGrid grid = RandomGrid(seed, 4 + seed % 9, 5 + seed * 7 % 11);
+        TStringList lines;
+        lines.SetText(SourceText(grid));
+        const TRatings ratings(lines);
+        for (const TMeasure measure : {TMeasure::Cosine, TMeasure::Pearson, TMeasure::Jaccard}) {
+            const TSimilarityRows rows(measure, TUndefined::Zero, ratings.ByItem(),
+                                       ratings.ByUser());
+            TSimilarityRows::TScratch scratch;
+            Eigen::MatrixXd whole;
+            for (int column = 0; column < rows.Count(); ++column) {
+                rows.Compute(column, 1, scratch, whole);
+                for (int from = 0; from < rows.Count(); ++from) {
+                    std::vector<double> tile(static_cast<std::size_t>(rows.Count() - from));
+                    rows.StartTiles(column, 1, scratch);
+                    rows.SkipRowsBefore(from, scratch);
+                    rows.ComputeTile(from, rows.Count(), scratch, tile.data());
+                    for (int i = from; i < rows.Count(); ++i)
+                        EXPECT_EQ(
+                            std::bit_cast<std::uint64_t>(whole(i, 0)),
+                            std::bit_cast<std::uint64_t>(tile[static_cast<std::size_t>(i - from)]))
+                            << NameOf(measure) << " seed " << seed << " column " << column
+                            << " from " << from << " row " << i;
+                }
+            }
+        }
+    }
+}
+
 // Sums that round differently in another order: the fast path must keep the features' order.
 TEST(TSimilarityRowsTest, KeepsTheOrderOfTheSums) {
     TGrid grid(3, std::vector<std::optional<double>>(4));
