@@ -165,8 +165,9 @@ TLoadedKind LoadKind(const TListsSources::TTopList& read, const std::string& fil
                          *measure, making->Digits);
         const TListedLimit limited = LimitListedNeighbours(
             *lists, limit, threshold, unsettled, making.has_value(),
-            [&](std::span<const int> nodes, std::vector<std::vector<double>>& computed) {
-                rows->Rows(nodes, computed);
+            [&](std::span<const int> nodes, bool fromDiagonal,
+                std::vector<std::vector<double>>& computed) {
+                rows->Rows(nodes, fromDiagonal, computed);
             },
             [&](int node) { return Describe(kind, nodes[node]); });
         return TLoadedKind{.Rows = std::move(limited.Rows),

@@ -24,9 +24,12 @@ class TRatingRows {
     TRatingRows& operator=(const TRatingRows&) = delete;
 
     // Writes the row of each of nodes, its own similarity included, into rows (as many as
-    // nodes, each resized to the node count), side by side. Costs for each the products of the
-    // node's ratings with those of the others who share a rating, plus the node count.
-    void Rows(std::span<const int> nodes, std::vector<std::vector<double>>& rows);
+    // nodes, each resized to the node count), side by side; with fromDiagonal only its values
+    // from its own on, those before it left as they are. Costs for each the products of the
+    // node's ratings with those of the others (after it) who share a rating, plus the node
+    // count.
+    void Rows(std::span<const int> nodes, bool fromDiagonal,
+              std::vector<std::vector<double>>& rows);
 
   private:
     std::function<const TRatings&()> FRatings;

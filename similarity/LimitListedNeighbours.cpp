@@ -315,9 +315,9 @@ std::size_t RowsAtOnce(std::size_t nodes) {
     return std::clamp<std::size_t>(kMostValues / std::max<std::size_t>(nodes, 1), 1, 64);
 }
 
-// Rows from a source that computes several side by side: a row asked for that is not at hand
-// comes with the next rows after the pass's current one that it will likely ask for, each of
-// them looked at once in a pass.
+// Rows from a source that computes several side by side: a row asked for from its diagonal on
+// that is not at hand comes with the next rows after the pass's current one that it will
+// likely ask for, each of them looked at once in a pass; a whole row comes alone.
 class TRowSupply {
   public:
     TRowSupply(const TRowSource& source, std::size_t nodes)
@@ -328,10 +328,16 @@ class TRowSupply {
         FScanned = 0;
     }
 
-    // Row k's values into row. current: the pass's row, whose earlier rows it will not ask
-    // for again but for a tie; likely(j): whether it will likely ask for row j.
-    void Take(std::size_t k, std::vector<double>& row, std::size_t current,
+    // Row k's values into row, whole or from its diagonal on. current: the pass's row, whose
+    // earlier rows it will not ask for again but for a tie; likely(j): whether it will likely
+    // ask for row j.
+    void Take(std::size_t k, bool whole, std::vector<double>& row, std::size_t current,
               const std::function<bool(std::size_t)>& likely) {
+        if (whole) {
+            FBatch.assign(1, static_cast<int>(k));
+            Compute(false, row);
+            return;
+        }
         for (THeld& held : FHeld) {
             if (held.Node != k) continue;
             row.swap(held.Row);
@@ -345,11 +351,7 @@ class TRowSupply {
         for (; j < FNodes && FBatch.size() + FHeld.size() < FMost; ++j)
             if (j != k && likely(j)) FBatch.push_back(static_cast<int>(j));
         FScanned = std::max(FScanned, j);
-        FRows.resize(FBatch.size());
-        FRows[0].swap(row);
-        FSource(FBatch, FRows);
-        FComputed += static_cast<int>(FBatch.size());
-        row.swap(FRows[0]);
+        Compute(true, row);
         for (std::size_t b = 1; b < FBatch.size(); ++b)
             FHeld.push_back({static_cast<std::size_t>(FBatch[b]), std::move(FRows[b])});
     }
@@ -357,6 +359,15 @@ class TRowSupply {
     int Computed() const noexcept { return FComputed; }
 
   private:
+    // The rows of FBatch into FRows, the first into row.
+    void Compute(bool fromDiagonal, std::vector<double>& row) {
+        FRows.resize(FBatch.size());
+        FRows[0].swap(row);
+        FSource(FBatch, fromDiagonal, FRows);
+        FComputed += static_cast<int>(FBatch.size());
+        row.swap(FRows[0]);
+    }
+
     struct THeld {
         std::size_t Node;
         std::vector<double> Row;
@@ -450,10 +461,13 @@ class TComputedLimit {
                     FRow[i] = kOwnSimilarity;
                     for (const TSparseCell& cell : FKnown.Row(static_cast<int>(i)))
                         FRow[cell.Column] = cell.Value;
-                } else if (!computed) {
-                    ComputeRow(i, FRow);
+                } else if (!computed && outcome == TOutcome::NeedsRow) {
+                    ComputeRow(i, false, FRow);
                     computed = true;
-                    if (outcome == TOutcome::NeedsRow) continue;
+                    continue;
+                } else {
+                    ComputeRow(i, true, FRow);
+                    computed = true;
                 }
                 if (!ResolveEarlierChoices(i, FRow, 0)) return false;
             } else if (!computed && !FUnknown) {
@@ -462,7 +476,7 @@ class TComputedLimit {
                 for (const TSparseCell& cell : FKnown.Row(static_cast<int>(i)))
                     if (cell.Column > i) FRow[cell.Column] = cell.Value;
             } else if (!computed) {
-                ComputeRow(i, FRow);
+                ComputeRow(i, false, FRow);
                 computed = true;
                 if (outcome == TOutcome::NeedsRow) continue;
             }
@@ -587,38 +601,36 @@ class TComputedLimit {
                 row[k] + kClearGap < FLeast[k])
                 continue;
             // Row k's values, computed once, may show enough cells above it.
-            const bool computedNow = !FLeastComputed[k];
-            if (computedNow) {
+            if (!FLeastComputed[k]) {
                 ComputeLeast(k);
                 if (row[k] + kClearGap < FLeast[k]) continue;
             }
             if (depth + 1 == kDeepest) return false;
             std::vector<double>& earlier = FRowAtDepth[depth + 1];
-            if (computedNow)
-                earlier.swap(FOther);
-            else
-                LoadRow(k, earlier);
+            LoadRow(k, true, earlier);
             if (!ResolveEarlierChoices(k, earlier, depth + 1)) return false;
             RankWholeRow(k, earlier, true);
         }
         return true;
     }
 
-    // Row k's whole row into row: from the lists where they hold all of it, else computed.
-    void LoadRow(std::size_t k, std::vector<double>& row) {
+    // Row k into row, whole or from its diagonal on: from the lists where they hold all of it,
+    // else computed.
+    void LoadRow(std::size_t k, bool whole, std::vector<double>& row) {
         row.resize(FNodes);
         if (FKnown.Row(static_cast<int>(k)).size() + 1 == FNodes) {
             row[k] = kOwnSimilarity;
             for (const TSparseCell& cell : FKnown.Row(static_cast<int>(k)))
                 row[cell.Column] = cell.Value;
         } else {
-            ComputeRow(k, row);
+            ComputeRow(k, whole, row);
         }
     }
 
-    // Row k from the source, with the rows after the current one that likely need theirs.
-    void ComputeRow(std::size_t k, std::vector<double>& row) {
-        FSupply.Take(k, row, FCurrent, [this](std::size_t j) { return LikelyComputed(j); });
+    // Row k from the source, whole or from its diagonal on, with the rows after the current one
+    // that likely need theirs.
+    void ComputeRow(std::size_t k, bool whole, std::vector<double>& row) {
+        FSupply.Take(k, whole, row, FCurrent, [this](std::size_t j) { return LikelyComputed(j); });
     }
 
     // Whether row j will likely need its computed row at its turn: what the lists leave out of
@@ -664,7 +676,7 @@ class TComputedLimit {
     // values after the diagonal and the earlier rows' cells that it found kept.
     void ComputeLeast(std::size_t k) {
         FLeastComputed[k] = 1;
-        LoadRow(k, FOther);
+        LoadRow(k, false, FOther);
         FOtherValues.assign(FOther.begin() + static_cast<std::ptrdiff_t>(k), FOther.end());
         for (std::int64_t e = FFirstKept[k]; e >= 0;
              e = FKeptCells[static_cast<std::size_t>(e)].Next)
@@ -799,7 +811,7 @@ TListedLimit EveryPairAbove(const TSimilarityLists& lists, double threshold,
         const std::span<const int> batch(nodes.data() + first,
                                          std::min(most, nodes.size() - first));
         rows.resize(batch.size());
-        source(batch, rows);
+        source(batch, false, rows);
         for (std::size_t r = 0; r < batch.size(); ++r) {
             const auto node = static_cast<std::size_t>(batch[r]);
             for (std::size_t k = 0; k < n; ++k)

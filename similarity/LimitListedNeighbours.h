@@ -19,11 +19,12 @@ enum class TUnsettledRows {
     Refuse,   // raise Exception naming the node
 };
 
-// Writes the whole row of each of nodes as the similarity matrix holds it into rows (as many as
-// nodes; Nodes() values each, its own similarity included), bit for bit. Asked for several rows
+// Writes the row of each of nodes as the similarity matrix holds it into rows (as many as
+// nodes; Nodes() values each), bit for bit: the whole row, or with fromDiagonal its values
+// from the node's own similarity on, those before it left as they are. Asked for several rows
 // at once, it may compute them side by side.
-using TRowSource =
-    std::function<void(std::span<const int> nodes, std::vector<std::vector<double>>& rows)>;
+using TRowSource = std::function<void(std::span<const int> nodes, bool fromDiagonal,
+                                      std::vector<std::vector<double>>& rows)>;
 
 struct TListedLimit {
     TSparseRows Rows;

@@ -93,11 +93,16 @@ std::vector<TListedSimilarity> TopLists(const Matrix& m, std::size_t k, double m
     return listed;
 }
 
-// The matrix's rows, as a row source.
+// The matrix's rows, as a row source; from the diagonal, what comes before it is higher than
+// any similarity, so that a use of it shows.
 TRowSource RowsOf(const Matrix& m) {
-    return [&m](std::span<const int> nodes, std::vector<std::vector<double>>& rows) {
-        for (std::size_t r = 0; r < nodes.size(); ++r)
-            rows[r] = m[static_cast<std::size_t>(nodes[r])];
+    return [&m](std::span<const int> nodes, bool fromDiagonal,
+                std::vector<std::vector<double>>& rows) {
+        for (std::size_t r = 0; r < nodes.size(); ++r) {
+            const auto node = static_cast<std::size_t>(nodes[r]);
+            rows[r] = m[node];
+            if (fromDiagonal) std::fill_n(rows[r].begin(), node, 2.0);
+        }
     };
 }
 
