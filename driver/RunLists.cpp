@@ -269,13 +269,17 @@ std::string_view LabelOf(const TIdList& ids, const std::optional<TLabels>& label
     return ids[k];
 }
 
-// The kept nodes of one kind, labelled by their label file or by their ids.
+// The kept nodes of one kind, labelled by their label file or by their ids; labelled by a file,
+// a node's data reference is its id, so that what shows the document can still tell it.
 void WriteKeptNodes(TLineSink& document, const TIdList& ids, const std::optional<TLabels>& labels,
                     const TKeptNodes& kept, const TNodeLook& look, TConsole& console) {
+    const auto node = [&](int n) { return kept.Kept[static_cast<std::size_t>(n)]; };
+    const std::function<std::string_view(int)> id = [&](int n) { return ids[node(n)]; };
     WriteNodes(
         document, static_cast<int>(kept.Kept.size()),
-        [&](int n) { return LabelOf(ids, labels, kept.Kept[static_cast<std::size_t>(n)]); },
-        look.Prefix, look.LineColour, look.FillColour, look.Image, kNoDataReference, console);
+        [&](int n) { return LabelOf(ids, labels, node(n)); }, look.Prefix, look.LineColour,
+        look.FillColour, look.Image, kNoDataReference, console,
+        labels ? id : std::function<std::string_view(int)>());
 }
 
 // Steps 1 (its end) to 6 and the document's tail.

@@ -25,7 +25,8 @@ void WriteNodes(TLineSink& document, const TZytoPrimitiveTable& table, std::stri
 
 void WriteNodes(TLineSink& document, int count, const std::function<std::string_view(int)>& label,
                 std::string_view prefix, std::string_view lineColour, std::string_view fillColour,
-                std::string_view image, std::string_view dataReferenceBase, TConsole& console) {
+                std::string_view image, std::string_view dataReferenceBase, TConsole& console,
+                const std::function<std::string_view(int)>& reference) {
     std::string line;
     line.reserve(256);
     std::vector<double> progress;
@@ -56,7 +57,11 @@ void WriteNodes(TLineSink& document, int count, const std::function<std::string_
             line += kNodeFillEnd;
         }
         line += kNodeStyleEnd;
-        if (!dataReferenceBase.empty()) {
+        if (reference) {
+            line += "<dataref><ref xlink:show=\"new\" xlink:href=\"";
+            AppendMarkupEscaped(line, reference(i), kGraphXmlEscaping);
+            line += "\" /></dataref>";
+        } else if (!dataReferenceBase.empty()) {
             line += kNodeReference;
             AppendMarkupEscaped(line, dataReferenceBase, kGraphXmlEscaping);
             AppendMarkupEscaped(line, name, kGraphXmlEscaping);

@@ -18,10 +18,12 @@ void WriteNodes(TLineSink& document, const TZytoPrimitiveTable& table, std::stri
                 std::string_view lineColour, std::string_view fillColour, std::string_view image,
                 std::string_view dataReferenceBase, TConsole& console);
 
-// The same for count nodes whose labels label(i) gives, for nodes that are no table's rows.
-// The views need to live only until the next call.
+// The same for count nodes whose labels label(i) gives, for nodes that are no table's rows;
+// given reference, node i's data reference is reference(i) as it stands (no base, no slash) in
+// place of the one the base makes. The views need to live only until the next call.
 void WriteNodes(TLineSink& document, int count, const std::function<std::string_view(int)>& label,
                 std::string_view prefix, std::string_view lineColour, std::string_view fillColour,
-                std::string_view image, std::string_view dataReferenceBase, TConsole& console);
+                std::string_view image, std::string_view dataReferenceBase, TConsole& console,
+                const std::function<std::string_view(int)>& reference = {});
 
 }  // namespace orbitrelle

@@ -321,7 +321,8 @@ TEST(ListsTest, ForeignCutListsAreDecidedByTheirValues) {
               "(orbitrelle-sims --top) or accept cut lists (--accept-cut-lists).\n");
 }
 
-// Label files give the nodes the labels that a dense run writes from names alike.
+// Label files give the nodes the labels that a dense run writes from names alike, and each node
+// so labelled its id as its data reference, where the matrices' names would have stood.
 TEST(ListsTest, LabelsComeFromTheLabelFiles) {
     TTempDir dense;
     WriteBytes(dense.Path() / "ratings.csv", "user,Heat(1995),Up(2009)\nAnn,4,\nBob,3,5\n");
@@ -344,7 +345,16 @@ TEST(ListsTest, LabelsComeFromTheLabelFiles) {
     listsArguments.insert(listsArguments.end(), {"--user-labels", "people.csv"});
     const TRunResult result = RunProgram(lists.Path(), listsArguments);
     ASSERT_EQ(0, result.ExitStatus) << result.Stderr;
-    EXPECT_EQ(ReadBytes(dense.Path() / "ratings.xml"), ReadBytes(lists.Path() / "ratings.xml"));
+    std::string expected = ReadBytes(dense.Path() / "ratings.xml");
+    for (const auto& [name, id] :
+         {std::pair{"row_0", "1"}, {"row_1", "2"}, {"column_0", "10"}, {"column_1", "20"}}) {
+        const std::size_t node = expected.find(std::string("<node name=\"") + name + "\"");
+        ASSERT_NE(node, std::string::npos) << name;
+        expected.insert(
+            expected.find("</node>", node),
+            std::string("<dataref><ref xlink:show=\"new\" xlink:href=\"") + id + "\" /></dataref>");
+    }
+    EXPECT_EQ(expected, ReadBytes(lists.Path() / "ratings.xml"));
 }
 
 // Each form the public movie rating sets ship in, from fixtures of the same ratings and titles:

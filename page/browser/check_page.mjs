@@ -407,10 +407,11 @@ try {
   const kindWord = ['user', 'item', 'node'][kindOfNode[chosen]];
   const groupOf = (groups) => (groups && groups[chosen] >= 0 && kindOfNode[chosen] < 2 ? groups[chosen] : '');
   const at = (c) => String(Math.round(payload.positions[2 * chosen + c] * 100) / 100);
-  const row = [field(expected.nodes[chosen].name), kindWord, field(chosenLabel), groupOf(payload.communities),
-    groupOf(payload.ratingCommunities), degreeInDocument, at(0), at(1)].join(',');
-  check(csv === `name,kind,label,group,rating group,degree,x,y\r\n${row}\r\n`,
-    'the selection exports as CSV with its names in the document, labels, groups, degrees and places',
+  const row = [field(expected.nodes[chosen].name), field(payload.ids?.[chosen] ?? chosenLabel), kindWord,
+    field(chosenLabel), groupOf(payload.communities), groupOf(payload.ratingCommunities), degreeInDocument,
+    at(0), at(1)].join(',');
+  check(csv === `name,id,kind,label,group,rating group,degree,x,y\r\n${row}\r\n`,
+    'the selection exports as CSV with its names in the document, ids, labels, groups, degrees and places',
     JSON.stringify(csv.slice(0, 200)));
   await page.click('#selection-neighbours');
   await whenPainted(page);

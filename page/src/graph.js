@@ -40,6 +40,9 @@ export class Graph {
       groups: payload.communityGroups ?? null, ratings: payload.ratingCommunityGroups ?? null,
     };
     this.labels = labels;
+    // The nodes' data references where the document gives them (orbitrelle --lists gives a node
+    // labelled by a label file its id there), else null.
+    this.ids = payload.ids ?? null;
     // The node names in the payload's runs: a name, or [prefix, first, count] for count names
     // counting up from prefix + first; nameStarts[i] is the first node of run i.
     this.nameRuns = payload.names;
@@ -107,6 +110,12 @@ export class Graph {
     let k = 0;
     while (e >= this.kindStart[k + 1]) k += 1;
     return k;
+  }
+
+  // The node's id in the data it was made from: its data reference where the document gives
+  // one, else its label, which the programs label a node with where no label file does.
+  idOf(v) {
+    return this.ids?.[v] ?? this.labels[v];
   }
 
   // The node's name in the document, which identifies it where labels may repeat.

@@ -22,6 +22,7 @@ export const readPayload = (element) => {
     communityGroups: data.communityGroups ?? null,
     ratingCommunityGroups: data.ratingCommunityGroups ?? null,
     labels: data.labels,
+    ids: data.ids ?? null,
     names: data.names,
     palette: data.palette,
     userItemHiddenAbove: data.userItemHiddenAbove,

@@ -59,13 +59,13 @@ const csvField = (text) => {
 // A layout coordinate to a hundredth of a point.
 const coordinate = (value) => String(Math.round(value * 100) / 100);
 
-// One line a node: its name in the document (which the label is, where no label file named it
-// otherwise), kind, label, its group of similar nodes and its group by ratings as the legend
-// numbers them (empty for none), its degree in the document and its place in the layout (points,
-// y down).
-export const selectionCsv = (graph, nodes) => ['name,kind,label,group,rating group,degree,x,y',
+// One line a node: its name in the document, its id in the data it was made from (the label,
+// where no label file named it otherwise), kind, label, its group of similar nodes and its group
+// by ratings as the legend numbers them (empty for none), its degree in the document and its
+// place in the layout (points, y down).
+export const selectionCsv = (graph, nodes) => ['name,id,kind,label,group,rating group,degree,x,y',
   ...nodes.map((v) => [
-    csvField(graph.nameOf(v)), kindName(graph.kinds[v]), csvField(graph.labels[v]),
+    csvField(graph.nameOf(v)), csvField(graph.idOf(v)), kindName(graph.kinds[v]), csvField(graph.labels[v]),
     graph.groupNumber('groups', v) ?? '', graph.groupNumber('ratings', v) ?? '',
     graph.totalDegree[v], coordinate(graph.positions[2 * v]), coordinate(graph.positions[2 * v + 1]),
   ].join(',')),

@@ -43,24 +43,26 @@ describe('Selection', () => {
     assert.deepEqual(summarise(graph, [3, 4], 'kinds').groups, []);
   });
 
-  test('the CSV holds each node\'s name, kind, label, both groups, degree in the document and place', () => {
-    // The document has edges the page does not carry: the degrees count them.
+  test('the CSV holds each node\'s name, id, kind, label, both groups, degree in the document and place', () => {
+    // The document has edges the page does not carry: the degrees count them. Its data
+    // references are ids, and a node without one has its label as its id.
     const placed = new Graph({
       ...payload,
+      ids: [null, '1017', null, null, 'tt 9'],
       positions: new Float32Array([0, 0, -12.126, 3.5, 0, 0, 1 / 3, 1e6, 2, -0.004]),
       ratingCommunities: new Int32Array([2, 1, 1, -1, 4]),
       ratingCommunityGroups: { count: [2, 2], coloured: [2, 2] },
       degrees: new Uint32Array([3, 40, 1, 3, 2]),
     });
     assert.equal(selectionCsv(placed, [1, 3, 4, 2]), [
-      'name,kind,label,group,rating group,degree,x,y',
-      'row_1,user,"Bo, ""the"" second",1,1,40,-12.13,3.5',
-      '"item ""1"", first",item,Jazz,2,,3,0.33,1000000',
-      'item 2,item,Folk,3,4,2,2,0',
-      'row_2,user,Cy,,1,1,0,0',
+      'name,id,kind,label,group,rating group,degree,x,y',
+      'row_1,1017,user,"Bo, ""the"" second",1,1,40,-12.13,3.5',
+      '"item ""1"", first",Jazz,item,Jazz,2,,3,0.33,1000000',
+      'item 2,tt 9,item,Folk,3,4,2,2,0',
+      'row_2,Cy,user,Cy,,1,1,0,0',
       ''].join('\r\n'));
     // Without the degrees in the payload, those of the edges it carries.
-    assert.equal(selectionCsv(graph, [3]).split('\r\n')[1], '"item ""1"", first",item,Jazz,2,,3,0,0');
+    assert.equal(selectionCsv(graph, [3]).split('\r\n')[1], '"item ""1"", first",Jazz,item,Jazz,2,,3,0,0');
   });
 
   test('a field a spreadsheet would run as a formula is led by a quote mark, and stays text', () => {
@@ -71,6 +73,7 @@ describe('Selection', () => {
       kinds: new Uint8Array(labels.length).fill(1),
       communities: null,
       labels,
+      ids: labels,
       names: ['=HYPERLINK("x")', ['column_', 1, labels.length - 1]],
       edgeKinds: ['among-users', 'among-items', 'user-item', 'other'],
       edgeCounts: [0, 0, 0, 0],
@@ -79,6 +82,11 @@ describe('Selection', () => {
       leftOutEdges: 0,
     });
     const rows = selectionCsv(hostile, [...labels.keys()]).split('\r\n');
+    // Each label stands as the id too.
+    const withIds = (line) => {
+      const [name, label] = line.split(',item,');
+      return `${name},${label},item,${label}`;
+    };
     assert.deepEqual(rows.slice(1, -1).map((row) => row.replace(/(,[^,]*){5}$/, '')), [
       `"'=HYPERLINK(""x"")",item,'=cmd|' /C calc'!A0`,
       "column_1,item,'@SUM(A1:A9)",
@@ -89,7 +97,7 @@ describe('Selection', () => {
       `column_6,item,"'=A1,""x"""`,
       'column_7,item,a=b',
       "column_8,item,'quoted",
-    ]);
+    ].map(withIds));
   });
 
   test('the neighbours are those of the edges drawn', () => {

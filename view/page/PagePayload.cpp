@@ -246,6 +246,19 @@ void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlac
         AppendScriptSafeJsonString(out, node.Label);
     }
     out += ']';
+    if (std::any_of(graph.Nodes.begin(), graph.Nodes.end(),
+                    [](const ViewNode& node) { return !node.Reference.empty(); })) {
+        AppendKey(out, "ids");
+        out += '[';
+        for (const ViewNode& node : graph.Nodes) {
+            if (out.back() != '[') out += ',';
+            if (node.Reference.empty())
+                out += "null";
+            else
+                AppendScriptSafeJsonString(out, node.Reference);
+        }
+        out += ']';
+    }
     AppendNames(out, graph.Nodes);
     AppendPalette(out);
     AppendNumber(out, "userItemHiddenAbove", static_cast<double>(kAllUserItemEdgesUpTo));

@@ -30,6 +30,9 @@ inline constexpr std::size_t kMostPageUserItemEdges = 1'500'000;
 //                         present only when some node has one
 //   ratingCommunityGroups with ratingCommunities, as communityGroups
 //   labels                the node labels, a JSON array of strings
+//   ids                   where some node has a data reference (ViewNode::Reference, which
+//                         orbitrelle --lists gives a node labelled by a label file its id in),
+//                         each node's, a JSON array of strings, null for a node without one
 //   names                 the node names (ViewNode::Name), in runs, a JSON array: [prefix, first,
 //                         count] for count >= 2 names prefix + first, prefix + (first + 1), ...
 //                         (decimal numbers, no leading zero, at most 15 digits), a string for a

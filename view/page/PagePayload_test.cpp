@@ -183,6 +183,20 @@ TEST_F(PagePayloadTest, CarriesTheGroupsWhenThereAreAny) {
     EXPECT_EQ(Field(payload, "ratingCommunityGroups"), R"({"count":[3,2],"coloured":[3,2]})");
 }
 
+// The ids that data references give (orbitrelle --lists with label files), only where some node
+// has one.
+TEST_F(PagePayloadTest, CarriesTheDataReferencesAsIdsWhenThereAreAny) {
+    std::string payload;
+    AppendPagePayload(payload, Graph(), Placement());
+    EXPECT_EQ(Field(payload, "ids"), "");
+    ViewGraph graph = Graph();
+    graph.Nodes[0].Reference = "17";
+    graph.Nodes[2].Reference = "</script>";
+    payload.clear();
+    AppendPagePayload(payload, graph, Placement());
+    EXPECT_EQ(Field(payload, "ids"), R"(["17",null,"\u003c/script\u003e",null])");
+}
+
 // Names run together where they count up from one prefix, as the main program's do, and stand
 // alone where their number would not be written back as it is.
 TEST_F(PagePayloadTest, CarriesTheNodeNamesInRuns) {

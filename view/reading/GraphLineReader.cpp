@@ -470,6 +470,7 @@ bool TReader::ReadNode(std::string_view text) {
                             .LineColour = std::string(lineColour),
                             .FillColour = std::string(fill),
                             .Image = std::string(image),
+                            .Reference = std::string(reference),
                             .Kind = NodeKindOfName(name)});
     return true;
 }

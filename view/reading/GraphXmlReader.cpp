@@ -229,6 +229,8 @@ class TReader {
     bool FStyleDone = false;
     bool FLineDone = false;
     bool FFillDone = false;
+    bool FInReference = false;  // in a node's first dataref
+    bool FReferenceDone = false;
     std::string FLabelRun;  // the label's text directly inside it, since its last child element
 
     ViewGraph FResult;
@@ -262,7 +264,7 @@ void TReader::Start(std::string_view name, const XML_Char** attributes) {
     if (FDepth == 3) {
         FLabel.clear();
         FLabelRun.clear();
-        FLabelSeen = FLabelDone = FStyleDone = FLineDone = FFillDone = false;
+        FLabelSeen = FLabelDone = FStyleDone = FLineDone = FFillDone = FReferenceDone = false;
         if (name == "node") {
             FElement = Element::Node;
             StartNode(attributes);
@@ -278,8 +280,12 @@ void TReader::Start(std::string_view name, const XML_Char** attributes) {
     if (FDepth == 4) {
         if (name == "label" && !FLabelSeen) FInLabel = FLabelSeen = true;
         if (name == "style" && !FStyleDone) FInStyle = FStyleDone = true;
+        if (name == "dataref" && !FReferenceDone && FElement == Element::Node)
+            FInReference = FReferenceDone = true;
         return;
     }
+    if (FInReference && FDepth == 5 && name == "ref" && FNode.Reference.empty())
+        FNode.Reference = ValueOf(attributes, "xlink:href");
     if (FInLabel && FDepth == 5) EndLabelRun();
     if (!FInStyle || FDepth != 5) return;
     if (name == "line" && !FLineDone) {
@@ -355,6 +361,7 @@ void TReader::End(std::string_view name) {
             if (FInLabel) EndLabelRun();
             FInLabel = false;
             FInStyle = false;
+            FInReference = false;
         } else if (FDepth == 3) {
             if (FElement == Element::Node) {
                 FNode.Label = FLabel;

@@ -66,12 +66,14 @@ ViewGraph ReadWithDom(const std::string& text) {
         const pugi::xml_node style = node.child("style");
         indexOfName[node.attribute("name").value()] =
             static_cast<std::uint32_t>(graph.Nodes.size());
-        graph.Nodes.push_back({.Name = node.attribute("name").value(),
-                               .Label = node.child("label").text().get(),
-                               .LineColour = style.child("line").attribute("colour").value(),
-                               .FillColour = style.child("fill").attribute("colour").value(),
-                               .Image = style.child("fill").attribute("xlink:href").value(),
-                               .Kind = NodeKindOfName(node.attribute("name").value())});
+        graph.Nodes.push_back(
+            {.Name = node.attribute("name").value(),
+             .Label = node.child("label").text().get(),
+             .LineColour = style.child("line").attribute("colour").value(),
+             .FillColour = style.child("fill").attribute("colour").value(),
+             .Image = style.child("fill").attribute("xlink:href").value(),
+             .Reference = node.child("dataref").child("ref").attribute("xlink:href").value(),
+             .Kind = NodeKindOfName(node.attribute("name").value())});
     }
     for (const pugi::xml_node edge : graphNode.children("edge")) {
         const pugi::xml_node line = edge.child("style").child("line");
@@ -118,8 +120,9 @@ void ExpectSameGraph(const ViewGraph& read, const ViewGraph& expected) {
     for (std::size_t i = 0; i < read.Nodes.size(); ++i) {
         const ViewNode& a = read.Nodes[i];
         const ViewNode& b = expected.Nodes[i];
-        EXPECT_EQ(std::tie(a.Name, a.Label, a.LineColour, a.FillColour, a.Image, a.Kind),
-                  std::tie(b.Name, b.Label, b.LineColour, b.FillColour, b.Image, b.Kind))
+        EXPECT_EQ(
+            std::tie(a.Name, a.Label, a.LineColour, a.FillColour, a.Image, a.Reference, a.Kind),
+            std::tie(b.Name, b.Label, b.LineColour, b.FillColour, b.Image, b.Reference, b.Kind))
             << "node " << i;
     }
     ASSERT_EQ(read.Edges.size(), expected.Edges.size());
@@ -239,17 +242,20 @@ TEST(GraphLineReader, ReadsTheMainProgramsDocumentsInAnyPiecesAsTheStreamingRead
 }
 
 // Whatever graph/'s writers put in a document, in every form of node and edge they write (labels
-// with markup and UTF-8, each fill, a data reference, similarity, joining and user-item edges),
+// with markup and UTF-8, each fill, a data reference from a base or a node's own, similarity,
+// joining and user-item edges),
 // the line reader reads it whole as the streaming reader does.
 TEST(GraphLineReader, ReadsEveryLineTheDocumentWritersWrite) {
     const std::vector<std::string> labels = {"U & <1> \"q\" 'a'", "", "  ", "Zo\xC3\xAB", "u"};
     struct TLooks {
         std::string_view Fill, Image, Reference;
+        bool Own = false;  // each node's label as its reference
     };
     const TLooks looks[] = {{"#ffdddd", "row_image.png", ""},
                             {"", "a&b.png", ""},
                             {"#ddddff", "", "base/<x>/"},
-                            {"", "", ""}};
+                            {"", "", ""},
+                            {"#ffdddd", "row_image.png", "", true}};
     for (const TLooks& look : looks) {
         SCOPED_TRACE(look.Fill.data());
         TStringList document;
@@ -259,10 +265,12 @@ TEST(GraphLineReader, ReadsEveryLineTheDocumentWritersWrite) {
         const auto label = [&](int i) {
             return std::string_view(labels[static_cast<std::size_t>(i)]);
         };
+        const std::function<std::string_view(int)> own =
+            look.Own ? std::function<std::string_view(int)>(label) : nullptr;
         WriteNodes(document, 5, label, "row_", "#000000", look.Fill, look.Image, look.Reference,
-                   console);
+                   console, own);
         WriteNodes(document, 3, label, "column_", "#000000", look.Fill, look.Image, look.Reference,
-                   console);
+                   console, own);
         // Users 0-1 and 2-3 similar, 4 alone: joining edges chain the three components.
         TSparseRows similar;
         for (const auto& row : std::vector<std::vector<TSparseCell>>{
@@ -281,6 +289,9 @@ TEST(GraphLineReader, ReadsEveryLineTheDocumentWritersWrite) {
         const std::string text = document.Text();
         const ViewGraph expected = ReadGraphXml(text);
         ASSERT_EQ(expected.Nodes.size(), 8u);
+        if (look.Own) {
+            EXPECT_EQ(expected.Nodes[0].Reference, labels[0]);
+        }
         ASSERT_EQ(expected.Edges.size(), 2u + 2u + 5u);
         EXPECT_EQ(std::count_if(expected.Edges.begin(), expected.Edges.end(),
                                 [](const ViewEdge& e) { return e.Kind == EdgeKind::Joining; }),

@@ -34,6 +34,8 @@ struct ViewNode {
     std::string LineColour{};
     std::string FillColour{};
     std::string Image{};
+    // Its data reference; orbitrelle --lists gives a node labelled by a label file its id there.
+    std::string Reference{};
     NodeKind Kind = NodeKind::Other;
     // The group of similar nodes it falls in among the nodes of its kind, found on the
     // similarity edges, numbered as GroupNumbers says; kNoGroup before grouping or for none.
