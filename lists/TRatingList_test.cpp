@@ -201,6 +201,9 @@ TEST(TRatingListTest, RefusesWhatIsNoRatingList) {
          "The pair of user \"1\" and item \"2\" stands on line 2 already."},
         {"RepeatAfterBlankLines", "u,i,v\n\n1,2,3\n\r\n2,2,3\n\n\n1,2,4\n", 8,
          "The pair of user \"1\" and item \"2\" stands on line 3 already."},
+        // Of two users' repeats, the earlier line's, whichever user came first.
+        {"TwoRepeats", "1,2,3\n2,2,3\n2,2,4\n1,2,4\n", 3,
+         "The pair of user \"2\" and item \"2\" stands on line 2 already."},
         {"RepeatBeforeABadLine", "1,2,3\n1,2,3\n1,2\n", 2,
          "The pair of user \"1\" and item \"2\" stands on line 1 already."},
         // A users x items matrix: its header reads as one, its first empty cell does not.
