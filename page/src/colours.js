@@ -1,16 +1,12 @@
-// The page's colours: users pink and items blue, or one colour per group of similar nodes. The
-// node colours come from the payload (the palette the pictures use too); the edge colours are
-// the page's own.
+// The page's colours: users pink and items blue, or one colour per group of similar nodes. They
+// come from the payload: the palette the pictures use too, and each kind of edge's colour.
 
 import { ITEM, USER } from './graph.js';
 
 export const hex = (text) => [1, 3, 5].map((i) => parseInt(text.slice(i, i + 2), 16));
 
-// Edge colours by kind.
-export const EDGE_COLOURS = {
-  'among-users': '#d6336c', 'among-items': '#2f66d0', 'user-item': '#8f959e', other: '#8f959e',
-};
-export const edgeColour = (kind) => EDGE_COLOURS[kind.key] ?? EDGE_COLOURS.other;
+// An edge kind's colour (Graph.edgeKinds).
+export const edgeColour = (kind) => kind.colour;
 
 export const kindColour = (graph, kind) => graph.palette.kinds[Math.min(kind, 2)];
 

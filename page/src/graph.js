@@ -3,15 +3,6 @@
 export const USER = 0;
 export const ITEM = 1;
 
-// What the panel calls each kind of edge the payload lists; similarity edges sit by rising
-// weight within their kind, and their kinds come first.
-const EDGE_KIND_NAMES = {
-  'among-users': 'similar users',
-  'among-items': 'similar items',
-  'user-item': 'user and item',
-  other: 'other edges',
-};
-
 export const kindName = (kind) => (kind === USER ? 'user' : kind === ITEM ? 'item' : 'node');
 
 export class Graph {
@@ -21,9 +12,21 @@ export class Graph {
     this.leftOutEdges = payload.leftOutEdges;
     this.palette = payload.palette;
     this.userItemHiddenAbove = payload.userItemHiddenAbove;
-    // The kinds of edge in the order of the arrays: { key, name, similarity }.
-    this.edgeKinds = payload.edgeKinds.map((key) =>
-      ({ key, name: EDGE_KIND_NAMES[key] ?? key, similarity: key.startsWith('among-') }));
+    // The kinds of edge in the order of the arrays, similarity edges first, each by rising weight:
+    // { key, name (the panel's), colour (when nodes are coloured by kind), similarity }.
+    const looks = payload.edgeLooks;
+    this.edgeKinds = payload.edgeKinds.map((key, k) => ({
+      key, name: looks.names[k], colour: looks.colours[k], similarity: key.startsWith('among-'),
+    }));
+    // How the edges are drawn: the kinds' keys from the bottom up, how many similarity edges of
+    // a kind are drawn wide at most, and their fading (fade(k, count): the opacity of each of
+    // count edges of kind k).
+    this.drawOrder = looks.drawOrder;
+    this.wideEdgesUpTo = looks.wideEdgesUpTo;
+    this.fade = (k, count) => {
+      const [least, most] = this.edgeKinds[k].similarity ? looks.similarityFade : looks.otherFade;
+      return Math.min(most, Math.max(least, looks.fadeScale / Math.sqrt(count)));
+    };
     this.userItem = payload.edgeKinds.indexOf('user-item');
     // When the page carries only some of the user-item edges: how many there are, how many of
     // each node's it carries at most, and each node's count.

@@ -20,7 +20,6 @@ import { PointerGestures, capturePointer } from './pointer.js';
 import { readPayload } from './payload.js';
 import { Renderer } from './renderer.js';
 
-const WIDE_EDGES_UP_TO = 4000;
 // Of layers too large to draw in one frame, what one frame draws.
 const EDGES_A_FRAME = 50000;
 
@@ -63,9 +62,7 @@ const view = {
 };
 
 // The more edges, the fainter each, so that where many meet reads darker rather than solid.
-const edgeAlpha = (k, count) => (kinds[k].similarity
-  ? Math.min(0.7, Math.max(0.2, 30 / Math.sqrt(count)))
-  : Math.min(0.35, Math.max(0.025, 30 / Math.sqrt(count))));
+const edgeAlpha = graph.fade;
 
 const edgeShown = (e) => {
   const k = graph.kindOfEdge(e);
@@ -117,7 +114,7 @@ const updateThreshold = (value) => {
 };
 
 // The edge layers the view shows, from the bottom up, for the renderer.
-const bottomUp = ['user-item', 'other', 'among-items', 'among-users']
+const bottomUp = graph.drawOrder
   .map((key) => kinds.findIndex((kind) => kind.key === key)).filter((k) => k >= 0);
 const layersNow = () => bottomUp.filter((k) => view.shown[k]).map((k) => {
   const start = view.starts[k];
@@ -128,7 +125,7 @@ const layersNow = () => bottomUp.filter((k) => view.shown[k]).map((k) => {
     useNodeColour: view.mode !== 'kinds' && kinds[k].similarity,
     // Wide lines cost several times what hairlines do in a software renderer: only for a
     // few thousand similarity edges.
-    width: kinds[k].similarity && end - start <= WIDE_EDGES_UP_TO
+    width: kinds[k].similarity && end - start <= graph.wideEdgesUpTo
       ? Math.min(2.2, Math.max(1, 2.6 - 0.4 * Math.log10(end - start + 1))) : 0,
   };
 });

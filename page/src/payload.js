@@ -27,6 +27,7 @@ export const readPayload = (element) => {
     palette: data.palette,
     userItemHiddenAbove: data.userItemHiddenAbove,
     edgeKinds: data.edgeKinds,
+    edgeLooks: data.edgeLooks,
     edgeCounts: data.edgeCounts,
     ends: new Uint32Array(bytesOf(data.ends).buffer),
     weights: new Float32Array(bytesOf(data.weights).buffer),

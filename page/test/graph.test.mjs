@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { Graph } from '../src/graph.js';
+import { EDGE_LOOKS } from './edgeLooks.mjs';
 
 // Two users (0, 1), two items (2, 3): similar users 0-1 at 0.5; similar items 2-3 at 0.25,
 // 0.5, 0.5 and 0.75 (parallel edges stand for many); user-item edges 0-2, 1-3; no other edges.
@@ -12,6 +13,7 @@ const payload = {
   labels: ['a', 'b', 'c', 'd'],
   names: ['first', ['row_', 9, 2], 'last'],
   edgeKinds: ['among-users', 'among-items', 'user-item', 'other'],
+  edgeLooks: EDGE_LOOKS,
   edgeCounts: [1, 4, 2, 0],
   ends: new Uint32Array([0, 1, 2, 3, 2, 3, 3, 2, 2, 3, 0, 2, 1, 3]),
   weights: new Float32Array([0.5, 0.25, 0.5, 0.5, 0.75]),
@@ -20,6 +22,20 @@ const payload = {
 const graph = new Graph(payload);
 
 describe('Graph', () => {
+  test('each kind of edge looks as the payload says', () => {
+    assert.deepEqual(graph.edgeKinds.map((kind) => [kind.key, kind.name, kind.colour, kind.similarity]), [
+      ['among-users', 'similar users', '#d6336c', true], ['among-items', 'similar items', '#2f66d0', true],
+      ['user-item', 'user and item', '#8f959e', false], ['other', 'other edges', '#8f959e', false],
+    ]);
+    assert.deepEqual(graph.drawOrder, EDGE_LOOKS.drawOrder);
+    assert.equal(graph.wideEdgesUpTo, 4000);
+    // 30 / sqrt(count), within each kind's bounds; no edges at all fade least.
+    for (const [k, count, opacity] of [[0, 0, 0.7], [0, 100, 0.7], [0, 10000, 0.3], [1, 1e6, 0.2],
+      [2, 0, 0.35], [2, 10000, 0.3], [3, 1e8, 0.025]]) {
+      assert.equal(graph.fade(k, count), opacity, `kind ${k}, ${count} edges`);
+    }
+  });
+
   test('firstAtLeast finds where the edges at or above a value start, within the kind', () => {
     for (const [kind, value, expected] of [
       [1, -Infinity, 1], [1, 0.1, 1], [1, 0.25, 1], [1, 0.3, 2], [1, 0.5, 2], [1, 0.6, 4],

@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { describe, test } from 'node:test';
 import { Graph } from '../src/graph.js';
+import { EDGE_LOOKS } from './edgeLooks.mjs';
 import { insidePolygon, selectionCsv, summarise, withNeighbours } from '../src/selection.js';
 
 // Three users (0, 1, 2) and two items (3, 4): similar users 0-1; user-item edges 0-3, 1-3, 2-3,
@@ -15,6 +16,7 @@ const payload = {
   labels: ['Ann', 'Bo, "the" second', 'Cy', 'Jazz', 'Folk'],
   names: [['row_', 0, 3], 'item "1", first', 'item 2'],
   edgeKinds: ['among-users', 'among-items', 'user-item', 'other'],
+  edgeLooks: EDGE_LOOKS,
   edgeCounts: [1, 0, 4, 0],
   ends: new Uint32Array([0, 1, 0, 3, 1, 3, 2, 3, 1, 4]),
   weights: new Float32Array([0.9]),
@@ -76,6 +78,7 @@ describe('Selection', () => {
       ids: labels,
       names: ['=HYPERLINK("x")', ['column_', 1, labels.length - 1]],
       edgeKinds: ['among-users', 'among-items', 'user-item', 'other'],
+      edgeLooks: EDGE_LOOKS,
       edgeCounts: [0, 0, 0, 0],
       ends: new Uint32Array(0),
       weights: new Float32Array(0),

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "view/grouping/GroupPalette.h"
+#include "view/looks/GroupPalette.h"
 
 namespace orbitrelle {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "view/grouping/GroupPalette.h"
+#include "view/looks/GroupPalette.h"
 
 namespace orbitrelle {
 namespace {

@@ -6,7 +6,8 @@
 #include <numeric>
 #include <utility>
 
-#include "view/grouping/GroupPalette.h"
+#include "view/looks/EdgeLooks.h"
+#include "view/looks/GroupPalette.h"
 
 namespace orbitrelle {
 
@@ -17,7 +18,6 @@ constexpr double kMargin = kPictureMargin;
 constexpr double kLegendRow = 18;
 constexpr std::string_view kOtherEdgeColour = "#000000";
 constexpr std::string_view kSimilarityEdgeColour = "#9aa0a8";
-constexpr std::string_view kUserItemEdgeColour = "#8f959e";
 constexpr std::string_view kSwatchColour = "#6b7280";
 
 // A sans-serif font's characters are on average about 0.6 of its size wide: the picture keeps
@@ -50,18 +50,6 @@ std::string_view DashesOf(std::string_view lineStyle) {
 
 bool IsSimilarity(EdgeKind kind) {
     return kind == EdgeKind::AmongUsers || kind == EdgeKind::AmongItems;
-}
-
-// Draw order: the many user-item edges at the bottom, the similarity edges on top.
-int Layer(EdgeKind kind) {
-    switch (kind) {
-        case EdgeKind::UserItem:
-            return 0;
-        case EdgeKind::Other:
-            return 1;
-        default:
-            return 2;
-    }
 }
 
 // Boxes of the drawing in cells of a grid, so that a label asks only its neighbourhood what it
@@ -268,22 +256,15 @@ void AddLegend(const ViewGraph& picture, TPictureScene& scene) {
     }
     y += kLegendRow / 2;
     row(SceneShape::None, {}, "Edges drawn");
-    const struct {
-        EdgeKind Kind;
-        const char* Name;
-    } kinds2[] = {{EdgeKind::AmongUsers, "similar users"},
-                  {EdgeKind::AmongItems, "similar items"},
-                  {EdgeKind::UserItem, "user and item"},
-                  {EdgeKind::Other, "other edges"}};
-    for (const auto& kind : kinds2) {
-        const TKindEdges& edges = drawn[static_cast<std::size_t>(kind.Kind)];
+    for (const EdgeKind kind : kDrawnEdgeKinds) {
+        const TKindEdges& edges = drawn[static_cast<std::size_t>(kind)];
         if (edges.Count == 0) continue;
         const auto commonest =
             std::max_element(edges.Colours.begin(), edges.Colours.end(),
                              [](const auto& a, const auto& b) { return a.second < b.second; });
         row(SceneShape::Line, commonest->first,
-            std::string(kind.Name) + ": " + WithThousands(edges.Count));
-        if (IsSimilarity(kind.Kind) && edges.Colours.size() > 1)
+            std::string(EdgeLegendName(kind)) + ": " + WithThousands(edges.Count));
+        if (IsSimilarity(kind) && edges.Colours.size() > 1)
             row(SceneShape::Blank, {}, "within a group in its colour");
     }
     // Under a heading of their own: they are not drawn.
@@ -373,20 +354,21 @@ TPictureScene SceneOf(const ViewGraph& picture, const GraphPlacement& placement,
                                .Edge = e,
                                .Colour = colour,
                                .Dashes = DashesOf(look.LineStyle),
-                               .Width = edge.Kind == EdgeKind::Other               ? look.LineWidth
-                                        : IsSimilarity(edge.Kind) && count <= 4000 ? 1.5
-                                                                                   : 1,
+                               .Width = edge.Kind == EdgeKind::Other ? look.LineWidth
+                                        : IsSimilarity(edge.Kind) && count <= kWideEdgesUpTo ? 1.5
+                                                                                             : 1,
                                .Kind = edge.Kind});
     }
-    std::stable_sort(
-        scene.Edges.begin(), scene.Edges.end(),
-        [](const TSceneEdge& a, const TSceneEdge& b) { return Layer(a.Kind) < Layer(b.Kind); });
+    std::stable_sort(scene.Edges.begin(), scene.Edges.end(),
+                     [](const TSceneEdge& a, const TSceneEdge& b) {
+                         return EdgeLayer(a.Kind) < EdgeLayer(b.Kind);
+                     });
     for (std::size_t k = 0; k < scene.Opacity.size(); ++k) {
-        const double fade = 30 / std::sqrt(std::max<double>(kindCounts[k], 1));
         const auto kind = static_cast<EdgeKind>(k);
-        scene.Opacity[k] = IsSimilarity(kind)           ? std::clamp(fade, 0.15, 0.8)
-                           : kind == EdgeKind::UserItem ? std::clamp(fade, 0.03, 0.35)
-                                                        : 0.8;
+        scene.Opacity[k] = IsSimilarity(kind) ? FadedOpacity(kindCounts[k], kPictureSimilarityFade)
+                           : kind == EdgeKind::UserItem
+                               ? FadedOpacity(kindCounts[k], kPictureUserItemFade)
+                               : kPictureOtherOpacity;
     }
 
     scene.DrawOrder.resize(n);

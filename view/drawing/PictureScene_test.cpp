@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "view/grouping/GroupPalette.h"
+#include "view/looks/GroupPalette.h"
 
 namespace orbitrelle {
 namespace {

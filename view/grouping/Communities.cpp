@@ -6,8 +6,8 @@
 #include <numeric>
 #include <vector>
 
-#include "view/grouping/GroupPalette.h"
 #include "view/grouping/Louvain.h"
+#include "view/looks/GroupPalette.h"
 
 namespace orbitrelle {
 

@@ -11,8 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "view/grouping/GroupPalette.h"
 #include "view/layout/LayoutEdges.h"
+#include "view/looks/EdgeLooks.h"
+#include "view/looks/GroupPalette.h"
 
 namespace orbitrelle {
 
@@ -83,6 +84,44 @@ void AppendNumber(std::string& out, std::string_view key, double value) {
     char buffer[32];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     out.append(buffer, result.ptr);
+}
+
+// The bounds of a fading, as [least, most].
+void AppendFade(std::string& out, std::string_view key, TFadeBounds bounds) {
+    AppendKey(out, key);
+    out += '[';
+    for (const double bound : {bounds.Least, bounds.Most}) {
+        if (out.back() != '[') out += ',';
+        char buffer[32];
+        const auto result = std::to_chars(buffer, buffer + sizeof buffer, bound);
+        out.append(buffer, result.ptr);
+    }
+    out += ']';
+}
+
+// How the page draws each kind of edge, from EdgeLooks.h.
+void AppendEdgeLooks(std::string& out) {
+    std::vector<std::string_view> names;
+    std::vector<std::string_view> colours;
+    for (const EdgeKind kind : kDrawnEdgeKinds) {
+        names.push_back(EdgeLegendName(kind));
+        colours.push_back(PageEdgeColour(kind));
+    }
+    std::vector<std::string_view> order;
+    for (const EdgeKind kind : kPageDrawOrder) order.push_back(EdgeKindName(kind));
+    AppendKey(out, "edgeLooks");
+    out += '{';
+    AppendKey(out, "names");
+    AppendStrings(out, names);
+    AppendKey(out, "colours");
+    AppendStrings(out, colours);
+    AppendKey(out, "drawOrder");
+    AppendStrings(out, order);
+    AppendNumber(out, "wideEdgesUpTo", static_cast<double>(kWideEdgesUpTo));
+    AppendNumber(out, "fadeScale", kFadeScale);
+    AppendFade(out, "similarityFade", kPageSimilarityFade);
+    AppendFade(out, "otherFade", kPageOtherFade);
+    out += '}';
 }
 
 std::uint8_t KindCode(NodeKind kind) {
@@ -269,6 +308,7 @@ void AppendPagePayload(std::string& out, const ViewGraph& graph, const GraphPlac
         AppendScriptSafeJsonString(out, EdgeKindName(kind));
     }
     out += ']';
+    AppendEdgeLooks(out);
 
     // Of more user-item edges than a page can carry, the same few of each user's and item's.
     // A node's degree counts the edges the page leaves out too.

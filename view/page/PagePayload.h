@@ -37,11 +37,16 @@ inline constexpr std::size_t kMostPageUserItemEdges = 1'500'000;
 //                         count] for count >= 2 names prefix + first, prefix + (first + 1), ...
 //                         (decimal numbers, no leading zero, at most 15 digits), a string for a
 //                         name in no run; the main program's names are two runs
-//   palette               the colours of view/grouping/GroupPalette.h: groups (the users' list, the
+//   palette               the colours of view/looks/GroupPalette.h: groups (the users' list, the
 //                         items'), smaller (the tint of each kind's groups past those coloured),
 //                         none (in no group), kinds (users, items, other nodes), each "#rrggbb"
 //   userItemHiddenAbove   kAllUserItemEdgesUpTo: more user-item edges start hidden
 //   edgeKinds             the names (EdgeKindName) of kDrawnEdgeKinds, in their order
+//   edgeLooks             how the page draws them (view/looks/EdgeLooks.h): {"names": the
+//                         panel's (EdgeLegendName), "colours": PageEdgeColour, both in the order
+//                         of edgeKinds, "drawOrder": the kinds' names from the bottom up,
+//                         "wideEdgesUpTo", "fadeScale", "similarityFade" and "otherFade":
+//                         [least, most] opacity}
 //   degrees               Uint32 per node: its edges in the document but the joining ones (a
 //                         loop twice), those the page leaves out included
 //   edgeCounts            drawn edges of each kind, in that order

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "view/grouping/GroupPalette.h"
+#include "view/looks/GroupPalette.h"
 
 namespace orbitrelle {
 namespace {
@@ -297,7 +297,11 @@ TEST_F(PagePayloadTest, AnEmptyGraphIsAnEmptyPayload) {
         R"("labels":[],"names":[],"palette":)" +
         Field(payload, "palette") +
         R"(,"userItemHiddenAbove":20000,)"
-        R"("edgeKinds":["among-users","among-items","user-item","other"],"degrees":"",)"
+        R"("edgeKinds":["among-users","among-items","user-item","other"],)"
+        R"("edgeLooks":{"names":["similar users","similar items","user and item","other edges"],)"
+        R"("colours":["#d6336c","#2f66d0","#8f959e","#8f959e"],)"
+        R"("drawOrder":["user-item","other","among-items","among-users"],"wideEdgesUpTo":4000,)"
+        R"("fadeScale":30,"similarityFade":[0.2,0.7],"otherFade":[0.025,0.35]},"degrees":"",)"
         R"("edgeCounts":[0,0,0,0],"ends":"","weights":"","leftOutEdges":0})";
     EXPECT_EQ(payload, expected);
 }

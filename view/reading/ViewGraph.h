@@ -52,7 +52,7 @@ inline constexpr int kNoGroup = -1;
 // users' groups 1 .. Users, the largest first, then items' groups Users + 1 .. Users + Items, the
 // largest first, so that a user group and an item group never share a number. Of each kind, the
 // first Coloured groups hold at least 1 % of the kind's nodes each and take a colour of their own
-// (view/grouping/GroupPalette.h); the legends list them one by one and the others as smaller
+// (view/looks/GroupPalette.h); the legends list them one by one and the others as smaller
 // groups.
 struct GroupNumbers {
     std::array<int, 2> Count{};     // groups of users, of items

@@ -1,4 +1,4 @@
-#include "view/grouping/GroupPalette.h"
+#include "view/looks/GroupPalette.h"
 
 #include <gtest/gtest.h>
 
