@@ -59,34 +59,48 @@ struct TInputTables {
     std::unique_ptr<TZytoPrimitiveTable> Items;
 };
 
-// The three tables of step 1, loaded side by side: none of the loads reads what another makes.
-// A failure is raised as loading them one after another would meet it: the source data's before
-// the users' before the items'.
-TInputTables LoadInputTables(const std::string& sourceData, const std::string& usersSims,
-                             const std::string& itemsSims, int neighbourLimit) {
+// The three tables of step 1, side by side unless oneByOne: none of the loads reads what another
+// makes. A failure is raised as loading them one after another would meet it: the source data's
+// before the users' before the items'.
+TInputTables LoadInputTables(const TDenseSources& sources, bool oneByOne) {
     TInputTables tables;
-    const std::string* const files[] = {&sourceData, &usersSims, &itemsSims};
-    const auto similarities = [neighbourLimit](const std::string& file) {
-        return InStep(file, "Not enough memory to load the similarity file " + Quoted(file) + ".",
-                      [&] { return LoadSimilarityTable(file, neighbourLimit); });
+    const auto similarities = [](const std::string& name, const TDenseSources::TTable& load) {
+        return InStep(name, "Not enough memory to load the similarity file " + Quoted(name) + ".",
+                      load);
     };
     const std::function<void()> loads[] = {
         [&] {
-            tables.Source = InStep(sourceData, "out of memory while loading " + Quoted(sourceData),
-                                   [&] { return LoadSourceData(sourceData); });
+            tables.Source =
+                InStep(sources.SourceName,
+                       "out of memory while loading " + Quoted(sources.SourceName), sources.Source);
         },
-        [&] { tables.Users = similarities(usersSims); },
-        [&] { tables.Items = similarities(itemsSims); },
+        [&] { tables.Users = similarities(sources.UsersName, sources.Users); },
+        [&] { tables.Items = similarities(sources.ItemsName, sources.Items); },
     };
+    CallSideBySide(loads, oneByOne ? std::size(loads) : 1);
+    return tables;
+}
+
+// The three files' tables.
+TInputTables LoadInputFiles(const std::string& sourceData, const std::string& usersSims,
+                            const std::string& itemsSims, int neighbourLimit) {
+    const auto similarities = [neighbourLimit](const std::string& file) {
+        return [&file, neighbourLimit] { return LoadSimilarityTable(file, neighbourLimit); };
+    };
+    const TDenseSources sources{.SourceName = sourceData,
+                                .UsersName = usersSims,
+                                .ItemsName = itemsSims,
+                                .Source = [&] { return LoadSourceData(sourceData); },
+                                .Users = similarities(usersSims),
+                                .Items = similarities(itemsSims)};
     // Small inputs load faster one after another than threads start.
     std::uintmax_t bytes = 0;
-    for (const std::string* file : files) {
+    for (const std::string* file : {&sourceData, &usersSims, &itemsSims}) {
         std::error_code error;
         const std::uintmax_t size = std::filesystem::file_size(*file, error);
         if (!error) bytes += size;
     }
-    CallSideBySide(loads, bytes < kSideBySideFromBytes ? std::size(loads) : 1);
-    return tables;
+    return LoadInputTables(sources, bytes < kSideBySideFromBytes);
 }
 
 // Steps 2 to 7 on the loaded tables, whose cells' errors name their files.
@@ -118,7 +132,7 @@ void RunSteps(const std::vector<std::string>& arguments, TConsole& console) {
     WriteNameLine(console, sourceData);
     WriteNameLine(console, usersSims);
     WriteNameLine(console, itemsSims);
-    TInputTables tables = LoadInputTables(sourceData, usersSims, itemsSims, neighbourLimit);
+    TInputTables tables = LoadInputFiles(sourceData, usersSims, itemsSims, neighbourLimit);
     InStep("", "out of memory while writing the graph", [&] {
         WriteGraph(tables, threshold, showIsolated, graphId, graphPath, pagePath, document,
                    console);
@@ -127,6 +141,18 @@ void RunSteps(const std::vector<std::string>& arguments, TConsole& console) {
 }
 
 }  // namespace
+
+std::string DenseGraphDocument(const TDenseSources& sources, double threshold, bool showIsolated,
+                               const std::string& graphId, TConsole& console) {
+    TStringList document;
+    WriteDocumentHead(document, graphId);
+    TInputTables tables = LoadInputTables(sources, true);
+    return InStep("", "out of memory while writing the graph", [&] {
+        WriteGraphDocument(document, *tables.Source, *tables.Users, *tables.Items, threshold,
+                           showIsolated, console);
+        return document.Text();
+    });
+}
 
 int Run(const std::vector<std::string>& arguments, TConsole& console) {
     return RunReportingErrors(console, [&] {

@@ -1,6 +1,7 @@
 #include "similarity/LoadSimilarityTable.h"
 
 #include <string>
+#include <utility>
 
 #include "platform/Exceptions.h"
 #include "platform/TStringList.h"
@@ -44,10 +45,9 @@ std::unique_ptr<TZytoPrimitiveTable> ReadTable(const std::string& fileName) {
 
 }  // namespace
 
-std::unique_ptr<TZytoPrimitiveTable> LoadSimilarityTable(const std::string& fileName,
-                                                         int neighbourLimit) {
+std::unique_ptr<TZytoPrimitiveTable> PrepareSimilarityTable(
+    std::unique_ptr<TZytoPrimitiveTable> table, const std::string& fileName, int neighbourLimit) {
     try {
-        std::unique_ptr<TZytoPrimitiveTable> table = ReadTable(fileName);
         table->SetFileName(fileName);
         CheckSimilarityTable(*table);
         ApplyNeighbourLimit(*table, neighbourLimit);
@@ -56,6 +56,18 @@ std::unique_ptr<TZytoPrimitiveTable> LoadSimilarityTable(const std::string& file
         e.Context().File = fileName;
         throw;
     }
+}
+
+std::unique_ptr<TZytoPrimitiveTable> LoadSimilarityTable(const std::string& fileName,
+                                                         int neighbourLimit) {
+    std::unique_ptr<TZytoPrimitiveTable> table;
+    try {
+        table = ReadTable(fileName);
+    } catch (Exception& e) {
+        e.Context().File = fileName;
+        throw;
+    }
+    return PrepareSimilarityTable(std::move(table), fileName, neighbourLimit);
 }
 
 }  // namespace orbitrelle

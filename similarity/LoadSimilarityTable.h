@@ -17,4 +17,9 @@ namespace orbitrelle {
 std::unique_ptr<TZytoPrimitiveTable> LoadSimilarityTable(const std::string& fileName,
                                                          int neighbourLimit);
 
+// What LoadSimilarityTable does to the table it read, for a table made otherwise (a host's
+// matrix): names it fileName, checks it and applies the neighbour limit; the errors as there.
+std::unique_ptr<TZytoPrimitiveTable> PrepareSimilarityTable(
+    std::unique_ptr<TZytoPrimitiveTable> table, const std::string& fileName, int neighbourLimit);
+
 }  // namespace orbitrelle

@@ -65,6 +65,10 @@ class TSimilarityRows {
         std::vector<double> LeftSquares, RightSquares, Common;
     };
 
+    // The rows a thread computes at once with Compute: a block of doubles of Count() x
+    // kBlockRows stays in cache.
+    static constexpr int kBlockRows = 32;
+
     // Rows begin .. begin + count - 1 of the matrix as the columns of block (Count() x count):
     // block(i, j) is the similarity of entity begin + j to entity i. REQUIRES: the rows exist.
     void Compute(int begin, int count, TScratch& scratch, Eigen::MatrixXd& block) const;

@@ -15,8 +15,7 @@ namespace orbitrelle {
 
 namespace {
 
-// Rows a thread computes at once: a block of doubles of Count() x kBlockRows stays in cache.
-constexpr int kBlockRows = 32;
+constexpr int kBlockRows = TSimilarityRows::kBlockRows;
 // About this much text is made side by side before it is handed to the writer.
 constexpr std::size_t kSlabBytes = std::size_t{48} << 20;
 // The bytes of a cell as the shortest text of a similarity is mostly long: a comma and 18 to 20

@@ -13,19 +13,16 @@
 #include <variant>
 #include <vector>
 
+#include "driver/Run.h"
 #include "driver/RunLists.h"
-#include "driver/WriteGraphDocument.h"
-#include "graph/DocumentFrame.h"
 #include "lists/ReadTopKList.h"
 #include "lists/TRatingList.h"
 #include "platform/Exceptions.h"
 #include "platform/ParallelFor.h"
-#include "program/ProgramRun.h"
 #include "python/module/PyRatings.h"
 #include "python/module/ReleasedRun.h"
 #include "python/module/Topics.h"
-#include "similarity/ApplyNeighbourLimit.h"
-#include "similarity/CheckSimilarityTable.h"
+#include "similarity/LoadSimilarityTable.h"
 #include "table/TZytoPrimitiveTable.h"
 
 namespace orbitrelle::python {
@@ -38,47 +35,49 @@ void AddNames(TStringList& list, const std::vector<std::string>& names) {
     for (const std::string& name : names) list.Add(name);
 }
 
-// A similarity table as the main program loads it from a file: the cells of the matrix, an
-// undefined (NaN) one left empty, checked and cut to the neighbour limit. Errors name file.
+// A similarity table of the cells of the matrix, an undefined (NaN) one left empty, as a
+// similarity file's lines give it; named file, checked and cut as the main program's, with a
+// phase of its own that the run can be stopped in.
 std::unique_ptr<TZytoPrimitiveTable> SimilarityTable(const std::vector<std::string>& rowNames,
                                                      const std::vector<std::string>& columnNames,
                                                      const double* values, int neighbourLimit,
-                                                     const std::string& file) {
+                                                     const std::string& file, TReleasedRun& run) {
+    std::unique_ptr<TZytoPrimitiveTable> table;
     try {
         TStringList rows;
         TStringList columns;
         AddNames(rows, rowNames);
         AddNames(columns, columnNames);
-        auto table = std::make_unique<TZytoPrimitiveTable>(rows, columns);
-        table->SetFileName(file);
-        const std::size_t width = columnNames.size();
-        ParallelFor(rowNames.size(), std::max<std::size_t>(1, kStepsPerThread / (width + 1)),
-                    [&](std::size_t begin, std::size_t end) {
-                        for (std::size_t i = begin; i < end; ++i) {
-                            const double* row = values + i * width;
-                            for (std::size_t j = 0; j < width; ++j) {
-                                if (!std::isnan(row[j]))
-                                    table->SetValue(static_cast<int>(i), static_cast<int>(j),
-                                                    row[j]);
-                            }
-                        }
-                    });
-        CheckSimilarityTable(*table);
-        ApplyNeighbourLimit(*table, neighbourLimit);
-        return table;
+        table = std::make_unique<TZytoPrimitiveTable>(rows, columns);
     } catch (Exception& error) {
         error.Context().File = file;
         throw;
     }
+    run.Console().PhaseStarted("", "Loading " + file);
+    const std::size_t width = columnNames.size();
+    ParallelFor(rowNames.size(), std::max<std::size_t>(1, kStepsPerThread / (width + 1)),
+                [&](std::size_t begin, std::size_t end) {
+                    run.StopIfAsked();
+                    for (std::size_t i = begin; i < end; ++i) {
+                        const double* row = values + i * width;
+                        for (std::size_t j = 0; j < width; ++j) {
+                            if (!std::isnan(row[j]))
+                                table->SetValue(static_cast<int>(i), static_cast<int>(j), row[j]);
+                        }
+                    }
+                });
+    run.Console().PhaseEnded();
+    return PrepareSimilarityTable(std::move(table), file, neighbourLimit);
 }
 
 // The source data as the main program loads it: a cell with a value for every rating.
-std::unique_ptr<TZytoPrimitiveTable> SourceTable(const TRatings& ratings) {
+std::unique_ptr<TZytoPrimitiveTable> SourceTable(const TRatings& ratings, TReleasedRun& run) {
     auto table = std::make_unique<TZytoPrimitiveTable>(ratings.Users(), ratings.Items());
     table->SetFileName("ratings");
     const TSparseMatrix& byUser = ratings.ByUser();
     ParallelFor(static_cast<std::size_t>(byUser.outerSize()), 1024,
                 [&](std::size_t begin, std::size_t end) {
+                    run.StopIfAsked();
                     for (auto u = static_cast<int>(begin); u < static_cast<int>(end); ++u) {
                         for (TSparseMatrix::InnerIterator it(byUser, u); it; ++it)
                             table->SetValue(u, it.index(), it.value());
@@ -108,28 +107,20 @@ py::bytes GraphDocument(const TPyRatings& ratings, const TSimilarityInput& users
     CheckShape(items, "items_sims");
     std::string text;
     TReleasedRun run(std::move(progress));
-    run.Run([&] {
-        TStringList document;
-        WriteDocumentHead(document, graphId);
-        const std::unique_ptr<TZytoPrimitiveTable> source =
-            InStep("ratings", "out of memory while loading the ratings",
-                   [&] { return SourceTable(ratings.Ratings()); });
-        const auto similarities = [&](const TSimilarityInput& input, const std::string& file) {
-            return InStep(
-                file, "Not enough memory to load the similarity file " + Quoted(file) + ".", [&] {
-                    return SimilarityTable(input.Rows, input.Columns, input.Values.data(),
-                                           neighbourLimit, file);
-                });
+    const auto similarities = [&](const TSimilarityInput& input, const std::string& file) {
+        return [&input, file, neighbourLimit, &run] {
+            return SimilarityTable(input.Rows, input.Columns, input.Values.data(), neighbourLimit,
+                                   file, run);
         };
-        std::unique_ptr<TZytoPrimitiveTable> usersTable = similarities(users, "users_sims");
-        run.StopIfAsked();
-        std::unique_ptr<TZytoPrimitiveTable> itemsTable = similarities(items, "items_sims");
-        run.StopIfAsked();
-        InStep("", "out of memory while writing the graph", [&] {
-            WriteGraphDocument(document, *source, *usersTable, *itemsTable, threshold, showIsolated,
-                               run.Console());
-            text = document.Text();
-        });
+    };
+    run.Run([&] {
+        text = DenseGraphDocument({.SourceName = "ratings",
+                                   .UsersName = "users_sims",
+                                   .ItemsName = "items_sims",
+                                   .Source = [&] { return SourceTable(ratings.Ratings(), run); },
+                                   .Users = similarities(users, "users_sims"),
+                                   .Items = similarities(items, "items_sims")},
+                                  threshold, showIsolated, graphId, run.Console());
     });
     return py::bytes(text);
 }

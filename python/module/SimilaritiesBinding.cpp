@@ -24,8 +24,7 @@ namespace py = pybind11;
 
 namespace {
 
-// Rows a thread computes at once, as the similarity program takes them.
-constexpr int kBlockRows = 32;
+constexpr int kBlockRows = TSimilarityRows::kBlockRows;
 
 TUndefined UndefinedOf(const std::string& name) {
     for (const TUndefined undefined : {TUndefined::Zero, TUndefined::Empty}) {
