@@ -39,22 +39,28 @@ void TReleasedRun::Note(std::string_view phase, double percent) {
     StopIfAsked();
     if (FProgress.is_none()) return;
     const std::lock_guard lock(FMutex);
-    if (!phase.empty()) FPhase.assign(phase);
+    if (!phase.empty()) {
+        FPhase.assign(phase);
+        FStarted.push_back(FPhase);
+    }
     FPercent = percent;
     FChanged = true;
 }
 
 void TReleasedRun::ShowProgress() {
     if (FProgress.is_none()) return;
+    std::vector<std::string> started;
     std::string phase;
     double percent = 0;
     {
         const std::lock_guard lock(FMutex);
         if (!FChanged) return;
         FChanged = false;
+        started.swap(FStarted);
         phase = FPhase;
         percent = FPercent;
     }
+    for (const std::string& begun : started) FProgress(begun, 0.0);
     FProgress(phase, percent);
 }
 

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Console.h"
 
@@ -23,7 +24,8 @@ struct TStopped {};
 // The work's own errors are raised again as they came, for the module's translator of errors.
 class TReleasedRun {
   public:
-    // progress: None, or a callable(phase: str, percent: float) called with the lock held.
+    // progress: None, or a callable(phase: str, percent: float) called with the lock held:
+    // every phase that starts is shown, with 0, then the figure it is at.
     explicit TReleasedRun(pybind11::object progress);
     TReleasedRun(const TReleasedRun&) = delete;
     TReleasedRun& operator=(const TReleasedRun&) = delete;
@@ -57,11 +59,12 @@ class TReleasedRun {
     pybind11::object FProgress;
     TRunConsole FConsole;
     std::atomic<bool> FStop{false};
-    std::mutex FMutex;  // guards the phase and figure, written by the work
+    std::mutex FMutex;  // guards the phases and figure, written by the work
+    // The phases started since progress was last shown, each shown in turn however short.
+    std::vector<std::string> FStarted;
     std::string FPhase;
     double FPercent = 0;
     bool FChanged = false;
-    std::string FShownPhase;
 };
 
 }  // namespace orbitrelle::python

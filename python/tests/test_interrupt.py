@@ -67,3 +67,59 @@ def test_an_interrupted_save_leaves_no_file(ratings, tmp_path):
     graph = orbitrelle.graph(ratings, threshold=0.2, neighbours=5, progress=False)
     interrupted(lambda: graph.save(tmp_path / "graph.png"))
     assert list(tmp_path.iterdir()) == []
+
+
+def test_every_phase_stops_where_it_is_interrupted(ratings):
+    """Ctrl-C at the start of each phase that graph() reports (the same points on every run: the
+    data are made from fixed seeds, and every phase is reported however short), raised where
+    the progress shows it; the call ends soon after, and what follows works as before. Soon: a
+    generous bound for a loaded machine (bench figures measure the stop in each phase)."""
+    phases = []
+
+    def record(phase, percent):
+        if not phases or phases[-1][0] != phase:
+            phases.append((phase, time.monotonic()))
+
+    def call(progress):
+        from orbitrelle import _progress
+
+        class Reported(_progress.Progress):
+            def callback(self):
+                return progress
+
+        saved = {name: getattr(module, "Progress") for name, module in MODULES.items()}
+        for module in MODULES.values():
+            module.Progress = Reported
+        try:
+            return orbitrelle.graph(ratings, threshold=0.2, neighbours=5, progress=True)
+        finally:
+            for name, module in MODULES.items():
+                module.Progress = saved[name]
+
+    start = time.monotonic()
+    graph = call(record)
+    full = time.monotonic() - start
+    names = [phase for phase, _ in phases]
+    assert len(names) >= 6, names
+    for name in names:
+        for _ in range(3):
+            asked = []
+
+            def stop(phase, percent, name=name, asked=asked):
+                if phase == name and not asked:
+                    asked.append(time.monotonic())
+                    raise KeyboardInterrupt
+
+            with pytest.raises(KeyboardInterrupt):
+                call(stop)
+            took = time.monotonic() - asked[0]
+            if took < SOON:
+                break
+        assert took < SOON, (name, took, full)
+    assert call(None).document == graph.document
+
+
+# Seconds within which a call ends once asked to stop, five times the aim of 0.2.
+SOON = 1.0
+MODULES = {name: __import__(f"orbitrelle.{name}", fromlist=["Progress"])
+           for name in ("_graph", "_ratings", "_similarities")}
