@@ -130,6 +130,11 @@ def _uniques(part, key):
     return part[key]
 
 
+def _rated(part, key):
+    """The ratings of each of the part's users (key "user_of") or items ("item_of")."""
+    return np.bincount(part[key], minlength=len(part["users" if key == "user_of" else "items"]))
+
+
 def _split(part, entity_map, feature_map, bounds, users):
     """The part's ratings by the blocks of their users (users true) or of their items: for each
     block (entity, feature, value) by the places in node order."""
@@ -189,8 +194,16 @@ def _frame_of(lists, names, side):
                          "similarity": values})
 
 
-def _bounds(count, blocks):
-    return (np.arange(blocks + 1, dtype=np.int64) * count) // blocks
+def _bounds(rated, blocks):
+    """The first entity of each block and the count of all: blocks of consecutive entities with
+    like shares of the ratings (rated: each entity's), so that a block of the few popular items
+    holds no more than one of many rare ones; an entity above a block's share stands alone."""
+    count = len(rated)
+    shares = np.cumsum(rated, dtype=np.float64)
+    total = shares[-1] if count else 0.0
+    cuts = np.searchsorted(shares, total * np.arange(1, blocks) / blocks, side="right")
+    return np.unique(np.concatenate([[0], np.clip(cuts, 1, max(1, count - 1)), [count]])
+                     if count > 1 else [0, count]).astype(np.int64)
 
 
 def _workers():
@@ -250,19 +263,25 @@ def _lists(make_parts, sides, measure, top, above, blocks, progress):
     # held by the workers in between: a worker holds no more than one side's blocks.
     parts = make_parts(f"names-{token}")
     found = _gather([[dask.delayed(_uniques)(p, key) for key in ("users", "items") for p in parts]
-                     + [dask.delayed(len)(p["values"]) for p in parts]], progress=False)
-    users, items, counts = (found[k * len(parts):(k + 1) * len(parts)] for k in range(3))
+                     + [dask.delayed(_rated)(p, key) for key in ("user_of", "item_of")
+                        for p in parts]], progress=False)
+    users, items, user_rated, item_rated = (found[k * len(parts):(k + 1) * len(parts)]
+                                            for k in range(4))
     # Node order: first appearance, part after part.
     names = {"users": pd.unique(np.concatenate(users)) if users else np.array([], object),
              "items": pd.unique(np.concatenate(items)) if items else np.array([], object)}
-    ratings = int(sum(counts))
+    ratings = int(sum(r.sum() for r in user_rated))
     if ratings == 0:
         raise ValueError("The file holds no rating.")
     index = {side: pd.Index(names[side]) for side in names}
     maps = {"users": [index["users"].get_indexer(u).astype(np.int32) for u in users],
             "items": [index["items"].get_indexer(i).astype(np.int32) for i in items]}
     threads, budget = _workers()
-    bounds = {side: _bounds(len(names[side]),
+    rated = {side: np.zeros(len(names[side]), dtype=np.int64) for side in names}
+    for side, counts in (("users", user_rated), ("items", item_rated)):
+        for places, local in zip(maps[side], counts):
+            rated[side][places] += local
+    bounds = {side: _bounds(rated[side],
                             _block_count(len(names[side]), ratings, blocks, threads, budget))
               for side in names}
     _say(progress, f"Numbered {len(names['users']):,} users and {len(names['items']):,} items "

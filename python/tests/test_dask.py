@@ -210,3 +210,16 @@ def test_a_tasks_lists_follow_the_order_of_the_features_alone():
             assert len(near) == len(far) and sum(len(n[0]) for n in near) > 0
             for n, f in zip(near, far):
                 assert all(a.tobytes() == b.tobytes() for a, b in zip(n, f)), measure
+
+
+# Blocks hold like shares of the ratings however the entities' ratings are spread (a task's
+# memory follows its blocks' ratings): an entity above a share stands alone, no block is empty.
+@pytest.mark.parametrize("rated, blocks, bounds", [
+    ([1] * 8, 4, [0, 2, 4, 6, 8]),
+    ([100] + [1] * 9, 3, [0, 1, 10]),
+    ([1] * 9 + [30], 2, [0, 9, 10]),
+    ([4, 4, 1, 1, 1, 1, 1, 1, 1, 1], 2, [0, 2, 10]),
+    ([5], 3, [0, 1]),
+])
+def test_blocks_hold_like_shares_of_the_ratings(rated, blocks, bounds):
+    assert list(orbitrelle.dask._bounds(np.array(rated), blocks)) == bounds
