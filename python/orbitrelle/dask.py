@@ -50,6 +50,9 @@ _LEAST_WORKER_MEMORY = 200 * 10**6
 # block (the blocks, their matrices and their making), and for each byte of a part it reads.
 _TASKS_SHARE = 0.6
 _TASK_BYTES_PER_RATING = 100
+# What a task may take at least, however tight the limit: past it the blocks would be too many
+# to schedule, and the workers stop, as the run then says.
+_LEAST_TASK_BYTES = 16 << 20
 _READ_BYTES_PER_BYTE = 6
 # The partial lists a merge takes at once: the lists found by a block's tasks are merged as they
 # come, not all held until the last.
@@ -218,7 +221,7 @@ def _workers():
     threads = max(1, sum(w["nthreads"] for w in workers))
     budgets = [max(0, _TASKS_SHARE * w["memory_limit"] - _LEAST_WORKER_MEMORY) / w["nthreads"]
                for w in workers if w.get("memory_limit") and w["nthreads"]]
-    return threads, int(min(budgets)) if budgets else None
+    return threads, max(_LEAST_TASK_BYTES, int(min(budgets))) if budgets else None
 
 
 def _block_count(entities, ratings, blocks, threads, budget):
