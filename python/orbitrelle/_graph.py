@@ -1,5 +1,7 @@
 """The graph of users and items as orbitrelle makes it, and as orbitrelle-view shows it."""
 
+from __future__ import annotations
+
 import base64
 import csv
 import html
@@ -8,6 +10,7 @@ import os
 import struct
 import zlib
 from concurrent.futures import ThreadPoolExecutor
+from typing import Any, Optional, Sequence, Union
 
 import numpy as np
 import pandas as pd
@@ -15,7 +18,7 @@ import pandas as pd
 from . import _orbitrelle
 from ._progress import Progress
 from ._checks import choice, flag, is_path, real, refuse_dask, text, whole
-from ._ratings import _column, _names
+from ._ratings import RatingsData, _column, _names
 from ._ratings import ratings as _ratings
 from ._similarities import similarities as _similarities
 
@@ -93,9 +96,13 @@ def _graph_options(threshold, neighbours, show, name):
             flag("show", show), text("name", name))
 
 
-def graph(data, users_sims=None, items_sims=None, *, threshold=0.5, neighbours=10, show=True,
-          measure="cosine", name="ratings", all_edges=False, user=None, item=None, value=None,
-          users=None, items=None, matrix=False, progress=True):
+def graph(data: RatingsData, users_sims: Optional[Union[pd.DataFrame, np.ndarray]] = None,
+          items_sims: Optional[Union[pd.DataFrame, np.ndarray]] = None, *,
+          threshold: float = 0.5, neighbours: int = 10, show: bool = True,
+          measure: str = "cosine", name: str = "ratings", all_edges: bool = False,
+          user: Optional[Any] = None, item: Optional[Any] = None, value: Optional[Any] = None,
+          users: Optional[Sequence[Any]] = None, items: Optional[Sequence[Any]] = None,
+          matrix: bool = False, progress: bool = True) -> Graph:
     """The graph that ``orbitrelle`` makes of the ratings and the two similarity matrices.
 
     ``data`` and ``user`` to ``matrix`` are those of ``orbitrelle.ratings``. ``users_sims``
@@ -160,9 +167,14 @@ def _numeric(dtype):
     return pd.api.types.is_numeric_dtype(dtype) and not pd.api.types.is_bool_dtype(dtype)
 
 
-def graph_from_lists(data, users_top, items_top, *, threshold=0.5, neighbours=10, show=True,
-                     accept_cut_lists=False, name="ratings", user=None, item=None, value=None,
-                     all_edges=False, progress=True):
+def graph_from_lists(data: Union[pd.DataFrame, str, "os.PathLike[str]"],
+                     users_top: Union[pd.DataFrame, str, "os.PathLike[str]"],
+                     items_top: Union[pd.DataFrame, str, "os.PathLike[str]"], *,
+                     threshold: float = 0.5, neighbours: int = 10, show: bool = True,
+                     accept_cut_lists: bool = False, name: str = "ratings",
+                     user: Optional[Any] = None, item: Optional[Any] = None,
+                     value: Optional[Any] = None, all_edges: bool = False,
+                     progress: bool = True) -> Graph:
     """The graph that ``orbitrelle --lists`` makes of a rating list and two top-K lists,
     never holding a users x users matrix.
 
@@ -211,7 +223,8 @@ class Graph:
     picture for front ends that run no script. Pickles and deep-copies.
     """
 
-    def __init__(self, document, *, all_edges=False, progress=True):
+    def __init__(self, document: bytes, *, all_edges: bool = False,
+                 progress: bool = True) -> None:
         self.document = bytes(document)
         self._all_edges = flag("all_edges", all_edges)
         most = np.iinfo(np.uint64).max if all_edges else _orbitrelle.MOST_DRAWN_SIMILARITY_EDGES
@@ -299,38 +312,39 @@ class Graph:
         self.edges["similarity"] = state["similarities"]
 
     @classmethod
-    def read(cls, path, **options):
+    def read(cls, path: Union[str, "os.PathLike[str]"], **options: Any) -> Graph:
         """The graph of a GraphXML document file."""
         with open(path, "rb") as file:
             return cls(file.read(), **options)
 
     @property
-    def left_out_edges(self):
+    def left_out_edges(self) -> int:
         """Similarity edges the page and pictures leave out, the weakest, past the million."""
         return self._view.left_out_edges
 
-    def page(self):
+    def page(self) -> str:
         """The viewer's page: one self-contained HTML file that loads nothing."""
         if self._page is None:
             self._page = self._view.page().decode("utf-8")
         return self._page
 
-    def svg(self, user_item_edges=False):
+    def svg(self, user_item_edges: bool = False) -> str:
         """The viewer's SVG picture, as text; the user-item edges drawn with
         ``user_item_edges``."""
         return self._view.svg(flag("user_item_edges", user_item_edges)).decode("utf-8")
 
-    def png(self, user_item_edges=False):
+    def png(self, user_item_edges: bool = False) -> bytes:
         """The viewer's PNG picture, as bytes; the user-item edges drawn with
         ``user_item_edges``."""
         return self._view.png(flag("user_item_edges", user_item_edges))
 
-    def graphml(self):
+    def graphml(self) -> bytes:
         """GraphML of every edge of the document, with each node's place and group, as the
         viewer writes it."""
         return self._view.graphml()
 
-    def save(self, path, user_item_edges=False):
+    def save(self, path: Union[str, "os.PathLike[str]"],
+             user_item_edges: bool = False) -> None:
         """Writes the graph to path in the form of its extension: .xml the GraphXML document,
         .html the page, .svg, .png, .graphml. The file is replaced whole or left as it was."""
         extension = os.path.splitext(os.fspath(path))[1].lower()
@@ -348,7 +362,7 @@ class Graph:
             content = self.graphml()
         _orbitrelle.write_file(os.fspath(path), content)
 
-    def neighbours(self, node, kind=None):
+    def neighbours(self, node: Any, kind: Optional[str] = None) -> pd.DataFrame:
         """The similar neighbours of the node of that id (and kind, "user" or "item", where the
         id is both a user's and an item's), strongest first: their ids, labels and
         similarities."""
@@ -369,7 +383,7 @@ class Graph:
                              "similarity": similar["similarity"].to_numpy()}) \
             .sort_values("similarity", ascending=False, kind="stable").reset_index(drop=True)
 
-    def to_networkx(self):
+    def to_networkx(self) -> Any:
         """A networkx Graph: a node a node, keyed by (kind, id) since a user and an item may
         share an id (name, label, kind, group, x, y); an edge an edge (kind; for a similarity
         edge its similarity in full as ``weight`` and ``similarity``, and the document's
@@ -389,7 +403,7 @@ class Graph:
         return result
 
     @property
-    def document_id(self):
+    def document_id(self) -> str:
         """The graph's id, as the document gives it."""
         return self._view.graph_id
 
@@ -437,7 +451,7 @@ class Graph:
             bundle["image/png"] = self._picture()
         return bundle
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         kinds = self.nodes["kind"].value_counts()
         return (f"<orbitrelle.Graph {self.document_id!r}: {kinds.get('user', 0)} users, "
                 f"{kinds.get('item', 0)} items, {len(self.edges)} edges>")

@@ -1,6 +1,9 @@
 """Ratings in the forms pandas and scipy users hold them, converted once to the libraries' own."""
 
+from __future__ import annotations
+
 import os
+from typing import Any, Optional, Sequence, Union
 
 import numpy as np
 import pandas as pd
@@ -15,6 +18,10 @@ COLUMNS = {"user": ("user", "userId", "user_id"), "item": ("item", "movieId", "i
            "value": ("value", "rating")}
 
 
+# What ratings() takes: a DataFrame, a path, a scipy.sparse matrix, a numpy array or Ratings.
+RatingsData = Union[pd.DataFrame, str, "os.PathLike[str]", np.ndarray, "Ratings", Any]
+
+
 class Ratings:
     """Ratings converted to the similarity program's sparse form, with the ids of the users and
     items in the order of their first appearance (rows and columns for a matrix), of the dtype
@@ -22,29 +29,29 @@ class Ratings:
     a conversion is done once. Pickles and deep-copies.
     """
 
-    def __init__(self, native, users, items):
+    def __init__(self, native: Any, users: pd.Index, items: pd.Index) -> None:
         self._native = native
         self._users = users
         self._items = items
 
     @property
-    def users(self):
+    def users(self) -> pd.Index:
         """The users' ids (a pandas Index of their dtype), in node order."""
         return self._users
 
     @property
-    def items(self):
+    def items(self) -> pd.Index:
         """The items' ids (a pandas Index of their dtype), in node order."""
         return self._items
 
-    def ids(self, side):
+    def ids(self, side: str) -> pd.Index:
         """The ids of side ("users" or "items")."""
         return self._users if side == "users" else self._items
 
-    def __len__(self):
+    def __len__(self) -> int:
         return len(self._native)
 
-    def __repr__(self):
+    def __repr__(self) -> str:
         return (f"<orbitrelle.Ratings: {len(self)} ratings of {len(self.users)} users "
                 f"for {len(self.items)} items>")
 
@@ -139,8 +146,10 @@ def _refuse_unused(data, **given):
                                                            and "users" in used else ""))
 
 
-def ratings(data, *, user=None, item=None, value=None, users=None, items=None, matrix=False,
-            progress=True):
+def ratings(data: RatingsData, *, user: Optional[Any] = None, item: Optional[Any] = None,
+            value: Optional[Any] = None, users: Optional[Sequence[Any]] = None,
+            items: Optional[Sequence[Any]] = None, matrix: bool = False,
+            progress: bool = True) -> Ratings:
     """The ratings of ``data`` in the libraries' form, as ``Ratings``.
 
     ``data`` is one of:

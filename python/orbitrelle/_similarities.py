@@ -1,10 +1,15 @@
 """Similarities among the users or the items, as orbitrelle-sims computes them."""
 
+from __future__ import annotations
+
+from typing import Any, Optional, Sequence
+
 import pandas as pd
 
 from . import _orbitrelle
 from ._checks import choice, is_dask, real, whole
 from ._progress import Progress
+from ._ratings import RatingsData
 from ._ratings import ratings as _ratings
 
 SIDES = ("users", "items")
@@ -14,9 +19,12 @@ UNDEFINED = ("zero", "empty")
 MOST_TOP = 2**31 - 1
 
 
-def similarities(data, side="users", *, measure="cosine", undefined=None, top=None, above=None,
-                 user=None, item=None, value=None, users=None, items=None, matrix=False,
-                 progress=True):
+def similarities(data: RatingsData, side: str = "users", *, measure: str = "cosine",
+                 undefined: Optional[str] = None, top: Optional[int] = None,
+                 above: Optional[float] = None, user: Optional[Any] = None,
+                 item: Optional[Any] = None, value: Optional[Any] = None,
+                 users: Optional[Sequence[Any]] = None, items: Optional[Sequence[Any]] = None,
+                 matrix: bool = False, progress: bool = True) -> pd.DataFrame:
     """The similarities among the users (``side="users"``) or the items (``"items"``) of the
     ratings, as a square DataFrame labelled with their ids: the values, to the last bit, that
     ``orbitrelle-sims`` writes for the same data (``measure`` cosine, pearson or jaccard; an

@@ -36,6 +36,7 @@ def test_graph_copy(how, rating_list):
 
 def test_every_public_name_has_its_arguments_and_a_docstring():
     import inspect
+    import typing
     for name in orbitrelle.__all__:
         thing = getattr(orbitrelle, name)
         members = [thing] + [m for n, m in vars(thing).items()
@@ -45,4 +46,8 @@ def test_every_public_name_has_its_arguments_and_a_docstring():
             if inspect.isfunction(member):
                 kinds = {p.kind for p in inspect.signature(member).parameters.values()}
                 assert inspect.Parameter.VAR_KEYWORD not in kinds, f"{name}.{member}"
+                # Annotated, in types that resolve: what a type checker and an IDE read.
+                hints = typing.get_type_hints(member)
+                wanted = {n for n in inspect.signature(member).parameters if n != "self"}
+                assert "return" in hints and wanted <= hints.keys(), f"{name}.{member}"
     assert orbitrelle.__version__.count(".") >= 2
