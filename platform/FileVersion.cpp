@@ -24,43 +24,43 @@ constexpr std::uint64_t kMaxVersionLength = 4096;
 constexpr std::uint64_t kHeaderReadSize = 64 * 1024;
 
 // Where a field lies in a header and how wide it is.
-struct Field {
+struct TField {
     std::size_t Offset;
     std::size_t Width;
 };
 
 #define ORBITRELLE_FIELD(type, member) \
-    Field { offsetof(type, member), sizeof(type::member) }
+    TField { offsetof(type, member), sizeof(type::member) }
 
 // The positions of the fields the reader needs, for one ELF class. Taken from the system's own
 // structure declarations; the bytes are decoded by hand because the file's byte order need not
 // be ours.
-struct Layout {
+struct TLayout {
     std::size_t FileHeaderSize;
-    Field SectionTableOffset, SectionHeaderSize, SectionCount, NameSectionIndex;
+    TField SectionTableOffset, SectionHeaderSize, SectionCount, NameSectionIndex;
     std::size_t SectionHeaderMinSize;
-    Field Name, Type, Offset, Size, Link;
+    TField Name, Type, Offset, Size, Link;
 };
 
 template <typename Ehdr, typename Shdr>
-constexpr Layout MakeLayout() {
-    return Layout{sizeof(Ehdr),
-                  ORBITRELLE_FIELD(Ehdr, e_shoff),
-                  ORBITRELLE_FIELD(Ehdr, e_shentsize),
-                  ORBITRELLE_FIELD(Ehdr, e_shnum),
-                  ORBITRELLE_FIELD(Ehdr, e_shstrndx),
-                  sizeof(Shdr),
-                  ORBITRELLE_FIELD(Shdr, sh_name),
-                  ORBITRELLE_FIELD(Shdr, sh_type),
-                  ORBITRELLE_FIELD(Shdr, sh_offset),
-                  ORBITRELLE_FIELD(Shdr, sh_size),
-                  ORBITRELLE_FIELD(Shdr, sh_link)};
+constexpr TLayout MakeLayout() {
+    return TLayout{sizeof(Ehdr),
+                   ORBITRELLE_FIELD(Ehdr, e_shoff),
+                   ORBITRELLE_FIELD(Ehdr, e_shentsize),
+                   ORBITRELLE_FIELD(Ehdr, e_shnum),
+                   ORBITRELLE_FIELD(Ehdr, e_shstrndx),
+                   sizeof(Shdr),
+                   ORBITRELLE_FIELD(Shdr, sh_name),
+                   ORBITRELLE_FIELD(Shdr, sh_type),
+                   ORBITRELLE_FIELD(Shdr, sh_offset),
+                   ORBITRELLE_FIELD(Shdr, sh_size),
+                   ORBITRELLE_FIELD(Shdr, sh_link)};
 }
 
 #undef ORBITRELLE_FIELD
 
-constexpr Layout kLayout32 = MakeLayout<Elf32_Ehdr, Elf32_Shdr>();
-constexpr Layout kLayout64 = MakeLayout<Elf64_Ehdr, Elf64_Shdr>();
+constexpr TLayout kLayout32 = MakeLayout<Elf32_Ehdr, Elf32_Shdr>();
+constexpr TLayout kLayout64 = MakeLayout<Elf64_Ehdr, Elf64_Shdr>();
 
 // A regular file opened for reading; every read is checked against the file's size.
 class TInputFile {
@@ -107,7 +107,7 @@ class TInputFile {
 };
 
 // Decodes the unsigned field in bytes (which must hold it) in the given byte order.
-std::uint64_t Decode(const unsigned char* bytes, Field field, bool bigEndian) {
+std::uint64_t Decode(const unsigned char* bytes, TField field, bool bigEndian) {
     std::uint64_t value = 0;
     for (std::size_t k = 0; k < field.Width; ++k) {
         std::size_t at = bigEndian ? k : field.Width - 1 - k;
@@ -116,7 +116,7 @@ std::uint64_t Decode(const unsigned char* bytes, Field field, bool bigEndian) {
     return value;
 }
 
-struct SectionHeader {
+struct TSectionHeader {
     std::uint64_t Name, Type, Offset, Size, Link;
 };
 
@@ -126,7 +126,7 @@ class TElfReader {
 
     std::string ReadSectionText(std::string_view sectionName) {
         if (!ReadFileHeader()) return {};
-        SectionHeader names;
+        TSectionHeader names;
         if (!ReadSectionHeaderAt(FSectionTableOffset + FNameSectionIndex * FSectionHeaderSize,
                                  names) ||
             !LiesInFile(names)) {
@@ -143,7 +143,7 @@ class TElfReader {
                 return {};
             }
             for (std::uint64_t k = 0; k < count; ++k) {
-                SectionHeader section = DecodeSectionHeader(&chunk[k * FSectionHeaderSize]);
+                TSectionHeader section = DecodeSectionHeader(&chunk[k * FSectionHeaderSize]);
                 if (HasName(names, section.Name, sectionName)) return ReadText(section);
             }
         }
@@ -187,7 +187,7 @@ class TElfReader {
         // A file with more sections than the header's fields can count keeps the true count
         // and the true index of the name section in the first section header.
         if (FSectionCount == 0 || FNameSectionIndex == SHN_XINDEX) {
-            SectionHeader first;
+            TSectionHeader first;
             if (!ReadSectionHeaderAt(FSectionTableOffset, first)) return false;
             if (FSectionCount == 0) FSectionCount = first.Size;
             if (FNameSectionIndex == SHN_XINDEX) FNameSectionIndex = first.Link;
@@ -201,15 +201,15 @@ class TElfReader {
         return FNameSectionIndex < FSectionCount;
     }
 
-    bool ReadSectionHeaderAt(std::uint64_t offset, SectionHeader& section) const {
+    bool ReadSectionHeaderAt(std::uint64_t offset, TSectionHeader& section) const {
         unsigned char bytes[sizeof(Elf64_Shdr)];
         if (!FFile.ReadAt(offset, bytes, FLayout->SectionHeaderMinSize)) return false;
         section = DecodeSectionHeader(bytes);
         return true;
     }
 
-    SectionHeader DecodeSectionHeader(const unsigned char* bytes) const {
-        return SectionHeader{
+    TSectionHeader DecodeSectionHeader(const unsigned char* bytes) const {
+        return TSectionHeader{
             Decode(bytes, FLayout->Name, FBigEndian), Decode(bytes, FLayout->Type, FBigEndian),
             Decode(bytes, FLayout->Offset, FBigEndian), Decode(bytes, FLayout->Size, FBigEndian),
             Decode(bytes, FLayout->Link, FBigEndian)};
@@ -217,12 +217,12 @@ class TElfReader {
 
     // Sections without bytes in the file, and ones that claim more bytes than it has, are
     // taken as damaged.
-    bool LiesInFile(const SectionHeader& section) const {
+    bool LiesInFile(const TSectionHeader& section) const {
         return section.Type != SHT_NOBITS && FFile.Holds(section.Offset, section.Size);
     }
 
     // True when the name table holds wanted, NUL-terminated, at offset nameOffset.
-    bool HasName(const SectionHeader& names, std::uint64_t nameOffset,
+    bool HasName(const TSectionHeader& names, std::uint64_t nameOffset,
                  std::string_view wanted) const {
         std::uint64_t length = wanted.size() + 1;
         if (nameOffset > names.Size || length > names.Size - nameOffset) return false;
@@ -233,7 +233,7 @@ class TElfReader {
     }
 
     // The section's bytes up to the first NUL, its end, or the length limit.
-    std::string ReadText(const SectionHeader& section) const {
+    std::string ReadText(const TSectionHeader& section) const {
         if (!LiesInFile(section)) return {};
         std::uint64_t length = std::min(section.Size, kMaxVersionLength);
         std::string text(static_cast<std::size_t>(length), '\0');
@@ -243,7 +243,7 @@ class TElfReader {
     }
 
     TInputFile FFile;
-    const Layout* FLayout = nullptr;
+    const TLayout* FLayout = nullptr;
     bool FBigEndian = false;
     std::uint64_t FSectionTableOffset = 0;
     std::uint64_t FSectionHeaderSize = 0;

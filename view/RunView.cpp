@@ -51,12 +51,12 @@ std::string Usage() {
            "  --version          print the version\n";
 }
 
-struct Options {
+struct TOptions {
     bool UserItemEdges = false;
     bool AllEdges = false;
 };
 
-enum class Format { Html, Svg, Png, GraphMl };
+enum class TFormat { Html, Svg, Png, GraphMl };
 
 // A file name's one leading dot starts no extension: ".hidden" has none, as its owner meant.
 std::string WithoutExtension(std::string_view path) {
@@ -64,13 +64,13 @@ std::string WithoutExtension(std::string_view path) {
     return ExtractFileName(stem).empty() ? std::string(path) : stem;
 }
 
-Format FormatOf(std::string_view path) {
+TFormat FormatOf(std::string_view path) {
     const std::string_view extension = path.substr(WithoutExtension(path).size());
     const auto is = [&](std::string_view name) { return SameTextAscii(extension, name); };
-    if (is(".html") || is(".htm")) return Format::Html;
-    if (is(".svg")) return Format::Svg;
-    if (is(".png")) return Format::Png;
-    if (is(".graphml")) return Format::GraphMl;
+    if (is(".html") || is(".htm")) return TFormat::Html;
+    if (is(".svg")) return TFormat::Svg;
+    if (is(".png")) return TFormat::Png;
+    if (is(".graphml")) return TFormat::GraphMl;
     throw Exception("cannot write " + Quoted(path) + ": the extension " + Quoted(extension) +
                     " is none of .html, .svg, .png, .graphml");
 }
@@ -121,7 +121,7 @@ std::string ResultOf(ViewStep step, const LaidOutGraph& laid) {
 
 struct TOutput {
     std::string Path;
-    Format Kind;
+    TFormat Kind;
 };
 
 // The pictures' own graph is made as part of the layout: memory running out there says so.
@@ -136,16 +136,16 @@ void Write(const TOutput& output, const ViewGraph& graph, const GraphPlacement& 
         TFileWriter file(output.Path);
         std::string bytes;
         switch (output.Kind) {
-            case Format::Html:
+            case TFormat::Html:
                 AppendHtmlPage(bytes, graph, placement);
                 break;
-            case Format::Svg:
+            case TFormat::Svg:
                 AppendSvg(bytes, graph, placement);
                 break;
-            case Format::Png:
+            case TFormat::Png:
                 bytes = RenderPng(graph, placement);
                 break;
-            case Format::GraphMl:
+            case TFormat::GraphMl:
                 WriteGraphMl(graph, placement, [&](std::string_view piece) { file.Write(piece); });
                 break;
         }
@@ -159,13 +159,13 @@ void Write(const TOutput& output, const ViewGraph& graph, const GraphPlacement& 
 // Reads and lays out the graph once for every output. The drawn formats keep to what draws well,
 // GraphML keeps every edge; the groups and positions are those of the drawn graph in both, so
 // each output is the one a run of its own writes.
-void Convert(const std::string& input, const std::vector<TOutput>& outputs, const Options& options,
+void Convert(const std::string& input, const std::vector<TOutput>& outputs, const TOptions& options,
              const ViewLimits& limits, TConsole& console) {
     const auto any = [&](auto is) { return std::any_of(outputs.begin(), outputs.end(), is); };
-    const bool graphMl = any([](const TOutput& o) { return o.Kind == Format::GraphMl; });
-    const bool drawn = any([](const TOutput& o) { return o.Kind != Format::GraphMl; });
+    const bool graphMl = any([](const TOutput& o) { return o.Kind == TFormat::GraphMl; });
+    const bool drawn = any([](const TOutput& o) { return o.Kind != TFormat::GraphMl; });
     const bool picture =
-        any([](const TOutput& o) { return o.Kind == Format::Svg || o.Kind == Format::Png; });
+        any([](const TOutput& o) { return o.Kind == TFormat::Svg || o.Kind == TFormat::Png; });
     const std::size_t mostSimilarityEdges =
         options.AllEdges ? kEverySimilarityEdge : limits.MostSimilarityEdges;
 
@@ -208,16 +208,17 @@ void Convert(const std::string& input, const std::vector<TOutput>& outputs, cons
         });
     }
     for (const TOutput& output : outputs) {
-        if (output.Kind == Format::GraphMl) continue;
-        Write(output, output.Kind == Format::Html ? graph : pictured, placement, progress, console);
+        if (output.Kind == TFormat::GraphMl) continue;
+        Write(output, output.Kind == TFormat::Html ? graph : pictured, placement, progress,
+              console);
     }
     const auto first = std::find_if(outputs.begin(), outputs.end(),
-                                    [](const TOutput& o) { return o.Kind == Format::GraphMl; });
+                                    [](const TOutput& o) { return o.Kind == TFormat::GraphMl; });
     if (first == outputs.end()) return;
     InStep("", "out of memory while writing " + Quoted(first->Path),
            [&] { PutBack(graph, std::move(laid.SetAside)); });
     for (const TOutput& output : outputs) {
-        if (output.Kind == Format::GraphMl) Write(output, graph, placement, progress, console);
+        if (output.Kind == TFormat::GraphMl) Write(output, graph, placement, progress, console);
     }
 }
 
@@ -226,7 +227,7 @@ void Convert(const std::string& input, const std::vector<TOutput>& outputs, cons
 int RunView(const std::vector<std::string>& arguments, TConsole& console, TConsole& output,
             const ViewLimits& limits) {
     return RunReportingErrors(console, [&] {
-        Options options;
+        TOptions options;
         TCommandLine::TRead read =
             TCommandLine()
                 .Answer("--help")

@@ -220,8 +220,8 @@ class TReader {
     // graph: not met yet, open, or done.
     int FDepth = 0;
     bool FRootIsGraphXml = false;
-    enum class GraphState { Before, Open, Done } FGraph = GraphState::Before;
-    enum class Element { None, Node, Edge } FElement = Element::None;
+    enum class TGraphState { Before, Open, Done } FGraph = TGraphState::Before;
+    enum class TElement { None, Node, Edge } FElement = TElement::None;
     bool FInLabel = false;
     bool FLabelSeen = false;  // only an element's first label counts
     bool FLabelDone = false;
@@ -254,33 +254,33 @@ void TReader::Start(std::string_view name, const XML_Char** attributes) {
     }
     if (!FRootIsGraphXml) return;
     if (FDepth == 2) {
-        if (name == "graph" && FGraph == GraphState::Before) {
-            FGraph = GraphState::Open;
+        if (name == "graph" && FGraph == TGraphState::Before) {
+            FGraph = TGraphState::Open;
             FResult.Id = ValueOf(attributes, "id");
         }
         return;
     }
-    if (FGraph != GraphState::Open) return;
+    if (FGraph != TGraphState::Open) return;
     if (FDepth == 3) {
         FLabel.clear();
         FLabelRun.clear();
         FLabelSeen = FLabelDone = FStyleDone = FLineDone = FFillDone = FReferenceDone = false;
         if (name == "node") {
-            FElement = Element::Node;
+            FElement = TElement::Node;
             StartNode(attributes);
         } else if (name == "edge") {
-            FElement = Element::Edge;
+            FElement = TElement::Edge;
             StartEdge(attributes);
         } else {
-            FElement = Element::None;
+            FElement = TElement::None;
         }
         return;
     }
-    if (FElement == Element::None) return;
+    if (FElement == TElement::None) return;
     if (FDepth == 4) {
         if (name == "label" && !FLabelSeen) FInLabel = FLabelSeen = true;
         if (name == "style" && !FStyleDone) FInStyle = FStyleDone = true;
-        if (name == "dataref" && !FReferenceDone && FElement == Element::Node)
+        if (name == "dataref" && !FReferenceDone && FElement == TElement::Node)
             FInReference = FReferenceDone = true;
         return;
     }
@@ -290,7 +290,7 @@ void TReader::Start(std::string_view name, const XML_Char** attributes) {
     if (!FInStyle || FDepth != 5) return;
     if (name == "line" && !FLineDone) {
         FLineDone = true;
-        if (FElement == Element::Node) {
+        if (FElement == TElement::Node) {
             FNode.LineColour = ValueOf(attributes, "colour");
         } else {
             FLook.clear();
@@ -299,7 +299,7 @@ void TReader::Start(std::string_view name, const XML_Char** attributes) {
                 FLook += '\0';
             }
         }
-    } else if (name == "fill" && !FFillDone && FElement == Element::Node) {
+    } else if (name == "fill" && !FFillDone && FElement == TElement::Node) {
         FFillDone = true;
         FNode.FillColour = ValueOf(attributes, "colour");
         FNode.Image = ValueOf(attributes, "xlink:href");
@@ -355,15 +355,15 @@ void TReader::StartEdge(const XML_Char** attributes) {
 
 void TReader::End(std::string_view name) {
     (void)name;
-    if (FGraph == GraphState::Open && FDepth == 2) FGraph = GraphState::Done;
-    if (FGraph == GraphState::Open && FElement != Element::None) {
+    if (FGraph == TGraphState::Open && FDepth == 2) FGraph = TGraphState::Done;
+    if (FGraph == TGraphState::Open && FElement != TElement::None) {
         if (FDepth == 4) {
             if (FInLabel) EndLabelRun();
             FInLabel = false;
             FInStyle = false;
             FInReference = false;
         } else if (FDepth == 3) {
-            if (FElement == Element::Node) {
+            if (FElement == TElement::Node) {
                 FNode.Label = FLabel;
                 FResult.Nodes.push_back(std::move(FNode));
             } else {
@@ -372,7 +372,7 @@ void TReader::End(std::string_view name) {
                 if (FEdgePending) FPending.push_back(std::move(*FEdgePending));
                 FResult.Edges.push_back(FEdge);
             }
-            FElement = Element::None;
+            FElement = TElement::None;
         }
     }
     --FDepth;
@@ -380,7 +380,7 @@ void TReader::End(std::string_view name) {
 
 ViewGraph TReader::Finish() {
     Parse({}, true);
-    if (FGraph == GraphState::Before) Refuse("the document holds no <GraphXML><graph> element");
+    if (FGraph == TGraphState::Before) Refuse("the document holds no <GraphXML><graph> element");
 
     for (const TPendingEnds& pending : FPending) {
         ViewEdge& edge = FResult.Edges[pending.Edge];
