@@ -79,6 +79,7 @@ class TBestSoFar {
     }
     // The value an offer must reach to change the list: -infinity until it is full.
     double Worst(int entity) const noexcept { return FWorst[static_cast<std::size_t>(entity)]; }
+    const double* Worsts() const noexcept { return FWorst.data(); }
     // Per entity max(above, Worst) times its scale, lowered by the margin; NaN where the scale is.
     const double* ScaledCuts() const noexcept { return FScaledCuts.data(); }
     const TNeighbour* Begin(int entity) const noexcept {
@@ -163,6 +164,78 @@ std::uint64_t Candidates(const double* sums, int count, double columnCut, double
 }
 #endif
 
+// The rows among values[0 .. count) (count <= kScanWidth) of one column whose value may change
+// a list (bit j for row j): defined, above the least, and not below the worst of both lists,
+// rowWorsts[j] and columnWorst.
+std::uint64_t ReachingPlain(const double* values, int count, double least, double columnWorst,
+                            const double* rowWorsts) {
+    std::uint64_t kept = 0;
+    for (int j = 0; j < count; ++j) {
+        const double value = values[static_cast<std::size_t>(j)];
+        if (value > least && (value >= columnWorst || value >= rowWorsts[j]))
+            kept |= std::uint64_t{1} << j;
+    }
+    return kept;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) std::uint64_t ReachingAvx2(const double* values, int count,
+                                                           double least, double columnWorst,
+                                                           const double* rowWorsts) {
+    const __m256d floor = _mm256_set1_pd(least);
+    const __m256d worst = _mm256_set1_pd(columnWorst);
+    std::uint64_t kept = 0;
+    int j = 0;
+    for (; j + 4 <= count; j += 4) {
+        const auto c = static_cast<std::size_t>(j);
+        const __m256d value = _mm256_loadu_pd(values + c);
+        const __m256d reaches =
+            _mm256_or_pd(_mm256_cmp_pd(value, worst, _CMP_GE_OQ),
+                         _mm256_cmp_pd(value, _mm256_loadu_pd(rowWorsts + c), _CMP_GE_OQ));
+        const __m256d keep = _mm256_and_pd(_mm256_cmp_pd(value, floor, _CMP_GT_OQ), reaches);
+        kept |= static_cast<std::uint64_t>(_mm256_movemask_pd(keep)) << j;
+    }
+    if (j < count) {
+        const auto c = static_cast<std::size_t>(j);
+        kept |= ReachingPlain(values + c, count - j, least, columnWorst, rowWorsts + c) << j;
+    }
+    return kept;
+}
+
+std::uint64_t Reaching(const double* values, int count, double least, double columnWorst,
+                       const double* rowWorsts) {
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 ? ReachingAvx2(values, count, least, columnWorst, rowWorsts)
+                : ReachingPlain(values, count, least, columnWorst, rowWorsts);
+}
+#else
+std::uint64_t Reaching(const double* values, int count, double least, double columnWorst,
+                       const double* rowWorsts) {
+    return ReachingPlain(values, count, least, columnWorst, rowWorsts);
+}
+#endif
+
+// Offers the pairs of a column entity and the rows begin .. end - 1 from their values
+// (values[0 .. end - begin), the column of a tile), only those that reach a list.
+void OfferColumnValues(const TTopChoice& choice, int column, int begin, int end,
+                       const double* values, TBestSoFar& lists) {
+    // No similarity is -infinity (what is not finite is undefined), so without a least value
+    // it leaves out NaN alone.
+    const double least = choice.Above ? *choice.Above : -INFINITY;
+    const double* worsts = lists.Worsts();
+    for (int at = begin; at < end; at += kScanWidth) {
+        const double* const group = values + (at - begin);
+        std::uint64_t kept = Reaching(group, std::min(kScanWidth, end - at), least,
+                                      lists.Worst(column), worsts + at);
+        while (kept != 0) {
+            const int j = __builtin_ctzll(kept);
+            kept &= kept - 1;
+            lists.Offer(column, {group[j], at + j});
+            lists.Offer(at + j, {group[j], column});
+        }
+    }
+}
+
 // Offers the pairs of a column entity and the rows begin .. end - 1, judged on their sums
 // (sums[0 .. end - begin), the column of a tile): a few vector compares a pair, and the quotient
 // and the lists only for the pairs that pass.
@@ -216,14 +289,9 @@ void OfferBlock(const TSimilarityRows& rows, const TTopChoice& choice, int from,
         }
         rows.ComputeTile(rowBegin, stop, scratch, tile.data());
         for (int j = 0; j < columns; ++j) {
-            const int entity = from + j;
-            const double* values = column(j);
-            for (int i = rowBegin; i < std::min(stop, entity); ++i) {
-                const double value = values[i - rowBegin];
-                if (std::isnan(value) || (choice.Above && !(value > *choice.Above))) continue;
-                lists.Offer(entity, {value, i});
-                lists.Offer(i, {value, entity});
-            }
+            const int rowStop = std::min(stop, from + j);
+            if (rowStop > rowBegin)
+                OfferColumnValues(choice, from + j, rowBegin, rowStop, column(j), lists);
         }
     }
 }
