@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/ParallelFor.h"
@@ -106,6 +107,37 @@ TEST(TopNeighboursTest, TiesAtTheCutStayInIndexOrder) {
                     }
                 }
             }
+        }
+    }
+}
+
+// Progress is told on the calling thread alone (a console is not shared among threads), rising,
+// short of 100 and a few times at most, however many threads share the blocks; on one thread,
+// which takes every block, it is told at least once.
+TEST(TopNeighboursTest, ProgressIsToldOnTheCallingThreadAlone) {
+    TStringList lines;
+    lines.SetText(SourceText(TiedGrid(400)));
+    const TRatings ratings(lines);
+    const TSimilarityRows rows(TMeasure::Cosine, TUndefined::Empty, ratings.ByItem(),
+                               ratings.ByUser());
+    for (const unsigned ranges : {1u, 3u}) {
+        SCOPED_TRACE("ranges " + std::to_string(ranges));
+        const TForcedRanges forced(ranges);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<double> told;
+        bool elsewhere = false;
+        TopNeighbours(rows, TTopChoice{3, {}}, [&](double percent) {
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+            told.push_back(percent);
+        });
+        EXPECT_FALSE(elsewhere);
+        EXPECT_LE(told.size(), 40u);
+        if (ranges == 1) {
+            EXPECT_FALSE(told.empty());
+        }
+        for (std::size_t k = 0; k < told.size(); ++k) {
+            EXPECT_GT(told[k], k == 0 ? 0.0 : told[k - 1]);
+            EXPECT_LT(told[k], 100.0);
         }
     }
 }
