@@ -89,6 +89,15 @@ std::string Describe(std::string_view kind, std::string_view id) {
 
 // The inputs read from their files; an input that may not end is read up to where its check
 // rules it out.
+// The labels of a label file.
+std::function<TLabels()> LabelFile(const std::optional<std::string>& file) {
+    if (!file) return {};
+    return [file = *file] {
+        const TByteBuffer text = ReadWholeFile(file, TLabels::InputCheck().get());
+        return TLabels(text.View(), file);
+    };
+}
+
 TListsSources FileSources(const TListsArguments& a) {
     const std::vector<std::string>& p = a.Positional;
     const auto topList = [](const std::string& file) {
@@ -106,7 +115,11 @@ TListsSources FileSources(const TListsArguments& a) {
                     return TRatingList(text.View(), file);
                 },
             .Users = topList(p[1]),
-            .Items = topList(p[2])};
+            .Items = topList(p[2]),
+            .UserLabelsName = a.UserLabels.value_or(""),
+            .ItemLabelsName = a.ItemLabels.value_or(""),
+            .UserLabels = LabelFile(a.UserLabels),
+            .ItemLabels = LabelFile(a.ItemLabels)};
 }
 
 // The ratings as the similarity kernel takes them, made once, when a row is first computed.
@@ -176,12 +189,10 @@ TLoadedKind LoadKind(const TListsSources::TTopList& read, const std::string& fil
     });
 }
 
-std::optional<TLabels> LoadLabels(const std::optional<std::string>& file) {
-    if (!file) return std::nullopt;
-    return InStep(*file, "out of memory while loading " + Quoted(*file), [&] {
-        const TByteBuffer text = ReadWholeFile(*file, TLabels::InputCheck().get());
-        return std::optional<TLabels>(std::in_place, text.View(), *file);
-    });
+std::optional<TLabels> LoadLabels(const std::string& name, const std::function<TLabels()>& load) {
+    if (!load) return std::nullopt;
+    return InStep(name, "out of memory while loading " + Quoted(name),
+                  [&] { return std::optional<TLabels>(load()); });
 }
 
 struct TListsInput {
@@ -241,8 +252,8 @@ TListsInput LoadInput(const TListsArguments& a, const TListsSources& sources, in
             input.ComputedItems = items.Computed;
             input.ItemsByLists = items.ByLists;
         },
-        [&] { input.UserLabels = LoadLabels(a.UserLabels); },
-        [&] { input.ItemLabels = LoadLabels(a.ItemLabels); },
+        [&] { input.UserLabels = LoadLabels(sources.UserLabelsName, sources.UserLabels); },
+        [&] { input.ItemLabels = LoadLabels(sources.ItemLabelsName, sources.ItemLabels); },
     };
     CallSideBySide(loads, 1);
     WriteHowRowsWereDecided(input, console);
@@ -345,7 +356,11 @@ TListsSources ListsOfBytes(const TListsInMemory& lists) {
             .Ratings = [text = lists.Ratings,
                         name = lists.RatingsName] { return TRatingList(text, name); },
             .Users = topList(lists.Users, lists.UsersName),
-            .Items = topList(lists.Items, lists.ItemsName)};
+            .Items = topList(lists.Items, lists.ItemsName),
+            .UserLabelsName = {},
+            .ItemLabelsName = {},
+            .UserLabels = {},
+            .ItemLabels = {}};
 }
 
 std::string ListsGraphDocument(const TListsSources& sources, double threshold, int neighbourLimit,

@@ -8,6 +8,7 @@
 
 #include "lists/ReadTopKList.h"
 #include "lists/TIdList.h"
+#include "lists/TLabels.h"
 #include "lists/TRatingList.h"
 #include "lists/TopListHeader.h"
 #include "platform/Console.h"
@@ -43,6 +44,11 @@ struct TListsSources {
     std::function<TRatingList()> Ratings;
     TTopList Users;
     TTopList Items;
+    // The label files' labels, loaded beside the lists; none where left empty.
+    std::string UserLabelsName;
+    std::string ItemLabelsName;
+    std::function<TLabels()> UserLabels;
+    std::function<TLabels()> ItemLabels;
 };
 
 // The top list that text holds, as its file is read.
@@ -63,9 +69,9 @@ struct TListsInMemory {
 // The sources of those bytes, which must outlive them.
 TListsSources ListsOfBytes(const TListsInMemory& lists);
 
-// The graph document that RunLists saves from inputs of those sources (no label files), steps
-// 1 (its end) to 6 written to console; the loading and writing steps' errors as RunLists raises
-// them. Memory as RunLists, plus the document's text.
+// The graph document that RunLists saves from inputs of those sources, steps 1 (its end) to 6
+// written to console; the loading and writing steps' errors as RunLists raises them. Memory as
+// RunLists, plus the document's text.
 std::string ListsGraphDocument(const TListsSources& sources, double threshold, int neighbourLimit,
                                bool showIsolated, bool acceptCutLists, const std::string& graphId,
                                TConsole& console);

@@ -62,6 +62,20 @@ TLabels::TLabels(std::string_view text, const std::string& fileName) {
     }
 }
 
+TLabels::TLabels(std::span<const std::string> ids, std::span<const std::string> labels,
+                 const std::string& fileName) {
+    FLabels.reserve(labels.size());
+    for (std::size_t k = 0; k < ids.size(); ++k) {
+        const int known = FIds.Count();
+        const int number = FIds.Add(ids[k]);
+        if (number < known)
+            throw LineError("The id \"" + ids[k] + "\" stands on line " +
+                                std::to_string(number + 1) + " already.",
+                            fileName, k + 1);
+        FLabels.push_back(labels[k]);
+    }
+}
+
 std::unique_ptr<TInputCheck> TLabels::InputCheck() {
     struct TState {
         bool Started = false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,11 @@ class TLabels {
   public:
     // text: the bytes of the file; fileName names it in errors.
     TLabels(std::string_view text, const std::string& fileName);
+    // The labels of a host's columns, ids[k] labelled labels[k], as the file of those lines
+    // (row k on line k + 1) gives them, a repeated id refused as there. REQUIRES: as many
+    // labels as ids.
+    TLabels(std::span<const std::string> ids, std::span<const std::string> labels,
+            const std::string& fileName);
     TLabels(TLabels&&) noexcept = default;
     TLabels& operator=(TLabels&&) noexcept = default;
     TLabels(const TLabels&) = delete;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "lists/TRatingList.h"
 #include "platform/Exceptions.h"
@@ -84,6 +85,26 @@ TEST(TLabelsTest, SplitsIdsAsTheRatingListsDo) {
         ASSERT_NE(nullptr, label);
         EXPECT_EQ("B", *label);
     }
+}
+
+// Columns label as the file of their lines does, a repeated id refused at its row's line.
+TEST(TLabelsTest, ColumnsLabelAsTheirFileDoes) {
+    const std::vector<std::string> ids = {"11", "12", "a,b"};
+    const std::vector<std::string> labels = {"American President, The (1995)", "", "\"Great\""};
+    const TLabels columns(ids, labels, "labels");
+    const TLabels file("11,\"American President, The (1995)\"\n12,\n\"a,b\",\"\"\"Great\"\"\"\n",
+                       "labels");
+    ASSERT_EQ(file.Count(), columns.Count());
+    for (const std::string& id : ids) {
+        ASSERT_TRUE(columns.Find(id) != nullptr && file.Find(id) != nullptr) << id;
+        EXPECT_EQ(*file.Find(id), *columns.Find(id)) << id;
+    }
+    const std::vector<std::string> twice = {"11", "12", "11"};
+    const auto error = Catch<Exception>([&] { TLabels(twice, ids, "labels"); });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(std::string(error->what()), "The id \"11\" stands on line 1 already.");
+    EXPECT_EQ(error->Context().Line, 3);
+    EXPECT_EQ(error->Context().File, "labels");
 }
 
 }  // namespace

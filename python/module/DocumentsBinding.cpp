@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,7 @@
 #include "driver/Run.h"
 #include "driver/RunLists.h"
 #include "lists/ReadTopKList.h"
+#include "lists/TLabels.h"
 #include "lists/TRatingList.h"
 #include "platform/Exceptions.h"
 #include "platform/ParallelFor.h"
@@ -205,21 +207,58 @@ TListsSources::TTopList TopListSource(const TListInput& input, const std::string
     };
 }
 
+// Labels as a host gives them: a label file's bytes, or (ids, labels), or None.
+struct TLabelsInput {
+    std::vector<std::string> Ids;
+    std::vector<std::string> Labels;
+    std::optional<std::string> Text;
+};
+
+std::optional<TLabelsInput> LabelsInput(const py::object& given, const std::string& name) {
+    if (given.is_none()) return std::nullopt;
+    if (py::isinstance<py::bytes>(given))
+        return TLabelsInput{.Ids = {}, .Labels = {}, .Text = given.cast<std::string>()};
+    const auto parts = given.cast<py::tuple>();
+    if (parts.size() != 2) throw py::value_error(name + ": the labels are (ids, labels)");
+    TLabelsInput labels{.Ids = parts[0].cast<std::vector<std::string>>(),
+                        .Labels = parts[1].cast<std::vector<std::string>>(),
+                        .Text = std::nullopt};
+    if (labels.Ids.size() != labels.Labels.size())
+        throw py::value_error(name + ": as many labels as ids");
+    return labels;
+}
+
+std::function<TLabels()> LabelsSource(const std::optional<TLabelsInput>& input,
+                                      const std::string& name) {
+    if (!input) return {};
+    return [&input, name] {
+        return input->Text ? TLabels(*input->Text, name) : TLabels(input->Ids, input->Labels, name);
+    };
+}
+
 // The graph document of `orbitrelle --lists` on files of these bytes, or of lists of these
-// columns, which reach the lists' readers as they are: no text is written to be parsed again.
+// columns, which reach the lists' readers as they are: no text is written to be parsed again;
+// the labels of the ids given, as the label files'.
 py::bytes ListsDocument(const py::object& ratings, const py::object& users, const py::object& items,
                         double threshold, int neighbourLimit, bool showIsolated,
-                        bool acceptCutLists, const std::string& graphId, py::object progress) {
+                        bool acceptCutLists, const std::string& graphId, py::object progress,
+                        const py::object& userLabels, const py::object& itemLabels) {
     // Named in messages after the module's arguments.
     const TListInput ratingsInput = ListInput(ratings, "data");
     const TListInput usersInput = ListInput(users, "users_top");
     const TListInput itemsInput = ListInput(items, "items_top");
+    const std::optional<TLabelsInput> userLabelsInput = LabelsInput(userLabels, "user_labels");
+    const std::optional<TLabelsInput> itemLabelsInput = LabelsInput(itemLabels, "item_labels");
     const TListsSources sources{.RatingsName = "data",
                                 .UsersName = "users_top",
                                 .ItemsName = "items_top",
                                 .Ratings = RatingsSource(ratingsInput, "data"),
                                 .Users = TopListSource(usersInput, "users_top"),
-                                .Items = TopListSource(itemsInput, "items_top")};
+                                .Items = TopListSource(itemsInput, "items_top"),
+                                .UserLabelsName = "user_labels",
+                                .ItemLabelsName = "item_labels",
+                                .UserLabels = LabelsSource(userLabelsInput, "user_labels"),
+                                .ItemLabels = LabelsSource(itemLabelsInput, "item_labels")};
     std::string text;
     TReleasedRun run(std::move(progress));
     run.Run([&] {
@@ -248,7 +287,8 @@ void BindDocuments(py::module_& module) {
         py::arg("progress") = py::none());
     module.def("lists_document", &ListsDocument, py::arg("ratings"), py::arg("users"),
                py::arg("items"), py::arg("threshold"), py::arg("neighbour_limit"), py::arg("show"),
-               py::arg("accept_cut_lists"), py::arg("graph_id"), py::arg("progress") = py::none());
+               py::arg("accept_cut_lists"), py::arg("graph_id"), py::arg("progress") = py::none(),
+               py::arg("user_labels") = py::none(), py::arg("item_labels") = py::none());
 }
 
 }  // namespace orbitrelle::python

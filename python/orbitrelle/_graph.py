@@ -163,6 +163,40 @@ def _list_input(name, given, columns=None):
             _header(table.columns[:3]))
 
 
+# What labels nodes: a Series by id, a DataFrame of id and label, or a label file.
+Labels = Union[pd.Series, pd.DataFrame, str, "os.PathLike[str]"]
+
+
+def _labels_input(name, given):
+    """Labels for the lists run: a label file's bytes, or the ids' and labels' texts."""
+    if given is None:
+        return None
+    refuse_dask(name, given)
+    if is_path(given):
+        with open(given, "rb") as file:
+            return file.read()
+    if isinstance(given, pd.DataFrame):
+        if given.shape[1] < 2:
+            raise ValueError(f"{name}: a DataFrame of labels holds the ids and the labels in its "
+                             f"first two columns, not {given.shape[1]} column")
+        given = pd.Series(given.iloc[:, 1].to_numpy(), index=given.iloc[:, 0])
+    if not isinstance(given, pd.Series):
+        raise TypeError(f"{name}: expected a Series, a DataFrame or a path, got "
+                        f"{type(given).__name__}")
+    return _names(given.index), ["" if pd.isna(v) else str(v) for v in given]
+
+
+def _shown_labels(ids, labels):
+    """The label each id's node shows, in node order, where labels are a table; None where
+    each shows its id (or a label file's label, unknown here)."""
+    if labels is None or is_path(labels):
+        return None
+    if isinstance(labels, pd.DataFrame):
+        labels = pd.Series(labels.iloc[:, 1].to_numpy(), index=labels.iloc[:, 0])
+    texts = dict(zip(_names(labels.index), ("" if pd.isna(v) else str(v) for v in labels)))
+    return [texts.get(name, name) for name in _names(ids)]
+
+
 def _numeric(dtype):
     return pd.api.types.is_numeric_dtype(dtype) and not pd.api.types.is_bool_dtype(dtype)
 
@@ -174,7 +208,8 @@ def graph_from_lists(data: Union[pd.DataFrame, str, "os.PathLike[str]"],
                      accept_cut_lists: bool = False, name: str = "ratings",
                      user: Optional[Any] = None, item: Optional[Any] = None,
                      value: Optional[Any] = None, all_edges: bool = False,
-                     progress: bool = True) -> Graph:
+                     user_labels: Optional[Labels] = None,
+                     item_labels: Optional[Labels] = None, progress: bool = True) -> Graph:
     """The graph that ``orbitrelle --lists`` makes of a rating list and two top-K lists,
     never holding a users x users matrix.
 
@@ -184,7 +219,10 @@ def graph_from_lists(data: Union[pd.DataFrame, str, "os.PathLike[str]"],
     ``similarities(..., top=K)`` returns them (node, neighbour, similarity) or paths of the
     lists ``orbitrelle-sims --top`` writes. The other arguments are those of ``graph``;
     ``accept_cut_lists`` decides by what lists cut short hold, as the program's
-    --accept-cut-lists.
+    --accept-cut-lists. ``user_labels`` and ``item_labels`` label the nodes as the program's
+    --user-labels and --item-labels: a Series of labels indexed by the ids (such as
+    ``movies.set_index("movieId")["title"]``), a DataFrame of ids and labels in its first two
+    columns, or the path of a label file; a node without a label is labelled by its id.
     """
     options = _graph_options(threshold, neighbours, show, name)
     accept_cut_lists = flag("accept_cut_lists", accept_cut_lists)
@@ -203,10 +241,13 @@ def graph_from_lists(data: Union[pd.DataFrame, str, "os.PathLike[str]"],
     with Progress(progress) as shown:
         document = _orbitrelle.lists_document(ratings, _list_input("users_top", users_top),
                                               _list_input("items_top", items_top), *options[:3],
-                                              accept_cut_lists, options[3], shown.callback())
+                                              accept_cut_lists, options[3], shown.callback(),
+                                              _labels_input("user_labels", user_labels),
+                                              _labels_input("item_labels", item_labels))
     made = Graph(document, all_edges=all_edges, progress=progress)
     if ids is not None:
-        made._take_ids(*ids)
+        made._take_ids(*ids, tuple(_shown_labels(found, labels) for found, labels in
+                                   zip(ids, (user_labels, item_labels))))
     for kind, table in (("among-users", users_top), ("among-items", items_top)):
         if isinstance(table, pd.DataFrame):
             made._take_listed(kind, table)
@@ -257,17 +298,36 @@ class Graph:
             "degree": nodes["degree"],
         })
         self._ids = None
+        self._shown = (None, None)
         # The ids of each kind's nodes by node position, of the kind's dtype.
         self._kind_ids = {}
 
-    def _take_ids(self, users, items):
+    def _take_ids(self, users, items, shown=(None, None)):
         """The users' and items' ids in the nodes' id column, of their dtype, the node of an id
-        found by its label, the id's text."""
+        found by its label: the id's text, or where shown gives each id's label (in node order,
+        which the kept nodes keep), the first label in order after the node before."""
         self._ids = (users, items)
-        for kind, ids in (("user", users), ("item", items)):
+        self._shown = shown
+        for kind, ids, labels in (("user", users, shown[0]), ("item", items, shown[1])):
             chosen = np.flatnonzero(self.nodes["kind"].to_numpy() == kind)
-            at = pd.Index(_names(ids)).get_indexer(self.nodes["label"].to_numpy()[chosen])
-            self._kind_ids[kind] = pd.Series(ids.take(at), index=chosen)
+            found = self.nodes["label"].to_numpy()[chosen]
+            if labels is None:
+                at = pd.Index(_names(ids)).get_indexer(found)
+            else:
+                at = np.full(len(found), -1)
+                k = 0
+                for n, label in enumerate(found):
+                    while k < len(labels) and labels[k] != label:
+                        k += 1
+                    if k < len(labels):
+                        at[n] = k
+                        k += 1
+            if (at < 0).any():
+                # A label that no id shows (a label file's): the node is known by its label.
+                self._kind_ids[kind] = pd.Series(np.where(at >= 0, ids.take(at).astype(object),
+                                                          found), index=chosen)
+            else:
+                self._kind_ids[kind] = pd.Series(ids.take(at), index=chosen)
         parts = list(self._kind_ids.values())
         others = np.flatnonzero(self.nodes["kind"].to_numpy() == "other")
         parts.append(self.nodes["label"].iloc[others])
@@ -303,12 +363,13 @@ class Graph:
     def __getstate__(self):
         # The document is the graph: what is laid out from it is laid out again, the same.
         return {"document": self.document, "all_edges": self._all_edges, "ids": self._ids,
+                "shown": self._shown,
                 "similarities": self.edges["similarity"].to_numpy()}
 
     def __setstate__(self, state):
         self.__init__(state["document"], all_edges=state["all_edges"], progress=False)
         if state["ids"] is not None:
-            self._take_ids(*state["ids"])
+            self._take_ids(*state["ids"], state.get("shown", (None, None)))
         self.edges["similarity"] = state["similarities"]
 
     @classmethod

@@ -41,7 +41,10 @@ _ListInput = Union[bytes, tuple[Sequence[str], np.ndarray, Sequence[str], np.nda
 
 def lists_document(ratings: _ListInput, users: _ListInput, items: _ListInput, threshold: float,
                    neighbour_limit: int, show: bool, accept_cut_lists: bool, graph_id: str,
-                   progress: _Progress = None) -> bytes: ...
+                   progress: _Progress = None,
+                   user_labels: Optional[Union[bytes, tuple[Sequence[str], Sequence[str]]]] = None,
+                   item_labels: Optional[Union[bytes, tuple[Sequence[str], Sequence[str]]]] = None
+                   ) -> bytes: ...
 
 class View:
     def __init__(self, document: bytes, most_similarity_edges: int,

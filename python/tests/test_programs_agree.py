@@ -1,8 +1,10 @@
 """Each input form gives the similarities, document and outputs that the programs give."""
 
 import csv
+import pathlib
 
 import numpy as np
+import pandas as pd
 import pytest
 import scipy.sparse
 
@@ -126,6 +128,40 @@ def test_the_lists_document_is_the_programs_byte_for_byte(rating_list, tmp_path)
                                             name="list", user="who", item="what",
                                             value="stars", progress=False)
         assert graph.document == expected, (type(data), type(given[0]))
+
+
+def test_labels_are_the_label_files(rating_list, tmp_path):
+    # Titles with commas and quotes, one item left without, and a label for no node.
+    items = list(pd.unique(rating_list["what"]))
+    titles = pd.Series([f'Title "{k}", part {k % 3}' for k in range(len(items) - 1)] + ["gone"],
+                       index=items[1:] + ["no such item"])
+    users = pd.Series({"u3": "Ann", "u5": "Bob"})
+    (tmp_path / "list.csv").write_text("who,what,stars\n" + "".join(
+        f'{u},"{i}",{v!r}\n' for u, i, v in zip(rating_list["who"], rating_list["what"],
+                                                rating_list["stars"])))
+    titles.to_csv(tmp_path / "titles.csv", header=False)
+    users.to_csv(tmp_path / "names.csv", header=False)
+    run_program("orbitrelle-sims", "list.csv", "--lists", "--top", "6", cwd=tmp_path)
+    run_program("orbitrelle", "--lists", "list.csv", "list.users_top.csv", "list.items_top.csv",
+                "0.3", "2", "show", "--item-labels", "titles.csv", "--user-labels", "names.csv",
+                cwd=tmp_path)
+    expected = (tmp_path / "list.xml").read_bytes()
+    files = [tmp_path / "list.users_top.csv", tmp_path / "list.items_top.csv"]
+    for given_users, given_items in ((users, titles), (users.reset_index(), titles.reset_index()),
+                                     (tmp_path / "names.csv", tmp_path / "titles.csv")):
+        graph = orbitrelle.graph_from_lists(rating_list, *files, threshold=0.3, neighbours=2,
+                                            name="list", user="who", item="what", value="stars",
+                                            user_labels=given_users, item_labels=given_items,
+                                            progress=False)
+        assert graph.document == expected, type(given_items)
+        # The nodes keep their ids beside labels given as tables (a label file's are not read
+        # here: its nodes are known by their labels).
+        if isinstance(given_items, pathlib.Path):
+            continue
+        items_shown = graph.nodes[graph.nodes["kind"] == "item"]
+        assert set(items_shown["id"]) <= set(items) and "Ann" in set(graph.nodes["label"])
+        assert (items_shown["label"] == items_shown["id"].map(titles).fillna(
+            items_shown["id"])).all()
 
 
 def test_saved_outputs_are_the_viewers(rating_list, programs_folder, tmp_path):
