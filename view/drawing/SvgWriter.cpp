@@ -132,14 +132,16 @@ struct TEnds {
 };
 
 // The edges of one look as trails: runs of edges end to end, so that each edge past a trail's
-// first costs one relative move. Trails stay short (kTrailEdges) and go to the look's paths in
-// turn (kPathsPerLook), so that faint edges that cross mostly lie in different paths and darken
-// where they cross, as the edges of a crowded picture must: a path's stroke covers each pixel
-// once however often it crosses itself. Each path is <path data-edges="count" d="..."/>.
+// first costs one relative move. Trails stay short (kTrailEdges); they go to paths of about
+// kEdgesPerPath edges by the tile of the picture their start lies in, so that a path covers a
+// small part of the picture: a browser's time to draw a path grows with the rows it covers times
+// the lines it crosses on each, and paths that each held edges from all over the picture took
+// minutes to draw at a million edges. Each path is <path data-edges="count" d="..."/>.
 void AppendTrails(std::string& out, std::span<const TEnds> edges, const TEdgeLook& look,
                   const TEdgeLook& shared) {
     constexpr std::size_t kTrailEdges = 16;
-    constexpr std::size_t kPathsPerLook = 32;
+    constexpr std::size_t kEdgesPerPath = 64;
+    constexpr long kTilePixels = 128;
     // Each edge at both of its ends, by node: the edges that a trail may go on with.
     struct TEnd {
         std::uint32_t Node;
@@ -158,44 +160,38 @@ void AppendTrails(std::string& out, std::span<const TEnds> edges, const TEdgeLoo
     std::vector<std::uint32_t> next(ends.size());
     std::iota(next.begin(), next.end(), std::uint32_t{0});
 
-    const std::size_t paths =
-        std::min(kPathsPerLook, (edges.size() + kTrailEdges - 1) / kTrailEdges);
-    std::vector<std::string> data(paths);
-    std::vector<std::size_t> counts(paths, 0);
-    std::vector<std::pair<long, long>> last(paths, {0, 0});
-    std::size_t trail = 0;
+    // Every trail's moves ("l" and its numbers) in one buffer, its start and end beside.
+    struct TTrail {
+        std::uint64_t Tile;
+        long X, Y, EndX, EndY;
+        std::size_t Edges, Begin, End;
+    };
+    std::vector<TTrail> trails;
+    std::string moves;
     for (std::uint32_t first = 0; first < edges.size(); ++first) {
         if (used[first]) continue;
-        const std::size_t p = trail++ % paths;
-        std::string& d = data[p];
-        // To the trail's start by the shorter of the absolute and the relative move.
         const long x = edges[first].X1, y = edges[first].Y1;
-        const std::size_t absolute = d.size();
-        d += 'M';
-        AppendPathNumbers(d, {x, y});
-        if (absolute > 0) {
-            const std::size_t relative = d.size();
-            d += 'm';
-            AppendPathNumbers(d, {x - last[p].first, y - last[p].second});
-            if (d.size() - relative < relative - absolute) {
-                d.erase(absolute, relative - absolute);
-            } else {
-                d.resize(relative);
-            }
-        }
-        d += 'l';
+        TTrail trail{.Tile = static_cast<std::uint64_t>(std::max(0L, y / kTilePixels)) << 32 |
+                             static_cast<std::uint64_t>(std::max(0L, x / kTilePixels)),
+                     .X = x,
+                     .Y = y,
+                     .EndX = x,
+                     .EndY = y,
+                     .Edges = 0,
+                     .Begin = moves.size(),
+                     .End = 0};
+        moves += 'l';
         std::uint32_t node = edges[first].From;
-        long cx = x, cy = y;
         std::uint32_t edge = first;
         for (std::size_t taken = 0; taken < kTrailEdges; ++taken) {
             used[edge] = true;
-            ++counts[p];
+            ++trail.Edges;
             const TEnds& e = edges[edge];
             const bool forward = e.From == node;
             const long tx = forward ? e.X2 : e.X1, ty = forward ? e.Y2 : e.Y1;
-            AppendPathNumbers(d, {tx - cx, ty - cy});
-            cx = tx;
-            cy = ty;
+            AppendPathNumbers(moves, {tx - trail.EndX, ty - trail.EndY});
+            trail.EndX = tx;
+            trail.EndY = ty;
             node = forward ? e.To : e.From;
             // On with an edge at the far end not yet drawn, if there is one.
             const auto run = std::lower_bound(ends.begin(), ends.end(), TEnd{node, 0});
@@ -205,15 +201,44 @@ void AppendTrails(std::string& out, std::span<const TEnds> edges, const TEdgeLoo
             if (i >= ends.size() || ends[i].Node != node) break;
             edge = ends[i].Edge;
         }
-        last[p] = {cx, cy};
+        trail.End = moves.size();
+        trails.push_back(trail);
     }
-    for (std::size_t p = 0; p < paths; ++p) {
+    std::stable_sort(trails.begin(), trails.end(),
+                     [](const TTrail& a, const TTrail& b) { return a.Tile < b.Tile; });
+
+    std::string d;
+    for (std::size_t from = 0; from < trails.size();) {
+        d.clear();
+        std::size_t count = 0;
+        long lastX = 0, lastY = 0;
+        for (; from < trails.size() && count < kEdgesPerPath; ++from) {
+            const TTrail& trail = trails[from];
+            // To the trail's start by the shorter of the absolute and the relative move.
+            const std::size_t absolute = d.size();
+            d += 'M';
+            AppendPathNumbers(d, {trail.X, trail.Y});
+            if (count > 0) {
+                const std::size_t relative = d.size();
+                d += 'm';
+                AppendPathNumbers(d, {trail.X - lastX, trail.Y - lastY});
+                if (d.size() - relative < relative - absolute) {
+                    d.erase(absolute, relative - absolute);
+                } else {
+                    d.resize(relative);
+                }
+            }
+            d.append(moves, trail.Begin, trail.End - trail.Begin);
+            lastX = trail.EndX;
+            lastY = trail.EndY;
+            count += trail.Edges;
+        }
         out += "<path";
         AppendLookAttributes(out, look, shared);
         out += " data-edges=\"";
-        out += std::to_string(counts[p]);
+        out += std::to_string(count);
         out += "\" d=\"";
-        out += data[p];
+        out += d;
         out += "\"/>\n";
     }
 }
@@ -222,7 +247,9 @@ void AppendTrails(std::string& out, std::span<const TEnds> edges, const TEdgeLoo
 // have, its edges of each look in a few paths (AppendTrails). Edges have no title: at a million
 // edges their titles made the picture too large to open; the nodes keep theirs.
 void AppendEdges(std::string& out, const ViewGraph& graph, const TPictureScene& scene) {
-    out += "<g class=\"edges\" stroke-linecap=\"round\" stroke-linejoin=\"round\" fill=\"none\">\n";
+    // Butt ends and bevelled joins: round ones cost a browser several times the time to open
+    // the picture, and a line of a pixel or two looks the same either way.
+    out += "<g class=\"edges\" stroke-linecap=\"butt\" stroke-linejoin=\"bevel\" fill=\"none\">\n";
     std::vector<std::size_t> order;
     std::vector<TEnds> ends;
     for (std::size_t at = 0; at < scene.Edges.size();) {
