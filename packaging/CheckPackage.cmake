@@ -1,5 +1,6 @@
-# Makes the Debian package of the build and fails on any lintian error or warning, or when the
-# package lacks the Python module (PYTHON=ON) or the font the viewer draws with.
+# Makes the Debian packages of the build and fails on any lintian error or warning, when the
+# programs' package lacks the font the viewer draws with, or when the module (PYTHON=ON) is not
+# in a package of its own, python3-orbitrelle, apart from the programs.
 #   cmake -DCPACK=... -DLINTIAN=... -DCONFIG=.../CPackConfig.cmake -DOUTPUT=... -DPYTHON=ON|OFF
 #         -P CheckPackage.cmake
 function(run)
@@ -12,19 +13,32 @@ endfunction()
 
 file(REMOVE_RECURSE ${OUTPUT})
 run(${CPACK} -G DEB --config ${CONFIG} -B ${OUTPUT})
-file(GLOB package ${OUTPUT}/*.deb)
-run(${LINTIAN} --fail-on error,warning --tag-display-limit 0 ${package})
+file(GLOB packages ${OUTPUT}/*.deb)
+run(${LINTIAN} --fail-on error,warning --tag-display-limit 0 ${packages})
 if(NOT output STREQUAL "")
-  message(FATAL_ERROR "lintian on ${package}:\n${output}")
+  message(FATAL_ERROR "lintian on ${packages}:\n${output}")
 endif()
-run(dpkg-deb --field ${package} Depends)
+
+file(GLOB programs ${OUTPUT}/orbitrelle_*.deb)
+if(NOT programs)
+  message(FATAL_ERROR "no package orbitrelle among ${packages}")
+endif()
+run(dpkg-deb --field ${programs} Depends)
 if(NOT output MATCHES "fonts-dejavu-core")
   message(FATAL_ERROR "the package does not depend on the font: ${output}")
 endif()
+run(dpkg-deb --contents ${programs})
+if(output MATCHES "dist-packages" OR NOT output MATCHES "usr/bin/orbitrelle-view")
+  message(FATAL_ERROR "the programs' package is not the programs alone:\n${output}")
+endif()
 if(PYTHON)
-  run(dpkg-deb --contents ${package})
+  file(GLOB module ${OUTPUT}/python3-orbitrelle_*.deb)
+  if(NOT module)
+    message(FATAL_ERROR "no package python3-orbitrelle among ${packages}")
+  endif()
+  run(dpkg-deb --contents ${module})
   if(NOT output MATCHES "dist-packages/orbitrelle/_orbitrelle[^\n]*\\.so" OR
-     NOT output MATCHES "dist-packages/orbitrelle/__init__\\.py")
-    message(FATAL_ERROR "the package lacks the Python module:\n${output}")
+     NOT output MATCHES "dist-packages/orbitrelle/__init__\\.py" OR output MATCHES "usr/bin/")
+    message(FATAL_ERROR "the module's package is not the module alone:\n${output}")
   endif()
 endif()
