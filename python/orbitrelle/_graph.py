@@ -40,9 +40,11 @@ _UNPACK_PAGE = """(async () => {
 
 _GZIP_PIECE = 1 << 20
 
-# The picture shown with the page in a notebook, for where no script runs, is left out above
-# these: it is drawn at a pixel a unit of the layout, and a large graph's would take seconds and
-# megabytes beside the page.
+# The picture shown with the page in a notebook, for where no script runs: a preview at most
+# this many pixels a side (its legend kept whole), a few hundred kB at the ml1m shape; left out
+# above so many drawn edges (the user-item edges are not drawn), whose drawing takes seconds, or
+# when it weighs more than the last figure beside the page.
+_SHOWN_PICTURE_PIXELS = 600
 _MOST_SHOWN_PICTURE_EDGES = 100_000
 _MOST_SHOWN_PICTURE_BYTES = 2 << 20
 
@@ -394,10 +396,17 @@ class Graph:
         ``user_item_edges``."""
         return self._view.svg(flag("user_item_edges", user_item_edges)).decode("utf-8")
 
-    def png(self, user_item_edges: bool = False) -> bytes:
+    def png(self, user_item_edges: bool = False, most_pixels: Optional[float] = None) -> bytes:
         """The viewer's PNG picture, as bytes; the user-item edges drawn with
-        ``user_item_edges``."""
-        return self._view.png(flag("user_item_edges", user_item_edges))
+        ``user_item_edges``; with ``most_pixels`` the drawing scaled down to at most so many
+        pixels a side (a preview; its legend kept as it is)."""
+        shown = flag("user_item_edges", user_item_edges)
+        if most_pixels is None:
+            return self._view.png(shown)
+        pixels = real("most_pixels", most_pixels)
+        if pixels < 1:
+            raise ValueError(f'most_pixels "{most_pixels}" is not at least 1')
+        return self._view.png(shown, most_pixels=pixels)
 
     def graphml(self) -> bytes:
         """GraphML of every edge of the document, with each node's place and group, as the
@@ -472,8 +481,9 @@ class Graph:
         """The PNG picture shown with the page, made once (a notebook may ask again to show the
         same graph); None for a graph whose picture would take long to draw or weigh much."""
         if self._png is None:
-            small = len(self.edges) <= _MOST_SHOWN_PICTURE_EDGES
-            self._png = self._view.png(False) if small else b""
+            drawn = int((self.edges["kind"] != "user-item").sum())
+            small = drawn <= _MOST_SHOWN_PICTURE_EDGES
+            self._png = self.png(most_pixels=_SHOWN_PICTURE_PIXELS) if small else b""
             if len(self._png) > _MOST_SHOWN_PICTURE_BYTES:
                 self._png = b""
         return self._png or None

@@ -101,6 +101,8 @@ BAD_CALLS = {
                                       "the ratings' order, 3 x 3 here, not 2 x 2"),
     "lists of a list": (lambda: orbitrelle.graph_from_lists(GOOD, [], []), TypeError,
                         "users_top: expected a DataFrame or a path, got list"),
+    "a picture of no pixels": (lambda: orbitrelle.graph(GOOD).png(most_pixels=0), ValueError,
+                               'most_pixels "0" is not at least 1'),
     "neighbours of a kind of none": (lambda: orbitrelle.graph(GOOD).neighbours("a", "users"),
                                      ValueError, 'kind "users" is none of user, item'),
 }

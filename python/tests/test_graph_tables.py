@@ -63,8 +63,9 @@ def test_inline_view_is_the_page_in_a_sandboxed_frame(rating_list):
     packed = re.search(r'<script type="application/octet-stream" id="packed-page">([^<]*)<',
                        html.unescape(frame.group(2)))
     assert gzip.decompress(base64.b64decode(packed.group(1))).decode() == graph.page()
-    # The picture below it, for where no script runs, is the graph's PNG, also in the bundle.
-    assert base64.b64decode(frame.group(3)) == graph.png() == \
+    # The picture below it, for where no script runs, is the graph's PNG as a preview, also
+    # in the bundle.
+    assert base64.b64decode(frame.group(3)) == graph.png(most_pixels=600) == \
         graph._repr_mimebundle_()["image/png"]
 
 
