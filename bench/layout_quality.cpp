@@ -363,7 +363,8 @@ int main(int argc, char** argv) {
                 "within/between", "overlaps", "area/node");
     if (!planted.empty()) std::printf(" %7s %7s %7s %7s", "users", "chance", "items", "chance");
     std::printf("\n");
-    if (which == "force" || which == "both") Measure("force", graph, planted, LayOutGraph);
+    if (which == "force" || which == "both")
+        Measure("force", graph, planted, [](const ViewGraph& g) { return LayOutGraph(g); });
     if (which == "sfdp" || which == "both") {
         Measure("sfdp", graph, planted,
                 [](const ViewGraph& g) { return GraphvizLayout(g, false); });

@@ -60,7 +60,8 @@ class TPyView {
                             error.Context().File = "document";
                         throw;
                     }
-                });
+                },
+                [&run] { run.StopIfAsked(); });
             run.Console().PhaseEnded();
         });
     }

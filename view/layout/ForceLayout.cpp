@@ -57,8 +57,8 @@ double SpacingOf(const LayoutLevel& level) {
 }
 
 // Moves the nodes of a level to where the forces on them balance, from where they are.
-void Relax(const LayoutLevel& level, std::vector<LayoutPoint>& places, int steps,
-           double firstStep) {
+void Relax(const LayoutLevel& level, std::vector<LayoutPoint>& places, int steps, double firstStep,
+           const std::function<void()>& stopIfAsked) {
     const std::size_t n = level.NodeCount();
     const double spacing = SpacingOf(level);
     const double gravity = kGravity * std::sqrt(TotalMass(level));
@@ -74,6 +74,7 @@ void Relax(const LayoutLevel& level, std::vector<LayoutPoint>& places, int steps
     const std::size_t nodesPerThread =
         std::clamp<std::size_t>(kEdgesPerThread / perNode, 16, kNodesPerThread);
     for (int s = 0; s < steps && step > kFinalStep * spacing; ++s) {
+        if (stopIfAsked) stopIfAsked();
         tree.Build(places, level.Mass);
         const std::vector<int>& order = tree.LeafOrder();
         ParallelFor(n, nodesPerThread, [&](std::size_t begin, std::size_t end) {
@@ -151,7 +152,8 @@ std::vector<LayoutPoint> Prolonged(const std::vector<LayoutPoint>& coarse,
 
 }  // namespace
 
-std::vector<LayoutPoint> ForceLayout(std::size_t nodeCount, std::span<const LayoutEdge> edges) {
+std::vector<LayoutPoint> ForceLayout(std::size_t nodeCount, std::span<const LayoutEdge> edges,
+                                     const std::function<void()>& stopIfAsked) {
     // Only nodes with an edge take part, numbered among themselves.
     std::vector<int> compact(nodeCount, -1);
     for (const LayoutEdge& edge : edges) {
@@ -191,7 +193,7 @@ std::vector<LayoutPoint> ForceLayout(std::size_t nodeCount, std::span<const Layo
     }
 
     std::vector<LayoutPoint> places = Scattered(levels.back());
-    Relax(levels.back(), places, kCoarsestSteps, kCoarsestStep);
+    Relax(levels.back(), places, kCoarsestSteps, kCoarsestStep, stopIfAsked);
     for (std::size_t l = parents.size(); l-- > 0;) {
         places = Prolonged(places, parents[l], SpacingOf(levels[l]), l + 1);
         const double size = static_cast<double>(levels[l].NodeCount());
@@ -200,7 +202,7 @@ std::vector<LayoutPoint> ForceLayout(std::size_t nodeCount, std::span<const Layo
                 ? kRefiningSteps
                 : std::max(kLeastRefiningSteps,
                            static_cast<int>(kRefiningSteps * std::sqrt(kFullyRefinedUpTo / size)));
-        Relax(levels[l], places, steps, kRefiningStep);
+        Relax(levels[l], places, steps, kRefiningStep, stopIfAsked);
     }
     for (std::size_t k = 0; k < linked.size(); ++k) {
         positions[linked[k]] = places[k];

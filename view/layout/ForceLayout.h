@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -27,7 +28,9 @@ namespace orbitrelle {
 // gives the same positions to the last bit in every run and on any number of processors (a
 // fixed seed; every sum in a fixed order). REQUIRES: every end in [0, nodeCount). Raises
 // std::bad_alloc when memory runs out. Cost: O((nodes + edges) log nodes) per step, a few
-// hundred steps over all the levels, side by side on every processor.
-std::vector<LayoutPoint> ForceLayout(std::size_t nodeCount, std::span<const LayoutEdge> edges);
+// hundred steps over all the levels, side by side on every processor. stopIfAsked, when given, is
+// called on the calling thread before every step; what it raises ends the layout.
+std::vector<LayoutPoint> ForceLayout(std::size_t nodeCount, std::span<const LayoutEdge> edges,
+                                     const std::function<void()>& stopIfAsked = {});
 
 }  // namespace orbitrelle

@@ -165,7 +165,7 @@ std::size_t AddRatingGroupCentres(const ViewGraph& graph, std::size_t firstCentr
 
 }  // namespace
 
-GraphPlacement LayOutGraph(const ViewGraph& graph) {
+GraphPlacement LayOutGraph(const ViewGraph& graph, const std::function<void()>& stopIfAsked) {
     const std::size_t n = graph.Nodes.size();
     const std::vector<bool> laidOut = EdgesForLayout(graph, kUserItemEdgesPerNode);
     std::vector<LayoutEdge> edges;
@@ -179,7 +179,7 @@ GraphPlacement LayOutGraph(const ViewGraph& graph) {
         linked[edge.Target] = true;
     }
     const std::size_t centres = AddRatingGroupCentres(graph, n, edges);
-    std::vector<LayoutPoint> points = ForceLayout(n + centres, edges);
+    std::vector<LayoutPoint> points = ForceLayout(n + centres, edges, stopIfAsked);
     points.resize(n);
 
     GraphPlacement placement;
@@ -195,7 +195,7 @@ GraphPlacement LayOutGraph(const ViewGraph& graph) {
         box.Y = points[i].Y * scale;
         drawn.push_back(box);
     }
-    RemoveOverlaps(drawn, kGapPoints, kOverlapRounds);
+    RemoveOverlaps(drawn, kGapPoints, kOverlapRounds, stopIfAsked);
     for (std::size_t i = 0, k = 0; i < n; ++i) {
         if (linked[i]) placement.Boxes[i] = drawn[k++];
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "view/layout/GraphPlacement.h"
 #include "view/reading/ViewGraph.h"
@@ -15,8 +16,10 @@ namespace orbitrelle {
 // takes. Nodes are ellipses sized to their labels (view/layout/NodeSize.h), kept from overlapping
 // (view/layout/OverlapRemoval.h); nodes without an edge stand in rows under the drawing. Returns
 // the node positions, with a margin around the drawing, the same in every run. Raises
-// std::bad_alloc when memory runs out. Cost: that of the layout, O((nodes + edges) log nodes).
+// std::bad_alloc when memory runs out. stopIfAsked, when given, is called on the calling thread
+// before every step of the layout and round of the overlap removal; what it raises ends the
+// layout. Cost: that of the layout, O((nodes + edges) log nodes).
 inline constexpr std::size_t kUserItemEdgesPerNode = 3;
-GraphPlacement LayOutGraph(const ViewGraph& graph);
+GraphPlacement LayOutGraph(const ViewGraph& graph, const std::function<void()>& stopIfAsked = {});
 
 }  // namespace orbitrelle

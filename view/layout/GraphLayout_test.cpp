@@ -19,6 +19,32 @@ namespace {
 
 using testing_support::ReadBytes;
 
+// A stop asked for ends the layout at its next step, whichever part is under way, and a layout
+// never asked to stop is the one without the question.
+TEST(GraphLayout, EndsWhereAStopIsAskedAndIsTheSameWhenNoneIs) {
+    const ViewGraph graph = ReadGraphXml(ReadBytes(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
+    struct TAsked {};
+    int asked = 0;
+    const GraphPlacement unasked = LayOutGraph(graph, [&] { ++asked; });
+    ASSERT_GT(asked, 10);
+    const GraphPlacement plain = LayOutGraph(graph);
+    ASSERT_EQ(unasked.Boxes.size(), plain.Boxes.size());
+    for (std::size_t i = 0; i < plain.Boxes.size(); ++i) {
+        EXPECT_EQ(unasked.Boxes[i].X, plain.Boxes[i].X) << i;
+        EXPECT_EQ(unasked.Boxes[i].Y, plain.Boxes[i].Y) << i;
+    }
+    for (const int stopAt : {1, asked / 2, asked}) {
+        int calls = 0;
+        EXPECT_THROW(LayOutGraph(graph,
+                                 [&] {
+                                     if (++calls == stopAt) throw TAsked{};
+                                 }),
+                     TAsked)
+            << stopAt;
+        EXPECT_EQ(calls, stopAt);
+    }
+}
+
 TEST(GraphLayout, PlacesEveryNodeOnTheCanvasWithoutOverlaps) {
     ViewGraph graph = ReadGraphXml(ReadBytes(ORBITRELLE_VIEW_FIXTURES "/sample.xml"));
     graph.Nodes[2].Label = "a label much longer than the others";

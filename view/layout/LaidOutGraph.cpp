@@ -29,7 +29,8 @@ std::string HeadingOf(ViewStep step) {
 
 LaidOutGraph ReadGroupAndLayOut(const std::function<ViewGraph(std::size_t most)>& read,
                                 std::size_t mostSimilarityEdges, bool setAside,
-                                const ViewStepRunner& runStep) {
+                                const ViewStepRunner& runStep,
+                                const std::function<void()>& stopIfAsked) {
     LaidOutGraph laid;
     runStep(ViewStep::Reading, laid, [&] {
         laid.Graph = read(setAside ? kEverySimilarityEdge : mostSimilarityEdges);
@@ -37,7 +38,8 @@ LaidOutGraph ReadGroupAndLayOut(const std::function<ViewGraph(std::size_t most)>
             laid.SetAside = TakeOutWeakestSimilarityEdges(laid.Graph, mostSimilarityEdges);
     });
     runStep(ViewStep::Grouping, laid, [&] { FindCommunities(laid.Graph); });
-    runStep(ViewStep::LayingOut, laid, [&] { laid.Placement = LayOutGraph(laid.Graph); });
+    runStep(ViewStep::LayingOut, laid,
+            [&] { laid.Placement = LayOutGraph(laid.Graph, stopIfAsked); });
     return laid;
 }
 

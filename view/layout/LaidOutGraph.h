@@ -42,10 +42,12 @@ using ViewStepRunner =
 // document keeping its `most` strongest similarity edges (ReadGraphXmlFile, ReadGraphXmlText),
 // given mostSimilarityEdges, or with setAside every edge, the weaker past mostSimilarityEdges then
 // moved into SetAside; then FindCommunities; then LayOutGraph. Pictures take PictureOf(Graph)
-// after. Each step runs through runStep. Raises what read and the steps raise (std::bad_alloc when
+// after. Each step runs through runStep; the layout calls stopIfAsked, when given, between its
+// steps (LayOutGraph). Raises what read, the steps and stopIfAsked raise (std::bad_alloc when
 // memory runs out). Cost: that of the reader, the grouping and the layout.
 LaidOutGraph ReadGroupAndLayOut(const std::function<ViewGraph(std::size_t most)>& read,
                                 std::size_t mostSimilarityEdges, bool setAside,
-                                const ViewStepRunner& runStep);
+                                const ViewStepRunner& runStep,
+                                const std::function<void()>& stopIfAsked = {});
 
 }  // namespace orbitrelle

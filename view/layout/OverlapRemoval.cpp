@@ -29,7 +29,8 @@ struct TCellRange {
 
 }  // namespace
 
-std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds) {
+std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds,
+                           const std::function<void()>& stopIfAsked) {
     const std::size_t n = boxes.size();
     if (n < 2) return 0;
     std::vector<double> sides(n);
@@ -52,6 +53,7 @@ std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds) {
     std::vector<std::size_t> leftBefore(kStallRounds, 0);
     std::size_t stalledSince = 0;
     for (int round = 0;; ++round) {
+        if (stopIfAsked) stopIfAsked();
         const BoundingBox bounds = BoundingBoxOf(std::span<const NodeBox>(boxes));
         double cell = usualCell;
         const double area = (bounds.Width() + cell) * (bounds.Height() + cell);

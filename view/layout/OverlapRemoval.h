@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <span>
 
 #include "view/layout/GraphPlacement.h"
@@ -14,7 +16,9 @@ namespace orbitrelle {
 // at once (boxes on one spot part by their order). Returns the pairs still too close. Neighbours
 // are found in a grid of cells about two boxes wide, so a round costs O(n + pairs near each other),
 // side by side, the same on any number of processors; a box is looked at again only near one that
-// moved or was too close in the round before.
-std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds);
+// moved or was too close in the round before. stopIfAsked, when given, is called before every
+// round; what it raises ends the work, the boxes part moved.
+std::size_t RemoveOverlaps(std::span<NodeBox> boxes, double gap, int rounds,
+                           const std::function<void()>& stopIfAsked = {});
 
 }  // namespace orbitrelle
