@@ -349,11 +349,12 @@ class Graph:
 
     def _take_listed(self, kind, table):
         """The full similarities of kind's edges from the top list they were made of (rows of
-        node, neighbour, similarity), a pair found either way round."""
+        node, neighbour, similarity), a pair found either way round, each node by its id (its
+        label where no id is known)."""
         chosen = (self.edges["kind"] == kind).to_numpy()
-        labels = self.nodes["label"].to_numpy()
-        source = labels[self.edges["source"].to_numpy()[chosen]]
-        target = labels[self.edges["target"].to_numpy()[chosen]]
+        ids = np.array(_names(self.nodes["id"]), dtype=object)
+        source = ids[self.edges["source"].to_numpy()[chosen]]
+        target = ids[self.edges["target"].to_numpy()[chosen]]
         listed = pd.MultiIndex.from_arrays([_names(table.iloc[:, 0]), _names(table.iloc[:, 1])])
         at = listed.get_indexer(pd.MultiIndex.from_arrays([source, target]))
         back = listed.get_indexer(pd.MultiIndex.from_arrays([target, source]))

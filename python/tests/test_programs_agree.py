@@ -162,6 +162,21 @@ def test_labels_are_the_label_files(rating_list, tmp_path):
         assert set(items_shown["id"]) <= set(items) and "Ann" in set(graph.nodes["label"])
         assert (items_shown["label"] == items_shown["id"].map(titles).fillna(
             items_shown["id"])).all()
+    # With the lists as tables, the similarity edges of labelled nodes carry the lists' values
+    # in full, found by the nodes' ids, not by their labels.
+    tops = [pd.read_csv(f) for f in files]
+    graph = orbitrelle.graph_from_lists(rating_list, *tops, threshold=0.3, neighbours=2,
+                                        name="list", user="who", item="what", value="stars",
+                                        user_labels=users, item_labels=titles, progress=False)
+    listed = {(str(a), str(b)): v for top in tops for a, b, v in top.itertuples(index=False)}
+    ids = graph.nodes["id"].astype(str).to_numpy()
+    similar = graph.edges[graph.edges["kind"].isin(["among-users", "among-items"])]
+    titled = 0
+    for source, target, value in zip(similar["source"], similar["target"], similar["similarity"]):
+        pair = (ids[source], ids[target])
+        assert value == listed.get(pair, listed.get(pair[::-1])), pair
+        titled += ids[source] in titles.index or ids[target] in titles.index
+    assert titled
 
 
 def test_saved_outputs_are_the_viewers(rating_list, programs_folder, tmp_path):
