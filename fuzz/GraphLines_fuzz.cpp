@@ -11,14 +11,13 @@
 #include <string_view>
 #include <tuple>
 
+#include "fuzz/FuzzFolder.h"
 #include "platform/Exceptions.h"
 #include "platform/Files.h"
 #include "view/reading/GraphLineReader.h"
 #include "view/reading/GraphXmlReader.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 struct TReading {
     std::optional<orbitrelle::ViewGraph> Graph;
@@ -60,12 +59,10 @@ bool Same(const orbitrelle::ViewGraph& a, const orbitrelle::ViewGraph& b) {
     return true;
 }
 
+// In a folder of this fuzzer's own, so that fuzzers side by side never read each other's.
 const std::string& DocumentPath() {
-    static const std::string path = [] {
-        const fs::path folder = fs::temp_directory_path() / "orbitrelle-fuzz-graph-lines";
-        fs::create_directories(folder);
-        return (folder / "doc.xml").string();
-    }();
+    static const orbitrelle::fuzzing::TFuzzFolder folder;
+    static const std::string path = (folder.Path() / "doc.xml").string();
     return path;
 }
 

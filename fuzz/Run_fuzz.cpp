@@ -4,20 +4,18 @@
 // a temporary file left behind. The outputs of a successful run are UTF-8 XML text that a real
 // parser reads, and the viewer reads the document back with every node and edge and makes of
 // it an SVG that a parser reads and a page of UTF-8 text.
-#include <stdlib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <pugixml.hpp>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "driver/Run.h"
+#include "fuzz/FuzzFolder.h"
 #include "fuzz/PlainReaders.h"
 #include "platform/Console.h"
 #include "view/drawing/PictureGraph.h"
@@ -30,27 +28,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-// The run's folder, removed when the fuzzer ends.
-class TFolder {
-  public:
-    TFolder() {
-        std::string pattern = (fs::temp_directory_path() / "orbitrelle-fuzz-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-        FPath = pattern;
-    }
-    ~TFolder() {
-        std::error_code ignored;
-        fs::remove_all(FPath, ignored);
-    }
-    TFolder(const TFolder&) = delete;
-    TFolder& operator=(const TFolder&) = delete;
-
-    const fs::path& Path() const { return FPath; }
-
-  private:
-    fs::path FPath;
-};
 
 void WriteFile(const fs::path& path, std::string_view content) {
     std::ofstream(path, std::ios::binary).write(content.data(), std::streamsize(content.size()));
@@ -121,7 +98,7 @@ std::string_view LastLine(std::string_view text) {
 // pick the threshold, the limit, "show", and a source data file name full of what markup and
 // encodings make hard.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const TFolder folder;
+    static const orbitrelle::fuzzing::TFuzzFolder folder;
     if (size < 1) return 0;
     const std::uint8_t settings = data[0];
     std::string_view rest(reinterpret_cast<const char*>(data + 1), size - 1);
